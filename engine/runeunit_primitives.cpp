@@ -1,0 +1,162 @@
+// Input, waiting and pixel primitives of the main window.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <climits>
+#include <cmath>
+
+#include "engine/runeunit.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The one timed wait behind BSleep and waitms, on the shared delay timer.
+void timedwait(TRune& rune, std::int64_t length_ms) {
+    if (length_ms <= 0) return;  // zero returns at once; a negative length too
+    const int interval = length_ms > INT_MAX ? INT_MAX : static_cast<int>(length_ms);
+    platform::Clock& clock = platform::clock();
+    delaydone = false;
+    // A timer already running with this interval keeps its countdown.
+    rune.delaytimer.setInterval(interval);
+    rune.delaytimer.setEnabled(true);
+    for (;;) {
+        if (delaydone) return;
+        clock.handleOneMessage();
+        clock.yieldProcessor();
+        if (clock.applicationEnding()) return;
+    }
+}
+
+platform::MouseButton physicalOf(int logical) {
+    // Logical 0 is the primary button: the physical left one unless swapped.
+    const bool left = (logical == kPrimary) != swapbuttons;
+    if (logical == kMiddle) return platform::MouseButton::Middle;
+    return left ? platform::MouseButton::Left : platform::MouseButton::Right;
+}
+
+}  // namespace
+
+TColor TRune::readcolour(int x, int y) {
+    platform::Screen& screen = platform::screen();
+    TColor colour = diagmode ? platform::kInvalidColour : screen.readPixel(x, y);
+    if (colour == platform::kInvalidColour || diagmode) {
+        colour = screen.readPixelAlternate(x, y);
+        if (!pixelwarned) {
+            logadd("Pixel colour read failed - Using alternate method");
+            pixelwarned = true;
+        }
+    }
+    // Our screens deliver plain colour references: nothing to translate.
+    return colour & 0x00FFFFFFu;
+}
+
+void TRune::BSleep(int mins, int secs) {
+    timedwait(*this, static_cast<std::int64_t>(mins) * 60000 + static_cast<std::int64_t>(secs) * 1000);
+}
+
+void TRune::waitms(int ms) { timedwait(*this, ms); }
+
+void TRune::delaytimerTimer() {
+    delaytimer.setEnabled(false);
+    delaydone = true;
+}
+
+void TRune::waitseconds(int mins, int secs, bool interruptible) {
+    platform::Clock& clock = platform::clock();
+    const TDateTime deadline = clock.now() + (static_cast<double>(mins) * 60.0 + secs) / 86400.0;
+    while (clock.now() < deadline) {
+        if (interruptible && (ButtonIsDown(kSecondary) || clock.applicationEnding())) return;
+        clock.handleAllMessages();
+        // Idle a moment between polls: a wait must not burn a processor.
+        clock.idle(1);
+        if (clock.applicationEnding()) return;
+    }
+}
+
+void TRune::waitclick() {
+    platform::Clock& clock = platform::clock();
+    for (;;) {
+        if (ButtonIsDown(kPrimary)) {
+            waitms(300);
+            return;
+        }
+        clock.handleAllMessages();
+        if (clock.applicationEnding()) return;
+        clock.idle(1);
+    }
+}
+
+void TRune::movemouse(int x, int y) { platform::input().setCursorPos(x, y); }
+
+void TRune::mouseclick(int x, int y) {
+    if (x != 0 && y != 0) {
+        movemouse(x, y);
+        waitms(200);
+    }
+    const auto button = swapbuttons ? platform::MouseButton::Right : platform::MouseButton::Left;
+    platform::input().sendButton(button, true);
+    waitms(100);
+    platform::input().sendButton(button, false);
+}
+
+void TRune::rightclick() {
+    const auto button = swapbuttons ? platform::MouseButton::Left : platform::MouseButton::Right;
+    platform::input().sendButton(button, true);
+    platform::input().sendButton(button, false);
+}
+
+void TRune::moverightclick(int x, int y) {
+    movemouse(x, y);
+    waitms(200);
+    rightclick();
+}
+
+bool TRune::ButtonIsDown(int button) {
+    if (button < kPrimary || button > kMiddle) return false;
+    return platform::input().buttonHeld(physicalOf(button));
+}
+
+namespace {
+// Pressed since the previous query (latched, so a quick tap between polls
+// counts) or still held.
+bool keypressed(platform::KeyCode key) {
+    const std::uint16_t state = platform::input().keyState(key);
+    return (state & (platform::kKeyHeld | platform::kKeyPressedSince)) != 0;
+}
+}  // namespace
+
+bool TRune::unpausekeypressed() { return keypressed(platform::key::F11); }
+bool TRune::pausekeypressed() { return keypressed(platform::key::F12); }
+
+int TRune::GetColourDepth() { return platform::screen().bitsPerPixel(); }
+
+void TRune::logadd(const std::string& text) {
+    const QString line = QString::fromStdString(text);
+    QTextDocument* doc = Logwin->document();
+    if (text == "Double checking" && doc->blockCount() > 0 && !doc->isEmpty()) {
+        QTextBlock last = doc->lastBlock();
+        if (last.text().contains("Double checking")) {
+            QTextCursor cursor(last);
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            cursor.insertText(".");
+            return;
+        }
+    }
+    const double days = platform::clock().now();
+    const auto msOfDay = static_cast<long long>(std::llround((days - std::floor(days)) * 86400000.0)) % 86400000LL;
+    const int minutesOfDay = static_cast<int>(msOfDay / 60000);
+    const int hour = minutesOfDay / 60;
+    const int minute = minutesOfDay % 60;
+    const QString stamp = QString("[%1:%2] ").arg(hour).arg(minute, 2, 10, QChar('0'));
+    Logwin->appendPlainText(stamp + line);
+}
+
+void TRune::makescreencanvas() { screencanvas = true; }
+
+void TRune::setInstruct(const std::string& text) {
+    instruct->setText(QString::fromStdString(text));
+    if (instruct->parentWidget() != nullptr) instruct->parentWidget()->repaint();
+}
+
+void TRune::moveEvent(QMoveEvent*) {}

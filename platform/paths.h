@@ -1,0 +1,19 @@
+// "Beside the program": the folder where the program keeps its files.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The executable's folder when it is writable, otherwise the per-user data
+// folder. Ends without a separator.
+std::string programDir();
+// Tests point it elsewhere; an empty text goes back to the default.
+void setProgramDir(const std::string& dir);
+// dir + "/" + name, where an existing file whose name differs only in case is
+// found under its own spelling.
+std::string besideProgram(const std::string& name);
+// Path of the file in dir whose name equals name ignoring case; dir/name when none.
+std::string findNoCase(const std::string& dir, const std::string& name);
+
+}  // namespace platform

@@ -1,0 +1,143 @@
+// The one door to the operating system. Everything outside platform/ talks to
+// the screen, the input devices, the window list, the clock and the user's
+// dialogs only through these interfaces.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace platform {
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+    // One pixel; kInvalidColour when the read fails. Black outside the screen.
+    virtual Colour readPixel(int x, int y) = 0;
+    // The fallback reader: slower, separate path to the same pixel.
+    virtual Colour readPixelAlternate(int x, int y) = 0;
+    // Copies the screen rectangle (left, top, width, height) into out, which
+    // is resized to fit. Pixels outside the screen come back black. Returns
+    // false when the capture failed (out is then all black).
+    virtual bool capture(int left, int top, int width, int height, Frame& out) = 0;
+    virtual int width() = 0;
+    virtual int height() = 0;
+    virtual int bitsPerPixel() = 0;
+};
+
+class Input {
+public:
+    virtual ~Input() = default;
+    virtual Point cursorPos() = 0;
+    virtual void setCursorPos(int x, int y) = 0;
+    // Synthetic events address physical buttons.
+    virtual void sendButton(MouseButton physical, bool down) = 0;
+    virtual void sendKey(KeyCode key, bool down) = 0;
+    // Physical button held now (synthetic or real).
+    virtual bool buttonHeld(MouseButton physical) = 0;
+    // The user has exchanged the primary and secondary buttons.
+    virtual bool buttonsSwapped() = 0;
+    // kKeyHeld | kKeyPressedSince bits for the watched keys (F11, F12, Shift);
+    // each query consumes the "pressed since" latch of that key.
+    virtual std::uint16_t keyState(KeyCode key) = 0;
+};
+
+class Windows {
+public:
+    virtual ~Windows() = default;
+    // Top-level windows whose title is exactly the given text.
+    virtual std::vector<WindowInfo> topLevelByTitle(const std::string& title) = 0;
+    // Every descendant of a window (children, their children, ...), in tree order.
+    virtual std::vector<WindowInfo> descendants(WindowId window) = 0;
+};
+
+using AlarmId = std::uint64_t;
+
+// All engine time. The real clock follows the wall clock and Qt's event loop;
+// the virtual clock jumps from one due alarm to the next.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Date and time as days since 30 December 1899, the fraction being the time of day.
+    virtual double now() = 0;
+    // Milliseconds on a monotonic scale.
+    virtual std::int64_t tickMs() = 0;
+    // A one-shot alarm, called from message handling once delay_ms has passed.
+    virtual AlarmId setAlarm(std::int64_t delay_ms, std::function<void()> fn) = 0;
+    virtual void cancelAlarm(AlarmId id) = 0;
+    // Handles one message, idling until one arrives when none is waiting.
+    virtual void handleOneMessage() = 0;
+    // Handles every message that is waiting, without idling.
+    virtual void handleAllMessages() = 0;
+    // Idles up to ms milliseconds, handling what arrives meanwhile.
+    virtual void idle(int ms) = 0;
+    // Blocks for ms milliseconds without handling any message.
+    virtual void block(int ms) = 0;
+    // Gives the processor away once (the old Sleep(0)).
+    virtual void yieldProcessor() = 0;
+    virtual bool applicationEnding() = 0;
+    virtual void setApplicationEnding(bool ending) = 0;
+};
+
+enum class DialogKind { Information, Warning, Error, Confirmation };
+enum class DialogButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+
+struct MessageRequest {
+    DialogKind kind = DialogKind::Information;
+    std::string caption;
+    std::string text;
+    std::vector<DialogButton> buttons{DialogButton::Ok};
+};
+
+struct FileRequest {
+    std::string caption;
+    std::string filter;       // e.g. "Bitmaps (*.bmp)"
+    std::string initialDir;
+    std::string defaultName;
+    bool save = false;
+};
+
+// Message boxes, questions, input boxes and file dialogs: the real backend
+// shows them, the virtual one records the text and answers from a script.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual DialogButton message(const MessageRequest& request) = 0;
+    // Returns false when the user cancelled; value holds the default on entry.
+    virtual bool inputBox(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+    // Empty when the user cancelled.
+    virtual std::string fileDialog(const FileRequest& request) = 0;
+    virtual std::string folderDialog(const std::string& caption, const std::string& initialDir) = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual Screen& screen() = 0;
+    virtual Input& input() = 0;
+    virtual Windows& windows() = 0;
+    virtual Clock& clock() = 0;
+    virtual Dialogs& dialogs() = 0;
+    virtual std::string name() const = 0;
+};
+
+// The platform in use. Installing replaces (and destroys) the previous one.
+Platform& current();
+void install(std::unique_ptr<Platform> platform);
+bool installed();
+
+// Chooses the backend from GRINDOLET_PLATFORM ("x11", "virtual"); X11 by default.
+std::unique_ptr<Platform> makeDefault();
+
+// Shorthands.
+inline Screen& screen() { return current().screen(); }
+inline Input& input() { return current().input(); }
+inline Windows& windows() { return current().windows(); }
+inline Clock& clock() { return current().clock(); }
+inline Dialogs& dialogs() { return current().dialogs(); }
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/qt/qt_clock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+}
+
+double toDays(const QDateTime& t) {
+    const double day = static_cast<double>(kEpoch.daysTo(t.date()));
+    const double ms = static_cast<double>(t.time().msecsSinceStartOfDay());
+    return day + ms / 86400000.0;
+}
+
+QDateTime fromDays(double days) {
+    const auto whole = static_cast<qint64>(std::floor(days));
+    const auto ms = static_cast<int>(std::llround((days - static_cast<double>(whole)) * 86400000.0));
+    return QDateTime(kEpoch.addDays(whole), QTime(0, 0)).addMSecs(ms);
+}
+
+QtClock::QtClock() { elapsed_.start(); }
+
+QtClock::~QtClock() {
+    for (auto& [id, timer] : alarms_) delete timer;
+}
+
+double QtClock::now() { return toDays(QDateTime::currentDateTime()); }
+
+std::int64_t QtClock::tickMs() { return elapsed_.elapsed(); }
+
+AlarmId QtClock::setAlarm(std::int64_t delay_ms, std::function<void()> fn) {
+    const AlarmId id = next_++;
+    auto* timer = new QTimer();
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, [this, id, fn = std::move(fn)] {
+        auto it = alarms_.find(id);
+        if (it == alarms_.end()) return;
+        it->second->deleteLater();
+        alarms_.erase(it);
+        fn();
+    });
+    alarms_[id] = timer;
+    timer->start(static_cast<int>(std::max<std::int64_t>(delay_ms, 0)));
+    return id;
+}
+
+void QtClock::cancelAlarm(AlarmId id) {
+    auto it = alarms_.find(id);
+    if (it == alarms_.end()) return;
+    it->second->stop();
+    it->second->deleteLater();
+    alarms_.erase(it);
+}
+
+void QtClock::handleOneMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+void QtClock::handleAllMessages() { QCoreApplication::processEvents(); }
+
+void QtClock::idle(int ms) {
+    if (ms <= 0) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    bool done = false;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, [&done] { done = true; });
+    wake.start(ms);
+    while (!done && !ending_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtClock::block(int ms) {
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void QtClock::yieldProcessor() { QThread::yieldCurrentThread(); }
+
+}  // namespace platform

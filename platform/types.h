@@ -1,0 +1,112 @@
+// Plain value types shared by the platform layer and everything above it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A colour reference: red in the low byte, then green, then blue (0x00BBGGRR).
+using Colour = std::uint32_t;
+
+// What a failed pixel read answers.
+inline constexpr Colour kInvalidColour = 0xFFFFFFFFu;
+
+constexpr Colour rgb(int r, int g, int b) {
+    return static_cast<Colour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int redOf(Colour c) { return static_cast<int>(c & 0xFF); }
+constexpr int greenOf(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int blueOf(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Left, top, right, bottom in screen pixels. Whether right and bottom are
+// inclusive is for each user to say.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A block of captured pixels, row by row, as colour references.
+struct Frame {
+    int left = 0;   // screen position of pixel (0, 0)
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<Colour> pixels;
+
+    void reset(int l, int t, int w, int h) {
+        left = l;
+        top = t;
+        width = w < 0 ? 0 : w;
+        height = h < 0 ? 0 : h;
+        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    }
+    // Pixel at frame coordinates; no bounds check (hot path).
+    Colour at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    Colour& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    // Pixel at screen coordinates; black outside the frame.
+    Colour atScreen(int sx, int sy) const {
+        const int x = sx - left;
+        const int y = sy - top;
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return at(x, y);
+    }
+    const Colour* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+// Keys the program sends or watches. Printable characters are their Unicode
+// code points; named keys live above the Unicode range.
+using KeyCode = std::uint32_t;
+namespace key {
+inline constexpr KeyCode kNamedBase = 0x110000;
+inline constexpr KeyCode Enter = kNamedBase + 1;
+inline constexpr KeyCode Tab = kNamedBase + 2;
+inline constexpr KeyCode Escape = kNamedBase + 3;
+inline constexpr KeyCode Backspace = kNamedBase + 4;
+inline constexpr KeyCode Delete = kNamedBase + 5;
+inline constexpr KeyCode Shift = kNamedBase + 6;
+inline constexpr KeyCode Control = kNamedBase + 7;
+inline constexpr KeyCode Alt = kNamedBase + 8;
+inline constexpr KeyCode Left = kNamedBase + 9;
+inline constexpr KeyCode Right = kNamedBase + 10;
+inline constexpr KeyCode Up = kNamedBase + 11;
+inline constexpr KeyCode Down = kNamedBase + 12;
+inline constexpr KeyCode Home = kNamedBase + 13;
+inline constexpr KeyCode End = kNamedBase + 14;
+inline constexpr KeyCode PageUp = kNamedBase + 15;
+inline constexpr KeyCode PageDown = kNamedBase + 16;
+inline constexpr KeyCode Insert = kNamedBase + 17;
+inline constexpr KeyCode F1 = kNamedBase + 0x100;  // F1..F24 follow in order
+constexpr KeyCode F(int n) { return F1 + static_cast<KeyCode>(n - 1); }
+inline constexpr KeyCode F11 = F1 + 10;
+inline constexpr KeyCode F12 = F1 + 11;
+}  // namespace key
+
+// Key state answers in the old asynchronous form: bit 15 is "held now",
+// bit 0 is "pressed since the previous query of this key".
+inline constexpr std::uint16_t kKeyHeld = 0x8000;
+inline constexpr std::uint16_t kKeyPressedSince = 0x0001;
+
+using WindowId = std::uint64_t;
+
+struct WindowInfo {
+    WindowId id = 0;
+    std::string title;
+    Rect rect;  // screen rectangle, right and bottom exclusive
+};
+
+}  // namespace platform

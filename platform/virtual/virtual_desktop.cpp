@@ -1,0 +1,308 @@
+#include "platform/virtual/virtual_desktop.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+int index(MouseButton b) { return static_cast<int>(b); }
+const char* buttonName(MouseButton b) {
+    switch (b) {
+        case MouseButton::Left: return "left";
+        case MouseButton::Right: return "right";
+        case MouseButton::Middle: return "middle";
+    }
+    return "?";
+}
+}  // namespace
+
+std::string describe(const InputEvent& e) {
+    std::ostringstream s;
+    s << e.time_ms << ' ' << (e.synthetic ? "" : "user ");
+    switch (e.kind) {
+        case InputEvent::Kind::Move: s << "move " << e.x << ',' << e.y; break;
+        case InputEvent::Kind::ButtonDown: s << buttonName(e.button) << " down " << e.x << ',' << e.y; break;
+        case InputEvent::Kind::ButtonUp: s << buttonName(e.button) << " up " << e.x << ',' << e.y; break;
+        case InputEvent::Kind::KeyDown: s << "key down " << e.key; break;
+        case InputEvent::Kind::KeyUp: s << "key up " << e.key; break;
+    }
+    return s.str();
+}
+
+VirtualDesktop::VirtualDesktop(int width, int height) { image_.reset(0, 0, width, height); }
+
+VirtualDesktop::~VirtualDesktop() = default;
+
+// ---- screen ----
+
+Colour VirtualDesktop::readPixel(int x, int y) {
+    ++primaryReads_;
+    if (failReads_ != 0) {
+        if (failReads_ > 0) --failReads_;
+        return kInvalidColour;
+    }
+    if (beforeRead_) beforeRead_();
+    return image_.atScreen(x, y);
+}
+
+Colour VirtualDesktop::readPixelAlternate(int x, int y) {
+    ++alternateReads_;
+    if (beforeRead_) beforeRead_();
+    return image_.atScreen(x, y);
+}
+
+bool VirtualDesktop::capture(int left, int top, int width, int height, Frame& out) {
+    ++captures_;
+    if (beforeRead_) beforeRead_();
+    out.reset(left, top, width, height);
+    const int x0 = std::max(left, 0);
+    const int y0 = std::max(top, 0);
+    const int x1 = std::min(left + out.width, image_.width);
+    const int y1 = std::min(top + out.height, image_.height);
+    for (int y = y0; y < y1; ++y) {
+        std::copy(image_.row(y) + x0, image_.row(y) + x1, &out.at(x0 - left, y - top));
+    }
+    return true;
+}
+
+void VirtualDesktop::setPixel(int x, int y, Colour c) {
+    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
+    image_.at(x, y) = c;
+}
+
+void VirtualDesktop::fill(const Rect& r, Colour c) {
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image_.height); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, image_.width); ++x) image_.at(x, y) = c;
+}
+
+// ---- input ----
+
+void VirtualDesktop::record(InputEvent::Kind kind, MouseButton button, KeyCode key, bool synthetic) {
+    InputEvent e;
+    e.time_ms = now_ms_;
+    e.kind = kind;
+    e.x = cursor_.x;
+    e.y = cursor_.y;
+    e.button = button;
+    e.key = key;
+    e.synthetic = synthetic;
+    events_.push_back(e);
+    if (listener_) listener_(e);
+}
+
+void VirtualDesktop::setCursorPos(int x, int y) {
+    cursor_ = {std::clamp(x, 0, image_.width - 1), std::clamp(y, 0, image_.height - 1)};
+    record(InputEvent::Kind::Move, MouseButton::Left, 0, true);
+}
+
+void VirtualDesktop::userMove(int x, int y) {
+    cursor_ = {std::clamp(x, 0, image_.width - 1), std::clamp(y, 0, image_.height - 1)};
+    record(InputEvent::Kind::Move, MouseButton::Left, 0, false);
+}
+
+void VirtualDesktop::setButton(MouseButton physical, bool down, bool synthetic) {
+    (synthetic ? synthButtons_ : userButtons_)[index(physical)] = down;
+    record(down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, physical, 0, synthetic);
+}
+
+void VirtualDesktop::sendButton(MouseButton physical, bool down) { setButton(physical, down, true); }
+void VirtualDesktop::userButton(MouseButton physical, bool down) { setButton(physical, down, false); }
+
+bool VirtualDesktop::buttonHeld(MouseButton physical) {
+    return synthButtons_[index(physical)] || userButtons_[index(physical)];
+}
+
+void VirtualDesktop::setKey(KeyCode key, bool down, bool synthetic) {
+    KeyLatch& latch = keys_[key];
+    if (down) latch.pressedSince = true;
+    latch.held = down;
+    record(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, MouseButton::Left, key, synthetic);
+}
+
+void VirtualDesktop::sendKey(KeyCode key, bool down) { setKey(key, down, true); }
+void VirtualDesktop::userKey(KeyCode key, bool down) { setKey(key, down, false); }
+
+std::uint16_t VirtualDesktop::keyState(KeyCode key) {
+    KeyLatch& latch = keys_[key];
+    std::uint16_t state = 0;
+    if (latch.held) state |= kKeyHeld;
+    if (latch.pressedSince) state |= kKeyPressedSince;
+    latch.pressedSince = false;
+    return state;
+}
+
+std::vector<InputEvent> VirtualDesktop::syntheticEvents() const {
+    std::vector<InputEvent> out;
+    std::copy_if(events_.begin(), events_.end(), std::back_inserter(out), [](const InputEvent& e) { return e.synthetic; });
+    return out;
+}
+
+// ---- windows ----
+
+WindowId VirtualDesktop::addWindow(WindowId parent, const std::string& title, const Rect& rect) {
+    const WindowId id = nextWindow_++;
+    windows_.push_back({id, parent, title, rect});
+    return id;
+}
+
+void VirtualDesktop::removeWindow(WindowId id) {
+    std::vector<WindowId> doomed{id};
+    for (std::size_t i = 0; i < doomed.size(); ++i)
+        for (const Window& w : windows_)
+            if (w.parent == doomed[i]) doomed.push_back(w.id);
+    std::erase_if(windows_, [&](const Window& w) { return std::find(doomed.begin(), doomed.end(), w.id) != doomed.end(); });
+}
+
+std::vector<WindowInfo> VirtualDesktop::topLevelByTitle(const std::string& title) {
+    std::vector<WindowInfo> out;
+    for (const Window& w : windows_)
+        if (w.parent == 0 && w.title == title) out.push_back({w.id, w.title, w.rect});
+    return out;
+}
+
+void VirtualDesktop::collectDescendants(WindowId id, std::vector<WindowInfo>& out) const {
+    for (const Window& w : windows_) {
+        if (w.parent != id) continue;
+        out.push_back({w.id, w.title, w.rect});
+        collectDescendants(w.id, out);
+    }
+}
+
+std::vector<WindowInfo> VirtualDesktop::descendants(WindowId window) {
+    std::vector<WindowInfo> out;
+    collectDescendants(window, out);
+    return out;
+}
+
+// ---- clock ----
+
+double VirtualDesktop::now() { return start_date_ + static_cast<double>(now_ms_) / 86400000.0; }
+
+AlarmId VirtualDesktop::setAlarm(std::int64_t delay_ms, std::function<void()> fn) {
+    const AlarmId id = nextAlarm_++;
+    const std::int64_t due = now_ms_ + std::max<std::int64_t>(delay_ms, 0);
+    alarms_.emplace(std::make_pair(due, id), std::move(fn));
+    alarmDue_[id] = due;
+    return id;
+}
+
+AlarmId VirtualDesktop::at(std::int64_t t_ms, std::function<void()> fn) {
+    return setAlarm(t_ms - now_ms_, std::move(fn));
+}
+
+void VirtualDesktop::endAt(std::int64_t t_ms) {
+    at(t_ms, [this] { ending_ = true; });
+}
+
+void VirtualDesktop::cancelAlarm(AlarmId id) {
+    auto it = alarmDue_.find(id);
+    if (it == alarmDue_.end()) return;
+    alarms_.erase({it->second, id});
+    alarmDue_.erase(it);
+}
+
+// Fires the earliest alarm if it is due at or before limit_ms, moving time
+// forward to it. Returns whether one fired.
+bool VirtualDesktop::fireNextDue(std::int64_t limit_ms) {
+    if (alarms_.empty()) return false;
+    auto it = alarms_.begin();
+    const std::int64_t due = it->first.first;
+    if (due > limit_ms) return false;
+    auto fn = std::move(it->second);
+    alarmDue_.erase(it->first.second);
+    alarms_.erase(it);
+    now_ms_ = std::max(now_ms_, due);
+    fn();
+    return true;
+}
+
+void VirtualDesktop::pumpQt() {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
+void VirtualDesktop::handleOneMessage() {
+    pumpQt();
+    if (fireNextDue(now_ms_)) return;
+    if (alarms_.empty()) {
+        // Nothing could ever arrive: end rather than hang the test.
+        ++stalls_;
+        ending_ = true;
+        return;
+    }
+    fireNextDue(alarms_.begin()->first.first);
+}
+
+void VirtualDesktop::handleAllMessages() {
+    pumpQt();
+    // Only what is due now; alarms set meanwhile for "now" wait for the next call.
+    const std::int64_t limit = now_ms_;
+    int guard = 0;
+    while (guard++ < 100000 && fireNextDue(limit)) {
+    }
+}
+
+void VirtualDesktop::idle(int ms) {
+    pumpQt();
+    const std::int64_t target = now_ms_ + std::max(ms, 0);
+    while (!ending_ && fireNextDue(target)) {
+    }
+    now_ms_ = std::max(now_ms_, target);
+}
+
+void VirtualDesktop::block(int ms) { now_ms_ += std::max(ms, 0); }
+
+void VirtualDesktop::runUntil(std::int64_t t_ms) {
+    while (fireNextDue(t_ms)) {
+    }
+    now_ms_ = std::max(now_ms_, t_ms);
+}
+
+// ---- dialogs ----
+
+VirtualDesktop::DialogAnswer VirtualDesktop::takeAnswer(bool& had) {
+    had = !answers_.empty();
+    if (!had) return {};
+    DialogAnswer a = answers_.front();
+    answers_.pop_front();
+    return a;
+}
+
+void VirtualDesktop::noteDialog(const std::string& what, const std::string& caption, const std::string& text) {
+    dialogLog_.push_back({now_ms_, what, caption, text});
+    if (dialogListener_) dialogListener_(dialogLog_.back());
+}
+
+DialogButton VirtualDesktop::message(const MessageRequest& request) {
+    noteDialog("message", request.caption, request.text);
+    bool had = false;
+    DialogAnswer a = takeAnswer(had);
+    if (!had) return request.buttons.empty() ? DialogButton::Ok : request.buttons.front();
+    return a.button;
+}
+
+bool VirtualDesktop::inputBox(const std::string& caption, const std::string& prompt, std::string& value) {
+    noteDialog("input", caption, prompt);
+    bool had = false;
+    DialogAnswer a = takeAnswer(had);
+    if (!had || !a.accept) return false;
+    value = a.text;
+    return true;
+}
+
+std::string VirtualDesktop::fileDialog(const FileRequest& request) {
+    noteDialog("file", request.caption, request.filter);
+    bool had = false;
+    DialogAnswer a = takeAnswer(had);
+    return had && a.accept ? a.text : std::string();
+}
+
+std::string VirtualDesktop::folderDialog(const std::string& caption, const std::string& initialDir) {
+    noteDialog("folder", caption, initialDir);
+    bool had = false;
+    DialogAnswer a = takeAnswer(had);
+    return had && a.accept ? a.text : std::string();
+}
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+// A whole desktop in memory, for tests: a screen image, a window tree, a log
+// of every synthetic input event with its virtual time, scripted user buttons
+// and keys, scripted dialog answers, injectable read failures, and a virtual
+// clock that jumps from one due alarm to the next.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+struct InputEvent {
+    enum class Kind { Move, ButtonDown, ButtonUp, KeyDown, KeyUp };
+    std::int64_t time_ms = 0;
+    Kind kind = Kind::Move;
+    int x = 0;  // cursor position when the event happened
+    int y = 0;
+    MouseButton button = MouseButton::Left;  // physical
+    KeyCode key = 0;
+    bool synthetic = true;  // false for the scripted user's own actions
+};
+
+std::string describe(const InputEvent& event);
+
+struct DialogRecord {
+    std::int64_t time_ms = 0;
+    std::string what;  // "message", "input", "file", "folder"
+    std::string caption;
+    std::string text;
+};
+
+class VirtualDesktop final : public Platform,
+                             public Screen,
+                             public Input,
+                             public Windows,
+                             public Clock,
+                             public Dialogs {
+public:
+    VirtualDesktop(int width = 1280, int height = 1024);
+    ~VirtualDesktop() override;
+
+    // Platform
+    Screen& screen() override { return *this; }
+    Input& input() override { return *this; }
+    Windows& windows() override { return *this; }
+    Clock& clock() override { return *this; }
+    Dialogs& dialogs() override { return *this; }
+    std::string name() const override { return "virtual"; }
+
+    // Screen
+    Colour readPixel(int x, int y) override;
+    Colour readPixelAlternate(int x, int y) override;
+    bool capture(int left, int top, int width, int height, Frame& out) override;
+    int width() override { return image_.width; }
+    int height() override { return image_.height; }
+    int bitsPerPixel() override { return bitsPerPixel_; }
+
+    // Input
+    Point cursorPos() override { return cursor_; }
+    void setCursorPos(int x, int y) override;
+    void sendButton(MouseButton physical, bool down) override;
+    void sendKey(KeyCode key, bool down) override;
+    bool buttonHeld(MouseButton physical) override;
+    bool buttonsSwapped() override { return swapped_; }
+    std::uint16_t keyState(KeyCode key) override;
+
+    // Windows
+    std::vector<WindowInfo> topLevelByTitle(const std::string& title) override;
+    std::vector<WindowInfo> descendants(WindowId window) override;
+
+    // Clock
+    double now() override;
+    std::int64_t tickMs() override { return now_ms_; }
+    AlarmId setAlarm(std::int64_t delay_ms, std::function<void()> fn) override;
+    void cancelAlarm(AlarmId id) override;
+    void handleOneMessage() override;
+    void handleAllMessages() override;
+    void idle(int ms) override;
+    void block(int ms) override;
+    void yieldProcessor() override {}
+    bool applicationEnding() override { return ending_; }
+    void setApplicationEnding(bool ending) override { ending_ = ending; }
+
+    // Dialogs
+    DialogButton message(const MessageRequest& request) override;
+    bool inputBox(const std::string& caption, const std::string& prompt, std::string& value) override;
+    std::string fileDialog(const FileRequest& request) override;
+    std::string folderDialog(const std::string& caption, const std::string& initialDir) override;
+
+    // ---- test controls ----
+    // The screen image; draw into it freely.
+    Frame& image() { return image_; }
+    void setPixel(int x, int y, Colour c);
+    void fill(const Rect& r, Colour c);  // right and bottom exclusive
+    void setBitsPerPixel(int bits) { bitsPerPixel_ = bits; }
+    // Called before every screen read or capture, so a scene can redraw what
+    // depends on time or on the cursor.
+    void setBeforeRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
+    // The next n primary pixel reads fail (kInvalidColour); -1: every one.
+    void failPixelReads(int n) { failReads_ = n; }
+    int alternateReads() const { return alternateReads_; }
+    int primaryReads() const { return primaryReads_; }
+    int captures() const { return captures_; }
+
+    // The user's own hands.
+    void setSwapped(bool swapped) { swapped_ = swapped; }
+    void userButton(MouseButton physical, bool down);
+    void userKey(KeyCode key, bool down);
+    void userMove(int x, int y);
+    // Called after every input event, synthetic or the user's.
+    void setInputListener(std::function<void(const InputEvent&)> fn) { listener_ = std::move(fn); }
+    const std::vector<InputEvent>& events() const { return events_; }
+    void clearEvents() { events_.clear(); }
+    std::vector<InputEvent> syntheticEvents() const;
+
+    // Window tree; parent 0 makes a top-level window.
+    WindowId addWindow(WindowId parent, const std::string& title, const Rect& rect);
+    void removeWindow(WindowId id);
+
+    // Virtual time.
+    std::int64_t nowMs() const { return now_ms_; }
+    // The date and time at virtual millisecond 0 (days since 30 Dec 1899).
+    void setStartDate(double days) { start_date_ = days; }
+    double startDate() const { return start_date_; }
+    // Runs fn at virtual time t_ms (absolute).
+    AlarmId at(std::int64_t t_ms, std::function<void()> fn);
+    // At t_ms the application starts ending, so that every wait returns.
+    void endAt(std::int64_t t_ms);
+    // Runs due alarms up to t_ms, idling between them.
+    void runUntil(std::int64_t t_ms);
+    std::size_t pendingAlarms() const { return alarms_.size(); }
+    // Times the clock found nothing at all to wait for.
+    int stalls() const { return stalls_; }
+
+    // Dialog scripting: answers are taken in order; without one, a message
+    // answers its first button, an input box and file dialogs cancel.
+    struct DialogAnswer {
+        DialogButton button = DialogButton::Ok;
+        bool accept = true;
+        std::string text;
+    };
+    void queueAnswer(DialogAnswer answer) { answers_.push_back(std::move(answer)); }
+    // Called whenever a dialog is shown (after it is recorded).
+    void setDialogListener(std::function<void(const DialogRecord&)> fn) { dialogListener_ = std::move(fn); }
+    const std::vector<DialogRecord>& dialogLog() const { return dialogLog_; }
+
+private:
+    struct Window {
+        WindowId id = 0;
+        WindowId parent = 0;
+        std::string title;
+        Rect rect;
+    };
+    struct KeyLatch {
+        bool held = false;
+        bool pressedSince = false;
+    };
+
+    void record(InputEvent::Kind kind, MouseButton button, KeyCode key, bool synthetic);
+    void setButton(MouseButton physical, bool down, bool synthetic);
+    void setKey(KeyCode key, bool down, bool synthetic);
+    bool fireNextDue(std::int64_t limit_ms);
+    void pumpQt();
+    void collectDescendants(WindowId id, std::vector<WindowInfo>& out) const;
+    DialogAnswer takeAnswer(bool& had);
+    void noteDialog(const std::string& what, const std::string& caption, const std::string& text);
+
+    Frame image_;
+    int bitsPerPixel_ = 32;
+    std::function<void()> beforeRead_;
+    int failReads_ = 0;
+    int alternateReads_ = 0;
+    int primaryReads_ = 0;
+    int captures_ = 0;
+
+    Point cursor_;
+    bool swapped_ = false;
+    bool synthButtons_[3] = {false, false, false};
+    bool userButtons_[3] = {false, false, false};
+    std::map<KeyCode, KeyLatch> keys_;
+    std::function<void(const InputEvent&)> listener_;
+    std::vector<InputEvent> events_;
+
+    std::vector<Window> windows_;
+    WindowId nextWindow_ = 1;
+
+    std::int64_t now_ms_ = 0;
+    double start_date_ = 46027.375;  // Monday 5 January 2026, 09:00
+    bool ending_ = false;
+    std::map<std::pair<std::int64_t, AlarmId>, std::function<void()>> alarms_;
+    std::map<AlarmId, std::int64_t> alarmDue_;
+    AlarmId nextAlarm_ = 1;
+    int stalls_ = 0;
+
+    std::deque<DialogAnswer> answers_;
+    std::function<void(const DialogRecord&)> dialogListener_;
+    std::vector<DialogRecord> dialogLog_;
+};
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds, and runs every test through CTest
+# under an Xvfb of our own on a free display number.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh test
+cmake --preset default -DGRINDOLET_BUILD_TESTS=ON -DGRINDOLET_BUILD_BENCH=ON >/dev/null
+cmake --build --preset default -j "$(nproc)"
+
+# Xvfb picks a free display number itself and tells us which.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$fifo"' EXIT
+read -r display_number <"$fifo"
+export DISPLAY=":${display_number}"
+
+ctest --preset default -j "$(nproc)" --timeout 600

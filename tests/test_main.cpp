@@ -1,0 +1,22 @@
+// Every test program runs with a QApplication, as the engine's windows need one.
+#include <QApplication>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) listing = true;
+    ::testing::InitGoogleTest(&argc, argv);
+    if (listing) return RUN_ALL_TESTS();
+    // Tests that read no real screen use the virtual desktop and Qt's offscreen platform.
+    const char* backend = std::getenv("GRINDOLET_PLATFORM");
+    if (backend == nullptr || std::string(backend) != "x11") {
+        setenv("GRINDOLET_PLATFORM", "virtual", 0);
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
