@@ -3,7 +3,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QTabBar>
 #include <QFileInfo>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -77,9 +81,6 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     // The first tab's sheet is kFirstSheetHeight high; the boxes below start under the tabs.
     const int tabbar = PageControl1->tabBar()->sizeHint().height();
     PageControl1->resize(layout::kPageWidth, layout::kFirstSheetHeight + tabbar + 4);
-    const int sheetheight = AutoActionSheet->height();
-    if (sheetheight > 0 && sheetheight != layout::kFirstSheetHeight)
-        PageControl1->resize(PageControl1->width(), PageControl1->height() + layout::kFirstSheetHeight - sheetheight);
     autocustompanel->move(autocustompanel->x(), PageControl1->y() + PageControl1->height());
     web->resize(700, 742);
 
@@ -128,6 +129,18 @@ TImage* TRune::settingsimage(const std::string& name) {
     auto [it, added] = ownsettingsimages_.try_emplace(name);
     if (added) loadtemplate(it->second, name);
     return &it->second;
+}
+
+void TRune::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The page control lays its sheets out only once shown: make the first
+    // sheet exactly its height now, and stack the boxes again under it.
+    const int sheetheight = AutoActionSheet->height();
+    if (sheetheight > 0 && sheetheight != layout::kFirstSheetHeight) {
+        PageControl1->resize(PageControl1->width(), PageControl1->height() + layout::kFirstSheetHeight - sheetheight);
+        autocustompanel->move(autocustompanel->x(), PageControl1->y() + PageControl1->height());
+        ChoiceBoxChange();
+    }
 }
 
 void TRune::paintEvent(QPaintEvent* event) {

@@ -441,6 +441,7 @@ public:
 protected:
     void moveEvent(QMoveEvent* event) override;  // WMMove: does nothing
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -175,11 +175,13 @@ void TRune::buildfirsttab() {
     // Bone collecting: picture and set-up.
     BoneCollectorpanel = makepanel(sheet, "BoneCollectorpanel");
     bonecollectorpicture = makepicture(BoneCollectorpanel, "bonecollectorpicture", 0, 0, kPanelWidth, 72);
+    bonecollectorpicture->setText("Bone Collector");
     Button7 = make<QPushButton>(BoneCollectorpanel, "Button7", "Click to Setup", 0, 78, 120, 26);
 
     // Woodcutting: picture, camera turning, help.
     woodcutpanel = makepanel(sheet, "woodcutpanel");
     woodcutpicture = makepicture(woodcutpanel, "woodcutpicture", 0, 0, kPanelWidth, 72);
+    woodcutpicture->setText("AutoWoodCut");
     woodautorotate = make<QCheckBox>(woodcutpanel, "woodautorotate", "AutoRotate", 0, 82, 110, 18);
     Button9 = make<QPushButton>(woodcutpanel, "Button9", "Help", 120, 78, 64, 26);
 
