@@ -146,6 +146,8 @@ bool TRune::shouldstop() {
 
 bool TRune::shouldpause() {
     if (!pausekeypressed()) return false;
+    // An F11 pressed before the pause would otherwise resume it at the first poll.
+    unpausekeypressed();
     Timer1.setEnabled(false);
     pauseenabletimer.setEnabled(true);
     setInstruct("Paused.. Press F11 to unpause");
