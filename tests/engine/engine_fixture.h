@@ -17,6 +17,7 @@
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        rune.reset();  // a case table may start over without tearing down
         resetModuleState();
         links = EngineLinks{};
         auto desk = std::make_unique<platform::VirtualDesktop>();
