@@ -13,6 +13,7 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/runeunit.h"
@@ -292,6 +293,7 @@ BENCHMARK(BM_X11_Minimap_PixelReads)->Unit(benchmark::kMicrosecond)->Iterations(
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
