@@ -79,8 +79,6 @@ KernelSet kernelSet(Kernels kernels) {
     return set;
 }
 
-Kernels chosen = Kernels::Best;
-
 KernelSet& active() {
     static KernelSet set = kernelSet(Kernels::Best);
     return set;
@@ -88,12 +86,7 @@ KernelSet& active() {
 
 }  // namespace
 
-void selectKernels(Kernels kernels) {
-    chosen = kernels;
-    active() = kernelSet(kernels);
-}
-
-Kernels selectedKernels() { return chosen; }
+void selectKernels(Kernels kernels) { active() = kernelSet(kernels); }
 
 Window makeWindow(int redLow, int redHigh, int greenLow, int greenHigh, int blueLow, int blueHigh) {
     Window w;
@@ -105,6 +98,7 @@ Window makeWindow(int redLow, int redHigh, int greenLow, int greenHigh, int blue
 }
 
 Window windowAround(platform::Colour colour, int tolerance) {
+    tolerance = std::min(tolerance, 255);  // wider changes nothing
     auto low = [&](int c) { return std::max(c - tolerance, 0); };
     auto high = [&](int c) { return std::min(c + tolerance, 255); };
     const int r = platform::redOf(colour);

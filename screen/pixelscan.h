@@ -46,7 +46,6 @@ struct CarePixel {
 // benchmarks switch them to check and compare each.
 enum class Kernels { Best, Baseline, Scalar };
 void selectKernels(Kernels kernels);
-Kernels selectedKernels();
 
 // Index of the first of n pixels inside the window; n when none is.
 int firstInWindow(const std::uint32_t* pixels, int n, Window w);

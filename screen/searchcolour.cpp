@@ -131,7 +131,7 @@ bool capturescreen(Picture& canvas) {
 }
 
 bool coloursmatch(platform::Colour pixel, platform::Colour target, int tolerance) {
-    auto near = [&](int p, int t) { return t - tolerance <= p && p <= t + tolerance; };
+    auto near = [&](long long p, long long t) { return t - tolerance <= p && p <= t + tolerance; };
     return near(platform::blueOf(pixel), platform::blueOf(target)) &&
            near(platform::greenOf(pixel), platform::greenOf(target)) &&
            near(platform::redOf(pixel), platform::redOf(target));

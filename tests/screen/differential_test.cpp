@@ -1,7 +1,6 @@
 // The fast searches against the plain references on many generated screens.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 
@@ -215,7 +214,6 @@ protected:
 TEST_P(DifferentialBitmap, SmallTemplatesAgree) {
     useDesktop(64, 48);
     scene(64, 48, 7, 6, 2500);
-    std::printf("bitmap small: %d searches, %d found\n", searches, hits);
     EXPECT_GT(hits, searches / 5);
     EXPECT_LT(hits, searches * 4 / 5);
 }
@@ -223,7 +221,6 @@ TEST_P(DifferentialBitmap, SmallTemplatesAgree) {
 TEST_P(DifferentialBitmap, LargeTemplatesAgree) {
     useDesktop(120, 90);
     scene(120, 90, 28, 20, 300);
-    std::printf("bitmap large: %d searches, %d found\n", searches, hits);
     EXPECT_GT(hits, 0);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "screen/searchcolour.h"
 #include "screen_fixture.h"
 
@@ -42,6 +44,8 @@ TEST(ColourMatch, ToleranceIsInclusivePerChannel) {
     EXPECT_TRUE(coloursmatch(kTarget, kTarget, 0));
     EXPECT_FALSE(coloursmatch(rgb(101, 100, 100), kTarget, 0));
     EXPECT_TRUE(coloursmatch(kTarget | 0xFF000000u, kTarget, 0));
+    EXPECT_TRUE(coloursmatch(rgb(255, 0, 255), rgb(0, 255, 0), INT_MAX));
+    EXPECT_FALSE(coloursmatch(kTarget, kTarget, -1));
 }
 
 using FindColour = ScreenTest;
@@ -90,6 +94,8 @@ TEST_F(FindColour, ToleranceEightAcceptsEightRejectsNine) {
     EXPECT_TRUE(findcolour(kTarget, pt, {40, 50, 70, 70}, true, true, false, 8, {}));
     EXPECT_EQ(pt, (Point{50, 60}));
     EXPECT_FALSE(findcolour(kTarget, pt, {40, 50, 70, 70}, true, true, false, 7, {}));
+    EXPECT_TRUE(findcolour(kTarget, pt, {40, 50, 70, 70}, false, false, false, INT_MAX, {}));
+    EXPECT_EQ(pt, (Point{70, 70}));
 }
 
 TEST_F(FindColour, MissLeavesPointAsTheCallerSetIt) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "reference.h"
+#include "screen/pictures.h"
 #include "screen/textrecog.h"
 #include "screen_fixture.h"
 
@@ -48,6 +49,15 @@ TEST_F(DigitReader, GlyphsAreThePicturesRecolouredYellow) {
         EXPECT_EQ(glyphs[i].width, expected[i].width) << i;
         EXPECT_EQ(glyphs[i].height, 10) << i;
         EXPECT_EQ(glyphs[i].pixels, expected[i].pixels) << "glyph " << i;
+    }
+    // The program's glyph resources hold the same pictures.
+    const char* const names[11] = {"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "BACKSLASH"};
+    for (std::size_t i = 0; i < 11; ++i) {
+        Picture resource = screen::loadPicture(names[i]);
+        for (auto& p : resource.pixels)
+            if (p != 0 && p != kGlyphDontCare) p = kGlyphInk;
+        EXPECT_EQ(resource.width, glyphs[i].width) << names[i];
+        EXPECT_EQ(resource.pixels, glyphs[i].pixels) << names[i];
     }
     freeglyphs();
     EXPECT_TRUE(glyphs.empty());
