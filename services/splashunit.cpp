@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-Tsplashscreen::Tsplashscreen(QWidget* parent) : QWidget(parent), picture_(":/pictures/splash.png") {
+Tsplashscreen::Tsplashscreen(QWidget* parent) : QWidget(parent), picture_(":/other/splash.png") {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle("Grindolet");
     setAttribute(Qt::WA_OpaquePaintEvent);
