@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -177,6 +178,30 @@ TEST_F(StartupTest, TheScriptIsFoundWhateverTheCaseOfItsName) {
     script.close();
     startup::greetNewVersion();
     EXPECT_FALSE(script.exists());
+}
+
+TEST(Splash, ThePictureWithTheRedLoadingLine) {
+    Tsplashscreen splash;
+    EXPECT_EQ(splash.size(), QSize(520, 512));
+    const QImage shown = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture(":/other/splash.png");
+    ASSERT_FALSE(picture.isNull()) << "the splash picture is missing from the resources";
+    EXPECT_EQ(shown.pixel(260, 80), picture.convertToFormat(QImage::Format_RGB32).pixel(260, 80));
+    EXPECT_EQ(shown.pixel(400, 20), picture.convertToFormat(QImage::Format_RGB32).pixel(400, 20));
+    int red = 0;
+    for (int y = 472; y < 472 + 19; ++y)
+        for (int x = 16; x < 300; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+        }
+    EXPECT_GT(red, 100) << "the red loading line at (16, 472)";
+    int redElsewhere = 0;
+    for (int y = 0; y < 460; ++y)
+        for (int x = 0; x < 520; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++redElsewhere;
+        }
+    EXPECT_EQ(redElsewhere, 0);
 }
 
 // ---- the program itself ----
