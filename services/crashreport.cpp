@@ -39,68 +39,68 @@ std::string demangle(const char* name) {
 // Mail programs and the desktop's opener choke on very long links.
 constexpr std::size_t kMailBodyLimit = 1500;
 
+}  // namespace
+
 // ---- the prompts ----
 
-// Our own dialog with the five choices, for real desktops.
-class DialogPrompt final : public Prompt {
-public:
-    Choice ask(const Incident& incident) override {
-        QDialog dialog;
-        dialog.setWindowTitle("Grindolet");
-        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
-        auto* layout = new QVBoxLayout(&dialog);
-        auto* top = new QHBoxLayout;
-        auto* icon = new QLabel(&dialog);
-        icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
-        top->addWidget(icon, 0, Qt::AlignTop);
-        auto* text = new QLabel(QString::fromStdString(incident.headline), &dialog);
-        text->setObjectName("headline");
-        QFont bold = text->font();
-        bold.setBold(true);
-        text->setFont(bold);
-        top->addWidget(text, 1);
-        layout->addLayout(top);
-        if (!incident.reportPath.empty()) {
-            auto* where = new QLabel("The bug report was saved as " + QString::fromStdString(incident.reportPath) + ".", &dialog);
-            where->setWordWrap(true);
-            where->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            layout->addWidget(where);
-        }
-        auto* buttons = new QDialogButtonBox(&dialog);
-        Choice chosen = incident.canContinue ? Choice::Continue : Choice::Close;
-        auto add = [&](const char* caption, Choice choice) {
-            QPushButton* button = buttons->addButton(caption, QDialogButtonBox::ActionRole);
-            QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &chosen, choice] {
-                chosen = choice;
-                dialog.accept();
-            });
-            return button;
-        };
-        add("Send bug report", Choice::MailReport);
-        add("Show bug report", Choice::ShowReport);
-        if (incident.canContinue) add("Continue application", Choice::Continue)->setDefault(true);
-        add("Restart application", Choice::Restart);
-        add("Close application", Choice::Close);
-        layout->addWidget(buttons);
-        dialog.exec();
-        return chosen;
+Choice DialogPrompt::ask(const Incident& incident) {
+    QDialog dialog;
+    dialog.setWindowTitle("Grindolet");
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel(&dialog);
+    icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+    top->addWidget(icon, 0, Qt::AlignTop);
+    auto* text = new QLabel(QString::fromStdString(incident.headline), &dialog);
+    text->setObjectName("headline");
+    QFont bold = text->font();
+    bold.setBold(true);
+    text->setFont(bold);
+    top->addWidget(text, 1);
+    layout->addLayout(top);
+    if (!incident.reportPath.empty()) {
+        auto* where = new QLabel("The bug report was saved as " + QString::fromStdString(incident.reportPath) + ".", &dialog);
+        where->setWordWrap(true);
+        where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(where);
     }
+    auto* buttons = new QDialogButtonBox(&dialog);
+    Choice chosen = incident.canContinue ? Choice::Continue : Choice::Close;
+    auto add = [&](const char* caption, Choice choice) {
+        QPushButton* button = buttons->addButton(caption, QDialogButtonBox::ActionRole);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &chosen, choice] {
+            chosen = choice;
+            dialog.accept();
+        });
+        return button;
+    };
+    add("Send bug report", Choice::MailReport);
+    add("Show bug report", Choice::ShowReport);
+    if (incident.canContinue) add("Continue application", Choice::Continue)->setDefault(true);
+    add("Restart application", Choice::Restart);
+    add("Close application", Choice::Close);
+    layout->addWidget(buttons);
+    dialog.exec();
+    return chosen;
+}
 
-    void showReport(const Incident& incident) override {
-        QDialog dialog;
-        dialog.setWindowTitle("Grindolet bug report");
-        auto* layout = new QVBoxLayout(&dialog);
-        auto* text = new QPlainTextEdit(QString::fromStdString(incident.report), &dialog);
-        text->setReadOnly(true);
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
-        text->setMinimumSize(560, 320);
-        layout->addWidget(text);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        layout->addWidget(buttons);
-        dialog.exec();
-    }
-};
+void DialogPrompt::showReport(const Incident& incident) {
+    QDialog dialog;
+    dialog.setWindowTitle("Grindolet bug report");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QPlainTextEdit(QString::fromStdString(incident.report), &dialog);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setMinimumSize(560, 320);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+namespace {
 
 // Through the platform's message box, so that the virtual desktop records the
 // text and answers from its script (its unscripted answer is the first button:

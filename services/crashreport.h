@@ -36,6 +36,13 @@ public:
     virtual void showReport(const Incident& incident) = 0;
 };
 
+// Our own dialog with the five choices, used on real desktops.
+class DialogPrompt final : public Prompt {
+public:
+    Choice ask(const Incident& incident) override;
+    void showReport(const Incident& incident) override;
+};
+
 // Text of the exception in flight: its type and, for std::exception, what().
 std::string describe(std::exception_ptr error);
 

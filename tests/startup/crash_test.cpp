@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -139,6 +141,40 @@ TEST_F(CrashTest, ClosingTheMainWindowEndsTheRun) {
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(guardFired);
     EXPECT_TRUE(platform::clock().applicationEnding());
+}
+
+TEST(CrashDialog, ShowsTheHeadlineAndAnswersWithTheButtonPressed) {
+    using crashreport::Choice;
+    struct Case {
+        const char* button;
+        bool canContinue;
+        Choice expected;
+    };
+    const std::vector<Case> cases = {
+        {"Send bug report", true, Choice::MailReport},   {"Show bug report", true, Choice::ShowReport},
+        {"Continue application", true, Choice::Continue}, {"Restart application", true, Choice::Restart},
+        {"Close application", true, Choice::Close},       {"Close application", false, Choice::Close},
+    };
+    for (const Case& c : cases) {
+        crashreport::Incident incident;
+        incident.headline = crashreport::kErrorHeadline;
+        incident.canContinue = c.canContinue;
+        QString headline;
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            headline = dialog->findChild<QLabel*>("headline")->text();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) captions << b->text();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == c.button) b->click();
+        });
+        crashreport::DialogPrompt prompt;
+        EXPECT_EQ(prompt.ask(incident), c.expected) << c.button;
+        EXPECT_EQ(headline.toStdString(), crashreport::kErrorHeadline);
+        EXPECT_EQ(captions.contains("Continue application"), c.canContinue);
+        EXPECT_EQ(captions.size(), c.canContinue ? 5 : 4);
+    }
 }
 
 TEST(CrashReport, DescribesWhatWasThrown) {
