@@ -18,6 +18,7 @@
 #include <QSysInfo>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -134,6 +135,17 @@ public:
     }
 };
 
+// Before the application object exists no window can be shown: the report
+// goes to the error stream and the run closes.
+class StreamPrompt final : public Prompt {
+public:
+    Choice ask(const Incident& incident) override {
+        std::fprintf(stderr, "%s\n%s\n", incident.headline.c_str(), incident.report.c_str());
+        return Choice::Close;
+    }
+    void showReport(const Incident&) override {}
+};
+
 Prompt* customPrompt = nullptr;
 std::function<void(bool)> customEnder;
 
@@ -141,6 +153,8 @@ Prompt& prompt() {
     if (customPrompt != nullptr) return *customPrompt;
     static DialogPrompt dialogPrompt;
     static PlatformPrompt platformPrompt;
+    static StreamPrompt streamPrompt;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return streamPrompt;
     if (platform::installed() && platform::current().name() == "virtual") return platformPrompt;
     return dialogPrompt;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "runs/autotrainareaunit.h"
 #include "runs/positionunit.h"
 
 namespace {
@@ -46,9 +47,10 @@ bool waitExposed(QWidget& w) {
     return false;
 }
 
-QImage grabScreen() {
+// GRINDOLET_SHOT_DIR keeps the screenshots for a look by eye.
+QImage grabScreen(const char* name) {
     QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    if (const char* dir = std::getenv("GRINDOLET_SHOT_DIR")) shot.save(QString(dir) + "/runepos.png");
+    if (const char* dir = std::getenv("GRINDOLET_SHOT_DIR")) shot.save(QString(dir) + "/" + name + ".png");
     return shot;
 }
 
@@ -68,7 +70,7 @@ protected:
 };
 
 TEST_F(SeeThroughX11, TheGameShowsThroughTheOpeningAndTheFrameIsDrawn) {
-    const QImage shot = grabScreen();
+    const QImage shot = grabScreen("runepos");
     const QPoint inside = window.clientTopLeft() + QPoint(257, 170);
     EXPECT_EQ(shot.pixelColor(inside), kGameColour) << "the opening must show the game";
     EXPECT_EQ(shot.pixelColor(window.clientTopLeft()), kGameColour) << "the opening's first pixel";
@@ -97,6 +99,20 @@ TEST_F(SeeThroughX11, ClicksInTheOpeningReachTheWindowBehind) {
     EXPECT_EQ(game.presses, 1) << "a click in the opening";
     click(window.pos() + QPoint(window.width() / 2, window.sideFrame() + 2));
     EXPECT_EQ(game.presses, 1) << "a click on the caption is the window's own";
+}
+
+TEST_F(SeeThroughX11, TheAreaWindowIsSeeThroughToo) {
+    window.hide();
+    Tautotrainarea area;
+    area.move(60, 40);
+    area.show();
+    ASSERT_TRUE(waitExposed(area));
+    settle(300);
+    const QImage shot = grabScreen("autotrainarea");
+    const QPoint opening = area.clientTopLeft();
+    EXPECT_EQ(shot.pixelColor(opening + QPoint(area.clientSize().width() / 2, area.clientSize().height() / 2)),
+              kGameColour);
+    EXPECT_NE(shot.pixelColor(area.pos() + area.maximizeButtonRect().center()), kGameColour);
 }
 
 }  // namespace
