@@ -114,6 +114,7 @@ TEST_F(WindowTest, PositioningWindowStartsAtTheCornerAroundA515By339Opening) {
     EXPECT_EQ(window.clientTopLeft(), QPoint(window.sideFrame(), window.topFrame()));
     EXPECT_TRUE(window.mask().isEmpty()) << "no region before the first paint";
     window.show();
+    EXPECT_EQ(window.pos(), QPoint(0, 0)) << "showing must not centre it";
     EXPECT_EQ(window.mask(), seethrough::frameRegion(window.size(), window.clientSize()));
     EXPECT_FALSE(window.mask().contains(window.rect().center()));
     window.move(200, 150);
