@@ -231,8 +231,7 @@ void Game::updatePanelForCursor() {
             touch();
         }
     } else if (panel_ == Panel::Inventory && !inside(panelRect(), cursor_) && !menu_.open) {
-        panel_ = Panel::None;
-        selectedSlot_ = -1;
+        panel_ = Panel::None;  // an item picked stays in hand, to be used on the game
         touch();
     }
     const std::string thing = thingAt(cursor_);

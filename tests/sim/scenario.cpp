@@ -189,6 +189,7 @@ void ScenarioRun::parse(const std::string& text) {
     });
 
     std::vector<std::vector<Step>*> open{&program_};
+    std::vector<int> openLines;
     for (const Line& l : lines) {
         const Args& w = l.words;
         const std::string& head = w[0];
@@ -211,9 +212,11 @@ void ScenarioRun::parse(const std::string& text) {
             else fail(l.number, "repeat COUNT, or repeat until secondary|F11|F12");
             open.back()->push_back(std::move(s));
             open.push_back(&open.back()->back().body);
+            openLines.push_back(l.number);
         } else if (head == "loop") {
             if (open.size() < 2) fail(l.number, "loop without repeat");
             open.pop_back();
+            openLines.pop_back();
         } else if (head == "setting") {
             if (w.size() < 2) fail(l.number, "setting NAME ...");
             const ActionEntry* entry = ActionRegistry::settings().find(w[1]);
@@ -233,7 +236,7 @@ void ScenarioRun::parse(const std::string& text) {
             sceneStatement(w, l.number);
         }
     }
-    if (open.size() != 1) fail(lines.empty() ? 0 : lines.back().number, "a repeat has no loop");
+    if (!openLines.empty()) fail(openLines.back(), "this repeat has no loop");
     if (end_ms_ < 0) throw ScenarioError("the scenario has no end time (end TIME_MS)");
     // Words that name objects can be checked only now that every object exists.
     for (const auto& [line, action] : pendingChecks_) {
