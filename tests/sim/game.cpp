@@ -582,15 +582,25 @@ void Game::sayPicture(const std::string& picture) {
 // ---- drawing ----
 
 void Game::drawTexture(Frame& f, const Rect& r, Colour base) const {
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, f.height); ++y)
-        for (int x = std::max(r.left, 0); x < std::min(r.right, f.width); ++x) {
-            const std::uint32_t h = hash(x, y);
-            const int dr = static_cast<int>(h & 15) - 7;
-            const int dg = static_cast<int>((h >> 4) & 15) - 7;
-            const int db = static_cast<int>((h >> 8) & 15) - 7;
-            f.at(x, y) = rgb(clampByte(platform::redOf(base) + dr), clampByte(platform::greenOf(base) + dg),
-                             clampByte(platform::blueOf(base) + db));
-        }
+    // The textured surface of each colour is made once: drawing is then a copy.
+    Frame& texture = textures_[base];
+    if (texture.width == 0) {
+        texture.reset(0, 0, kViewWidth, kViewHeight);
+        for (int y = 0; y < kViewHeight; ++y)
+            for (int x = 0; x < kViewWidth; ++x) {
+                const std::uint32_t h = hash(x, y);
+                const int dr = static_cast<int>(h & 15) - 7;
+                const int dg = static_cast<int>((h >> 4) & 15) - 7;
+                const int db = static_cast<int>((h >> 8) & 15) - 7;
+                texture.at(x, y) = rgb(clampByte(platform::redOf(base) + dr), clampByte(platform::greenOf(base) + dg),
+                                       clampByte(platform::blueOf(base) + db));
+            }
+    }
+    const int left = std::max(r.left, 0);
+    const int right = std::min({r.right, f.width, kViewWidth});
+    if (right <= left) return;
+    for (int y = std::max(r.top, 0); y < std::min({r.bottom, f.height, kViewHeight}); ++y)
+        std::copy(texture.row(y) + left, texture.row(y) + right, &f.at(left, y));
 }
 
 void Game::drawPicture(Frame& f, const Frame& pic, int x, int y) const {

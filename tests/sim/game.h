@@ -249,6 +249,7 @@ private:
     std::string chatTyped_;
 
     Flicker flicker_;
+    mutable std::map<platform::Colour, platform::Frame> textures_;
     std::vector<std::pair<platform::Point, platform::Colour>> pixels_;
 };
 
