@@ -1,0 +1,221 @@
+#include "platform/x11/x11_input.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform::x11 {
+
+unsigned long keysymOf(KeyCode key) {
+    using namespace platform::key;
+    switch (key) {
+        case Enter: return XK_Return;
+        case Tab: return XK_Tab;
+        case Escape: return XK_Escape;
+        case Backspace: return XK_BackSpace;
+        case Delete: return XK_Delete;
+        case Shift: return XK_Shift_L;
+        case Control: return XK_Control_L;
+        case Alt: return XK_Alt_L;
+        case Left: return XK_Left;
+        case Right: return XK_Right;
+        case Up: return XK_Up;
+        case Down: return XK_Down;
+        case Home: return XK_Home;
+        case End: return XK_End;
+        case PageUp: return XK_Prior;
+        case PageDown: return XK_Next;
+        case Insert: return XK_Insert;
+        default: break;
+    }
+    if (key >= F1 && key < F(36)) return XK_F1 + (key - F1);
+    if (key >= kNamedBase) return 0;
+    // Characters: the control characters a text may carry, then Latin-1 as
+    // itself, everything else through the Unicode keysym range.
+    switch (key) {
+        case '\b': return XK_BackSpace;
+        case '\t': return XK_Tab;
+        case '\n':
+        case '\r': return XK_Return;
+        case 0x1B: return XK_Escape;
+        default: break;
+    }
+    if ((key >= 0x20 && key <= 0x7E) || (key >= 0xA0 && key <= 0xFF)) return key;
+    if (key < 0x20 || (key >= 0x7F && key < 0xA0)) return 0;
+    return 0x01000000UL | key;
+}
+
+X11Input::X11Input(Connection& connection) : connection_(connection), display_(connection.display()) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
+    if (!xtest_) std::fprintf(stderr, "Grindolet: the X server lacks XTEST; no mouse or key events can be sent\n");
+
+    // Raw key events reach every client that asks on the root window, grab or
+    // no grab, and take nothing away from the window that has the focus.
+    if (XQueryExtension(display_, "XInputExtension", &xinputOpcode_, &event, &error)) {
+        int xiMajor = 2, xiMinor = 2;
+        if (XIQueryVersion(display_, &xiMajor, &xiMinor) == Success) {
+            unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+            XISetMask(bits, XI_RawKeyPress);
+            XISetMask(bits, XI_RawKeyRelease);
+            XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+            ErrorTrap trap(display_);
+            XISelectEvents(display_, connection_.root(), &mask, 1);
+            rawKeys_ = !trap.failed();
+        }
+    }
+    if (!rawKeys_) std::fprintf(stderr, "Grindolet: no XInput2 raw key events; a key tap between two polls may be missed\n");
+
+    connection_.addEventListener([this](XEvent& e) { onEvent(e); });
+}
+
+void X11Input::onEvent(XEvent& event) {
+    if (event.type == MappingNotify) {
+        if (event.xmapping.request != MappingPointer) XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    if (event.type != GenericEvent || event.xcookie.extension != xinputOpcode_ || event.xcookie.data == nullptr) return;
+    if (event.xcookie.evtype == XI_RawKeyPress) {
+        const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+        if (raw->detail >= 0 && raw->detail < static_cast<int>(pressedSince_.size())) pressedSince_[raw->detail] = true;
+    }
+}
+
+template <typename Send>
+void X11Input::sendSynchronously(Send send) {
+    if (!connection_.alive() || !xtest_) return;
+    ErrorTrap trap(display_);
+    send();
+    trap.failed();  // synchronises; a refused event changes nothing for the caller
+}
+
+Point X11Input::cursorPos() {
+    if (!connection_.alive()) return {};
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned mask = 0;
+    ErrorTrap trap(display_);
+    XQueryPointer(display_, connection_.root(), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    return {rootX, rootY};
+}
+
+void X11Input::setCursorPos(int x, int y) {
+    sendSynchronously([&] { XTestFakeMotionEvent(display_, connection_.screenNumber(), x, y, CurrentTime); });
+}
+
+namespace {
+unsigned physicalNumber(MouseButton button) {
+    switch (button) {
+        case MouseButton::Left: return 1;
+        case MouseButton::Middle: return 2;
+        case MouseButton::Right: return 3;
+    }
+    return 1;
+}
+}  // namespace
+
+void X11Input::sendButton(MouseButton physical, bool down) {
+    sendSynchronously([&] { XTestFakeButtonEvent(display_, physicalNumber(physical), down ? True : False, CurrentTime); });
+}
+
+void X11Input::sendKey(KeyCode wanted, bool down) {
+    if (!connection_.alive()) return;
+    const KeySym keysym = keysymOf(wanted);
+    const ::KeyCode code = keysym != 0 ? XKeysymToKeycode(display_, keysym) : 0;
+    if (code == 0) return;  // the keyboard map has no key for it
+    const ::KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+
+    // A character on the shifted level of its key ('A', '!') needs Shift held.
+    const bool needsShift = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym &&
+                            XkbKeycodeToKeysym(display_, code, 0, 1) == keysym;
+    if (down) {
+        bool shiftHeld = false;
+        if (needsShift && shift != 0) {
+            char keys[32] = {};
+            XQueryKeymap(display_, keys);
+            for (unsigned k : keycodesOf(key::Shift)) shiftHeld = shiftHeld || (keys[k / 8] & (1 << (k % 8))) != 0;
+        }
+        shiftAdded_[code] = needsShift && shift != 0 && !shiftHeld;
+        sendSynchronously([&] {
+            if (shiftAdded_[code]) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+            XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        });
+    } else {
+        sendSynchronously([&] {
+            XTestFakeKeyEvent(display_, code, False, CurrentTime);
+            if (shiftAdded_[code]) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+        });
+        shiftAdded_[code] = false;
+    }
+}
+
+std::vector<unsigned char> X11Input::pointerMapping() {
+    std::vector<unsigned char> map(256, 0);
+    if (!connection_.alive()) return {};
+    ErrorTrap trap(display_);
+    const int count = XGetPointerMapping(display_, map.data(), static_cast<int>(map.size()));
+    map.resize(static_cast<std::size_t>(std::max(count, 0)));
+    return map;
+}
+
+bool X11Input::buttonHeld(MouseButton physical) {
+    const std::vector<unsigned char> map = pointerMapping();
+    const unsigned index = physicalNumber(physical) - 1;
+    if (index >= map.size()) return false;
+    // The pointer reports logical buttons; the mapping says which one the
+    // physical button has become.
+    const unsigned logical = map[index];
+    if (logical < 1 || logical > 5) return false;
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned mask = 0;
+    ErrorTrap trap(display_);
+    if (!XQueryPointer(display_, connection_.root(), &root, &child, &rootX, &rootY, &winX, &winY, &mask) &&
+        trap.failedSoFar())
+        return false;
+    return (mask & (Button1Mask << (logical - 1))) != 0;
+}
+
+bool X11Input::buttonsSwapped() {
+    const std::vector<unsigned char> map = pointerMapping();
+    return map.size() >= 3 && map[0] == 3 && map[2] == 1;
+}
+
+std::vector<unsigned> X11Input::keycodesOf(KeyCode wanted) const {
+    std::vector<unsigned long> keysyms;
+    switch (wanted) {
+        case key::Shift: keysyms = {XK_Shift_L, XK_Shift_R}; break;
+        case key::Control: keysyms = {XK_Control_L, XK_Control_R}; break;
+        case key::Alt: keysyms = {XK_Alt_L, XK_Alt_R}; break;
+        default: keysyms = {keysymOf(wanted)}; break;
+    }
+    std::vector<unsigned> codes;
+    for (unsigned long keysym : keysyms) {
+        if (keysym == 0) continue;
+        if (const ::KeyCode code = XKeysymToKeycode(display_, keysym); code != 0) codes.push_back(code);
+    }
+    return codes;
+}
+
+std::uint16_t X11Input::keyState(KeyCode wanted) {
+    connection_.drainEvents();
+    if (!connection_.alive()) return 0;
+    char keys[32] = {};
+    ErrorTrap trap(display_);
+    XQueryKeymap(display_, keys);
+    std::uint16_t state = 0;
+    for (unsigned code : keycodesOf(wanted)) {
+        const bool held = (keys[code / 8] & (1 << (code % 8))) != 0;
+        if (held) state |= kKeyHeld;
+        // Without raw key events, a key held now is the only press we can see.
+        if (pressedSince_[code] || (!rawKeys_ && held)) state |= kKeyPressedSince;
+        pressedSince_[code] = false;
+    }
+    return state;
+}
+
+}  // namespace platform::x11
