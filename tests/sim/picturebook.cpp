@@ -84,33 +84,42 @@ bool PictureBook::loadFolder(const std::string& folder) {
     QFile manifest(QString::fromStdString(folder + "/manifest.tsv"));
     if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
     QTextStream in(&manifest);
+    // Columns by the header's names; without a header: name, width, height, file.
+    int nameAt = 0, widthAt = 1, heightAt = 2, fileAt = 3;
+    bool first = true;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (line.isEmpty() || line.startsWith('#')) continue;
         const QStringList cells = line.split('\t');
-        if (cells.size() < 3) continue;
-        bool okW = false, okH = false;
-        const int w = cells[1].toInt(&okW);
-        const int h = cells[2].toInt(&okH);
-        if (!okW || !okH) continue;  // a header line
-        QStringList candidates;
-        if (cells.size() >= 4 && !cells[3].isEmpty()) candidates << cells[3];
-        candidates << cells[0] + ".png" << cells[0] + ".bmp";
-        for (const QString& file : candidates) {
-            QImage image(QString::fromStdString(folder) + "/" + file);
-            if (image.isNull()) continue;
-            image = image.convertToFormat(QImage::Format_RGB32);
-            if (image.width() != w || image.height() != h) break;
-            platform::Frame f;
-            f.reset(0, 0, w, h);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const QRgb p = image.pixel(x, y);
-                    f.at(x, y) = platform::rgb(qRed(p), qGreen(p), qBlue(p));
-                }
-            pictures_[cells[0].toStdString()] = std::move(f);
-            break;
+        if (first) {
+            first = false;
+            if (cells.contains("name") && cells.contains("width") && cells.contains("height")) {
+                nameAt = static_cast<int>(cells.indexOf("name"));
+                widthAt = static_cast<int>(cells.indexOf("width"));
+                heightAt = static_cast<int>(cells.indexOf("height"));
+                fileAt = static_cast<int>(cells.indexOf("file"));
+                continue;
+            }
         }
+        if (cells.size() <= std::max({nameAt, widthAt, heightAt})) continue;
+        bool okW = false, okH = false;
+        const int w = cells[widthAt].toInt(&okW);
+        const int h = cells[heightAt].toInt(&okH);
+        if (!okW || !okH) continue;
+        const QString name = cells[nameAt];
+        const QString file = fileAt >= 0 && fileAt < cells.size() && !cells[fileAt].isEmpty() ? cells[fileAt] : name + ".png";
+        // Read as stored: no scaling, no colour management.
+        QImage image(QString::fromStdString(folder) + "/" + file);
+        if (image.isNull() || image.width() != w || image.height() != h) continue;
+        image = image.convertToFormat(QImage::Format_RGB32);
+        platform::Frame f;
+        f.reset(0, 0, w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb p = image.pixel(x, y);
+                f.at(x, y) = platform::rgb(qRed(p), qGreen(p), qBlue(p));
+            }
+        pictures_[name.toStdString()] = std::move(f);
     }
     return true;
 }
