@@ -184,3 +184,20 @@ TEST(RunnerTest, AProgramPointThatIsUnknownFailsWithItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunnerTest, TheUserLogsBackOnAfterTheGameLoggedOff) {
+    auto run = sim::ScenarioRun::fromFile(kScenarios + "/logon.scn");
+    const std::string trace = run->run();
+    EXPECT_TRUE(run->game().loggedIn());
+    EXPECT_EQ(run->game().typedUser(), "Miner");
+    for (const char* line : {"  2000 game logged off\n", "  3050 game log-on button\n", "  5500 game logged on as Miner\n",
+                             "  6550 game closes clicktoclose\n", "  7550 game closes Activatein14days\n",
+                             "  7550 game in the game\n", "  4000 user key down M\n", "  5540 user key up Enter\n"})
+        EXPECT_NE(trace.find(line), std::string::npos) << line;
+    // The inventory and stats outlive the log-off.
+    EXPECT_EQ(run->game().countItem("tin"), 1);
+}
+
+}  // namespace
