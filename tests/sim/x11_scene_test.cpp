@@ -111,10 +111,16 @@ TEST(SimX11Test, TheSceneInARealWindowLooksLikeTheVirtualRendering) {
         for (std::size_t i = 0; i < std::size(kStates); ++i) {
             SCOPED_TRACE(kStates[i].name);
             platform::input().setCursorPos(kOrigin.x + kStates[i].cursor.x, kOrigin.y + kStates[i].cursor.y);
-            settle(500);
-            platform::Frame captured;
-            ASSERT_TRUE(platform::screen().capture(kOrigin.x, kOrigin.y, sim::kViewWidth, sim::kViewHeight, captured));
-            EXPECT_EQ(differences(captured, reference[i]), 0);
+            // The hover delay runs on the real clock; a loaded machine may take
+            // longer to draw, so look again for a while before judging.
+            int differing = -1;
+            for (int round = 0; round < 20 && differing != 0; ++round) {
+                settle(250);
+                platform::Frame captured;
+                ASSERT_TRUE(platform::screen().capture(kOrigin.x, kOrigin.y, sim::kViewWidth, sim::kViewHeight, captured));
+                differing = differences(captured, reference[i]);
+            }
+            EXPECT_EQ(differing, 0);
         }
         EXPECT_TRUE(game->inventoryOpen());
     }
