@@ -78,3 +78,7 @@ struct EngineLinks {
 };
 
 inline EngineLinks links;
+
+// Fills the links that nobody set with the program's permanent forms (the
+// main window's creation does this).
+void linkpermanentforms();

@@ -30,6 +30,7 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     if (Rune == nullptr) Rune = this;
+    linkpermanentforms();
 
     buildform();
     loadpictures();
