@@ -272,6 +272,45 @@ public:
     // The status line: set and repaint at once.
     void setInstruct(const std::string& text);
 
+    // ==== colour probing, fighting options and the search modes' steps ====
+    // (engine/colourprobe.cpp, engine/autotrain.cpp, engine/runeunit_probesteps.cpp)
+    //
+    // Random points of the game view (or of the custom area) whose pixel passes
+    // the colour test of spec are hovered until the game names the object
+    // there. 1: textimage confirmed the point, 2: the bone text did (orbone
+    // only), 0: the task was stopped. lastprobex, lastprobey hold the last
+    // drawn point; with 1 or 2 the cursor stands on it. A confirmrect whose
+    // left edge is not 0 is searched for the text (stable-image check) instead
+    // of the hover strip.
+    int movemouseandfindtext(const TImage& textimage, bool orbone, const platform::Rect& confirmrect, int spec,
+                             bool usecustomarea);
+    // The colour tests as the main window offers them.
+    bool notgrey(TColor colour) const;
+    bool notgreyinrange(TColor colour, std::uint8_t low, std::uint8_t high) const;
+    // The minute timer's action of the search modes.
+    void dominutetimertrain();
+
+    // The colour specification for an enemy of autoattacktype (or -10, the
+    // trees); writes the hue fields of colourtest for hue windows.
+    int indextocolour(int index);
+    void controlledClick();
+    void autotrainareabtnClick();
+    void advancedautoClick();
+    void myenemyClick();
+    void btnCustomColourClick();
+    void Button7Click();
+    // Connects the options above and hands the search modes' steps to the loop (at creation).
+    void bindautotrain();
+
+    // The steps of the fighting, bone-collecting, woodcutting and random-mining modes.
+    StepEnd autotrainstep();
+    StepEnd bonecollectorstep();
+    StepEnd woodcutstep();
+    StepEnd randominestep();
+    // Buries every bone of the inventory; the bone count starts again at 0.
+    void burybones();
+    // ==== end of colour probing ====
+
     // ---- timers ----
     platform::EngineTimer delaytimer;
     platform::EngineTimer Timer1;

@@ -1,0 +1,94 @@
+// The fighting mode's options on the main window: the fighting style, the
+// custom search area, how to attack and which enemy, and the colour
+// specification each enemy's probing uses.
+#include "engine/autotrain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "engine/colourprobe.h"
+#include "engine/runeunit.h"
+#include "runs/autotrainareaunit.h"
+#include "runs/bonecollectorunit.h"
+
+const TEnemyColour* findenemycolour(int index) {
+    for (const TEnemyColour& enemy : kEnemyColours)
+        if (enemy.index == index) return &enemy;
+    return nullptr;
+}
+
+int TRune::indextocolour(int index) {
+    if (!advancedauto->isChecked()) return kProbeEverything;
+    if (assaultcustomcolour->isChecked()) return static_cast<int>(colourtest.grabbedcolour & 0x00FFFFFFu);
+    const TEnemyColour* enemy = findenemycolour(index);
+    if (enemy == nullptr) return kProbeEverything;
+    if (enemy->hue) {
+        colourtest.huevalue = enemy->huevalue;
+        colourtest.huetolerance = enemy->huetolerance;
+        colourtest.minlightness = enemy->minlightness;
+        return kHueWindow;
+    }
+    return static_cast<int>(enemy->colour);
+}
+
+void TRune::controlledClick() {
+    // The fighting step selects the new style at its next step during a fight.
+    fighting = false;
+}
+
+void TRune::autotrainareabtnClick() {
+    positionbuttonClick(positionbutton);
+    if (autotrainarea == nullptr) return;
+    hide();
+    if (customarea.left == 0) autotrainarea->move(gamex, gamey);
+    autotrainarea->exec();
+    customarea.left = autotrainarea->x() - gamex;
+    customarea.top = autotrainarea->y() - gamey;
+    customarea.right = autotrainarea->width() + customarea.left;
+    customarea.bottom = autotrainarea->height() + customarea.top;
+    show();
+}
+
+void TRune::advancedautoClick() {
+    const bool assault = advancedauto->isChecked();
+    myenemy->setEnabled(assault);
+    assaultcustomcolour->setEnabled(assault);
+    myenemyClick();
+}
+
+void TRune::myenemyClick() {
+    const bool choosing = myenemy->isEnabled();
+    autoattacktype->setEnabled(choosing && myenemy->isChecked());
+    btnCustomColour->setEnabled(choosing && assaultcustomcolour->isChecked());
+}
+
+void TRune::btnCustomColourClick() {
+    hide();
+    if (probelinks.customcolourmodal) probelinks.customcolourmodal();
+    show();
+}
+
+void TRune::Button7Click() {
+    if (bonecollector != nullptr) bonecollector->show();
+}
+
+void TRune::bindautotrain() {
+    // Radios set from code run their handling as the user's click does.
+    for (QRadioButton* style : {controlled, Aggressive, Accurate, Defensive})
+        connect(style, &QRadioButton::toggled, this, [this] { controlledClick(); });
+    for (QRadioButton* attack : {advancedauto, autoattackcheck, chkDontAttack})
+        connect(attack, &QRadioButton::toggled, this, [this] { advancedautoClick(); });
+    for (QRadioButton* choice : {myenemy, assaultcustomcolour})
+        connect(choice, &QRadioButton::toggled, this, [this] { myenemyClick(); });
+    connect(autotrainareabtn, &QPushButton::clicked, this, [this] { autotrainareabtnClick(); });
+    connect(btnCustomColour, &QPushButton::clicked, this, [this] { btnCustomColourClick(); });
+    connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
+
+    auto& steps = links.modesteps;
+    if (!steps[mode::AutoTrain]) steps[mode::AutoTrain] = [this] { return autotrainstep(); };
+    if (!steps[mode::BoneCollector]) steps[mode::BoneCollector] = [this] { return bonecollectorstep(); };
+    if (!steps[mode::AutoWoodCut]) steps[mode::AutoWoodCut] = [this] { return woodcutstep(); };
+    if (!steps[mode::RandomMine]) steps[mode::RandomMine] = [this] { return randominestep(); };
+}
