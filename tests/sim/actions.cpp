@@ -4,6 +4,7 @@
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "sim/probesettings.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -35,6 +36,7 @@ ActionRegistry& ActionRegistry::settings() {
     static ActionRegistry registry = [] {
         ActionRegistry r;
         registerStandardSettings(r);
+        registerProbeSettings(r);
         // Later: registerMainWindowSettings(r); (check boxes, track bars, edits)
         return r;
     }();
