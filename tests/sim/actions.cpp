@@ -4,6 +4,8 @@
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "roadscenarios/taskactions.h"
+#include "sim/modeactions.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -25,7 +27,8 @@ ActionRegistry& ActionRegistry::actions() {
     static ActionRegistry registry = [] {
         ActionRegistry r;
         registerStandardActions(r);
-        // Later: registerTaskActions(r); (Start in a mode, the main window's buttons)
+        road::registerTaskActions(r);
+        registerModeActions(r);
         return r;
     }();
     return registry;
@@ -35,7 +38,8 @@ ActionRegistry& ActionRegistry::settings() {
     static ActionRegistry registry = [] {
         ActionRegistry r;
         registerStandardSettings(r);
-        // Later: registerMainWindowSettings(r); (check boxes, track bars, edits)
+        road::registerTaskSettings(r);
+        registerModeSettings(r);
         return r;
     }();
     return registry;
