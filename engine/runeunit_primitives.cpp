@@ -68,9 +68,9 @@ void TRune::waitseconds(int mins, int secs, bool interruptible) {
     while (clock.now() < deadline) {
         if (interruptible && (ButtonIsDown(kSecondary) || clock.applicationEnding())) return;
         clock.handleAllMessages();
+        if (clock.applicationEnding()) return;
         // Idle a moment between polls: a wait must not burn a processor.
         clock.idle(1);
-        if (clock.applicationEnding()) return;
     }
 }
 

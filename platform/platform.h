@@ -114,6 +114,22 @@ public:
     virtual std::string folderDialog(const std::string& caption, const std::string& initialDir) = 0;
 };
 
+// The shell's "open": web links, mail links, folders, files and programs.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Opens a document, link or program with the desktop's handler; false when nothing could take it.
+    virtual bool open(const std::string& target) = 0;
+};
+
+// Sound output for alarms.
+class Sound {
+public:
+    virtual ~Sound() = default;
+    // Plays a wave file's bytes to its end (blocking) or in the background.
+    virtual bool playWave(const std::vector<std::uint8_t>& wave, bool waitToEnd) = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -123,6 +139,9 @@ public:
     virtual Clock& clock() = 0;
     virtual Dialogs& dialogs() = 0;
     virtual std::string name() const = 0;
+    // Real desktops share one implementation of these; the virtual desktop records them.
+    virtual Shell& shell();
+    virtual Sound& sound();
 };
 
 // The platform in use. Installing replaces (and destroys) the previous one.
@@ -139,5 +158,7 @@ inline Input& input() { return current().input(); }
 inline Windows& windows() { return current().windows(); }
 inline Clock& clock() { return current().clock(); }
 inline Dialogs& dialogs() { return current().dialogs(); }
+inline Shell& shell() { return current().shell(); }
+inline Sound& sound() { return current().sound(); }
 
 }  // namespace platform

@@ -305,4 +305,17 @@ std::string VirtualDesktop::folderDialog(const std::string& caption, const std::
     return had && a.accept ? a.text : std::string();
 }
 
+// ---- shell and sound ----
+
+bool VirtualDesktop::open(const std::string& target) {
+    shellLog_.push_back({now_ms_, target});
+    return true;
+}
+
+bool VirtualDesktop::playWave(const std::vector<std::uint8_t>& wave, bool waitToEnd) {
+    soundLog_.push_back({now_ms_, wave.size(), waitToEnd});
+    if (waitToEnd && soundDuration_) block(static_cast<int>(soundDuration_(wave)));
+    return true;
+}
+
 }  // namespace platform

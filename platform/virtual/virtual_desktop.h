@@ -41,7 +41,9 @@ class VirtualDesktop final : public Platform,
                              public Input,
                              public Windows,
                              public Clock,
-                             public Dialogs {
+                             public Dialogs,
+                             public Shell,
+                             public Sound {
 public:
     VirtualDesktop(int width = 1280, int height = 1024);
     ~VirtualDesktop() override;
@@ -53,6 +55,25 @@ public:
     Clock& clock() override { return *this; }
     Dialogs& dialogs() override { return *this; }
     std::string name() const override { return "virtual"; }
+    Shell& shell() override { return *this; }
+    Sound& sound() override { return *this; }
+
+    // Shell and sound: recorded, never performed.
+    bool open(const std::string& target) override;
+    bool playWave(const std::vector<std::uint8_t>& wave, bool waitToEnd) override;
+    struct ShellRecord {
+        std::int64_t time_ms = 0;
+        std::string target;
+    };
+    struct SoundRecord {
+        std::int64_t time_ms = 0;
+        std::size_t bytes = 0;
+        bool waitToEnd = false;
+    };
+    const std::vector<ShellRecord>& shellLog() const { return shellLog_; }
+    const std::vector<SoundRecord>& soundLog() const { return soundLog_; }
+    // Playing to the end takes the sound's length in virtual time when set.
+    void setSoundDuration(std::function<std::int64_t(const std::vector<std::uint8_t>&)> fn) { soundDuration_ = std::move(fn); }
 
     // Screen
     Colour readPixel(int x, int y) override;
@@ -199,6 +220,9 @@ private:
     AlarmId nextAlarm_ = 1;
     int stalls_ = 0;
 
+    std::vector<ShellRecord> shellLog_;
+    std::vector<SoundRecord> soundLog_;
+    std::function<std::int64_t(const std::vector<std::uint8_t>&)> soundDuration_;
     std::deque<DialogAnswer> answers_;
     std::function<void(const DialogRecord&)> dialogListener_;
     std::vector<DialogRecord> dialogLog_;

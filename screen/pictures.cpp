@@ -1,0 +1,172 @@
+#include "screen/pictures.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+#include <bitset>
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace screen {
+namespace {
+
+const QString kPictureFolder = QStringLiteral(":/pictures/");
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::vector<PictureInfo> readManifest() {
+    std::vector<PictureInfo> pictures;
+    QFile file(kPictureFolder + QStringLiteral("manifest.tsv"));
+    if (!file.open(QIODevice::ReadOnly)) return pictures;
+    bool header = true;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (header) {
+            header = false;
+            continue;
+        }
+        if (line.isEmpty()) continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() < 4) continue;
+        PictureInfo info;
+        info.name = fields[0].toStdString();
+        info.file = fields[1].toStdString();
+        info.width = fields[2].toInt();
+        info.height = fields[3].toInt();
+        info.exact = fields.size() > 4 && fields[4] == QStringLiteral("exact");
+        info.wildcards = fields.size() > 5 ? fields[5].toInt() : 0;
+        pictures.push_back(std::move(info));
+    }
+    return pictures;
+}
+
+platform::Frame frameFromImage(const QImage& image) {
+    // Straight channel copy: an opaque image as RGB32, one with alpha as
+    // non-premultiplied ARGB32 so no colour is blended or scaled.
+    const QImage pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                         : QImage::Format_RGB32);
+    platform::Frame frame;
+    frame.reset(0, 0, pixels.width(), pixels.height());
+    for (int y = 0; y < frame.height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < frame.width; ++x)
+            frame.at(x, y) = platform::rgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
+    }
+    return frame;
+}
+
+std::uint32_t littleEndian(const QByteArray& bytes, int offset, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    return value;
+}
+
+std::uint32_t bigEndian(const QByteArray& bytes, int offset, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    return value;
+}
+
+// Bits per pixel from the file's own header; 0 when the format is neither a
+// BMP nor a PNG or the header is cut short.
+int storedBitsPerPixel(const QByteArray& bytes) {
+    if (bytes.size() >= 30 && bytes.startsWith("BM")) {
+        // The old OS/2 header (12 bytes) keeps the bit count two words earlier.
+        const std::uint32_t headerSize = littleEndian(bytes, 14, 4);
+        const int offset = headerSize == 12 ? 24 : 28;
+        return static_cast<int>(littleEndian(bytes, offset, 2));
+    }
+    if (bytes.size() >= 26 && bytes.startsWith("\x89PNG\r\n\x1a\n") &&
+        bigEndian(bytes, 12, 4) == 0x49484452u /* IHDR */) {
+        const int depth = static_cast<unsigned char>(bytes[24]);
+        switch (static_cast<unsigned char>(bytes[25])) {
+            case 0: return depth;      // grey
+            case 2: return depth * 3;  // RGB
+            case 3: return depth;      // palette
+            case 4: return depth * 2;  // grey and alpha
+            case 6: return depth * 4;  // RGBA
+            default: return 0;
+        }
+    }
+    return 0;
+}
+
+struct Cache {
+    std::mutex mutex;
+    std::map<std::string, platform::Frame> frames;  // by file name
+};
+
+Cache& cache() {
+    static Cache instance;
+    return instance;
+}
+
+}  // namespace
+
+const std::vector<PictureInfo>& builtinPictures() {
+    static const std::vector<PictureInfo> pictures = readManifest();
+    return pictures;
+}
+
+const PictureInfo* findPictureInfo(std::string_view name) {
+    const std::string wanted = lowerCase(name);
+    for (const PictureInfo& info : builtinPictures())
+        if (lowerCase(info.name) == wanted || lowerCase(info.file) == wanted) return &info;
+    return nullptr;
+}
+
+platform::Frame loadPicture(std::string_view name) {
+    const PictureInfo* info = findPictureInfo(name);
+    if (info == nullptr) return {};
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    if (auto found = c.frames.find(info->file); found != c.frames.end()) return found->second;
+    QImage image;
+    if (!image.load(kPictureFolder + QString::fromStdString(info->file))) return {};
+    platform::Frame frame = frameFromImage(image);
+    c.frames.emplace(info->file, frame);
+    return frame;
+}
+
+std::optional<PictureFile> loadPictureFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    QImage image;
+    if (!image.loadFromData(bytes) || image.isNull()) return std::nullopt;
+    PictureFile picture;
+    picture.pixels = frameFromImage(image);
+    picture.bitsPerPixel = storedBitsPerPixel(bytes);
+    if (picture.bitsPerPixel == 0) picture.bitsPerPixel = image.bitPlaneCount();
+    return picture;
+}
+
+int countColours(const platform::Frame& picture) {
+    // One set of 256 bits (a bit per blue value) for each (red, green) pair
+    // that occurs: one pass, no sorting, no pairwise comparison.
+    std::vector<std::unique_ptr<std::bitset<256>>> blues(256 * 256);
+    for (const platform::Colour colour : picture.pixels) {
+        auto& set = blues[static_cast<std::size_t>(platform::redOf(colour)) * 256 +
+                          static_cast<std::size_t>(platform::greenOf(colour))];
+        if (!set) set = std::make_unique<std::bitset<256>>();
+        set->set(static_cast<std::size_t>(platform::blueOf(colour)));
+    }
+    int count = 0;
+    for (const auto& set : blues)
+        if (set) count += static_cast<int>(set->count());
+    return count;
+}
+
+}  // namespace screen

@@ -1,0 +1,61 @@
+// The program's built-in template pictures and the user's replacement files.
+//
+// A picture is a platform::Frame with left = top = 0: width by height colour
+// references (0x00BBGGRR), row by row. Pictures are read byte for byte: never
+// scaled, never colour-managed, so the template searches see exactly the
+// pixels that were drawn.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+class QString;
+
+namespace screen {
+
+// A template pixel within the search tolerance of this grey matches any
+// screen colour.
+inline constexpr platform::Colour kWildcardGrey = platform::rgb(200, 200, 200);
+
+// One line of the picture manifest (resources/pictures/manifest.tsv).
+struct PictureInfo {
+    std::string name;  // the name the code uses, e.g. "imgSEVarrock2", "P0"
+    std::string file;  // file name below ":/pictures/"
+    int width = 0;
+    int height = 0;
+    bool exact = false;  // every pixel is fixed; otherwise drawn by our generator
+    int wildcards = 0;   // pixels of exactly the wildcard grey
+};
+
+// Every built-in picture, in manifest order.
+const std::vector<PictureInfo>& builtinPictures();
+
+// The manifest line of a picture; the name is compared without regard to
+// case and may also be the file name. nullptr when there is no such picture.
+const PictureInfo* findPictureInfo(std::string_view name);
+
+// The built-in picture of that name (see findPictureInfo). An unknown name, or
+// a resource that cannot be read, gives an empty frame (0 by 0).
+platform::Frame loadPicture(std::string_view name);
+
+// A picture read from a file the user chose.
+struct PictureFile {
+    platform::Frame pixels;
+    // Bits per pixel as the file itself stores them (a BMP's or PNG's own
+    // header), not what the decoder converted to: a 24-bit BMP says 24, an
+    // 8-bit one 8. Other formats report their decoded colour depth.
+    int bitsPerPixel = 0;
+};
+
+// Reads a BMP or PNG (or any format Qt decodes) byte-exact. nullopt when the
+// file is missing or not a readable picture.
+std::optional<PictureFile> loadPictureFile(const QString& path);
+
+// The number of distinct colours among all pixels of the picture.
+int countColours(const platform::Frame& picture);
+
+}  // namespace screen
