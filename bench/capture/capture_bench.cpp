@@ -30,7 +30,8 @@ Display* benchDisplay() {
 }
 
 void OurCapture(benchmark::State& state) {
-    auto backend = platform::makeX11Platform(nullptr);
+    // Made once: the benchmark calls this function several times.
+    static const auto backend = platform::makeX11Platform(nullptr);
     if (!backend) {
         state.SkipWithError("no X display");
         return;
