@@ -110,9 +110,8 @@ Connection::Connection(Display* display)
 void Connection::onConnectionLost(Display*, void* self) { static_cast<Connection*>(self)->alive_ = false; }
 
 Connection::~Connection() {
-    // A broken connection is left as it is: closing it would talk to a server
-    // that is gone.
-    if (alive_) XCloseDisplay(display_);
+    // Also after a break: Xlib then skips the goodbye and only frees.
+    XCloseDisplay(display_);
 }
 
 void Connection::drainEvents() {
