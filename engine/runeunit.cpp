@@ -1,32 +1,65 @@
-// The main window: creation and destruction.
+// The main window: creation, first paint, closing and destruction.
 #include "engine/runeunit.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QTabBar>
+#include <QFileInfo>
+#include <QImage>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
 
+#include "engine/runeunit_layout.h"
+#include "engine/runeunit_pictures.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 TRune::TRune(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("Rune");
     setWindowTitle("Grindolet");
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    instruct = new QLabel("Press Start to begin.", central);
-    instruct->setObjectName("instruct");
-    Logwin = new QPlainTextEdit(central);
-    Logwin->setObjectName("Logwin");
-    Logwin->setReadOnly(true);
-    Logwin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Logwin->hide();
-    layout->addWidget(instruct);
-    layout->addWidget(Logwin);
-    setCentralWidget(central);
+    // Single border with the system menu and the minimise button only.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    if (Rune == nullptr) Rune = this;
+    linkpermanentforms();
+
+    buildform();
+    loadpictures();
 
     delaytimer.setOnTimer([this] { delaytimerTimer(); });
+    Timer1.setInterval(5000);
+    Timer1.setOnTimer([this] { Timer1Timer(); });
+    pauseenabletimer.setInterval(200);
+    pauseenabletimer.setOnTimer([this] { pauseenabletimerTimer(); });
+    SuperClickTimer.setInterval(200);
+    diagtimer.setInterval(100);
 
-    // Creation order of the old form: screen surface first, then the state.
+    // Sliders and check boxes run their handling on every change, from code too;
+    // the mode list and the page control only on the user's choice.
+    connect(ChoiceBox, &QComboBox::activated, this, [this] { ChoiceBoxChange(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    connect(invfullbar, &QSlider::valueChanged, this, [this] { invfullbarChange(); });
+    connect(invfullcheck, &QCheckBox::toggled, this, [this] { invfullcheckClick(); });
+    connect(speed, &QSlider::valueChanged, this, [this] { speedChange(); });
+    connect(delay, &QSlider::valueChanged, this, [this] { delayChange(); });
+    connect(fishdelay, &QSlider::valueChanged, this, [this] { fishdelayChange(); });
+    connect(Markbutton, &QPushButton::clicked, this, [this] { MarkbuttonClick(); });
+    connect(positionbutton, &QPushButton::clicked, this, [this] { positionbuttonClick(positionbutton); });
+    connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+
+    // ---- creation, in the old order ----
     makescreencanvas();
     fighting = false;
+    Randomize(static_cast<std::uint32_t>(platform::clock().tickMs() ^ static_cast<std::int64_t>(platform::clock().now() * 86400000.0)));
     autoupdatelastcheck = today();
     lastaddate = today();
     relogonref = 0;
@@ -38,15 +71,146 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     minutemins = 1;
     lastprobex = 0;
     lastprobey = 0;
+    drpSmeltBar->setCurrentIndex(0);
+    autoattacktype->setCurrentIndex(0);
     customarea.left = 0;
     swapbuttons = platform::input().buttonsSwapped();
     currenttarget = -1;
     screendc = true;
-    if (Rune == nullptr) Rune = this;
+    extracthelp();
+
+    // The first tab's sheet is kFirstSheetHeight high; the boxes below start under the tabs.
+    const int tabbar = PageControl1->tabBar()->sizeHint().height();
+    PageControl1->resize(layout::kPageWidth, layout::kFirstSheetHeight + tabbar + 4);
+    autocustompanel->move(autocustompanel->x(), PageControl1->y() + PageControl1->height());
+    web->resize(700, 742);
+
+    ChoiceBoxChange();  // no mode yet: only sizes the window
+    fitToControls();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
 }
 
 TRune::~TRune() {
+    // The timers stop before the window they report to goes away.
+    Timer1.setEnabled(false);
+    pauseenabletimer.setEnabled(false);
+    delaytimer.setEnabled(false);
     screencanvas = false;
     screendc = false;
     if (Rune == this) Rune = nullptr;
+}
+
+void TRune::extracthelp() {
+    if (links.writehelpfiles) links.writehelpfiles();
+}
+
+void TRune::loadpictures() {
+    const struct {
+        TImage* image;
+        const char* name;
+    } own[] = {
+        {&welcometors, "welcometors"}, {&clickonoption, "clickonoption"}, {&clicktoclose, "clicktoclose"},
+        {&Activatein14days, "Activatein14days"}, {&combat, "combat"}, {&net, "net"}, {&lure, "lure"},
+        {&cage, "cage"}, {&harpoon, "harpoon"}, {&bait, "bait"}, {&softclay, "softclay"}, {&water, "water"},
+        {&jug, "jug"}, {&clay, "clay"}, {&take, "take"}, {&attackimage, "attackimage"}, {&steal, "steal"},
+        {&Stall, "Stall"},
+    };
+    for (const auto& slot : own) loadtemplate(*slot.image, slot.name);
+    showpanelpicture(bonecollectorpicture, "bonecollectorpanel");
+    showpanelpicture(woodcutpicture, "woodcutpanel");
+    showpanelpicture(tomevault, "tomevault");
+}
+
+TImage* TRune::settingsimage(const std::string& name) {
+    if (links.settingsimage) return links.settingsimage(name);
+    // Until the advanced settings form holds them, the engine keeps its own copies.
+    auto [it, added] = ownsettingsimages_.try_emplace(name);
+    if (added) loadtemplate(it->second, name);
+    return &it->second;
+}
+
+void TRune::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The page control lays its sheets out only once shown: make the first
+    // sheet exactly its height now, and stack the boxes again under it.
+    const int sheetheight = AutoActionSheet->height();
+    if (sheetheight > 0 && sheetheight != layout::kFirstSheetHeight) {
+        PageControl1->resize(PageControl1->width(), PageControl1->height() + layout::kFirstSheetHeight - sheetheight);
+        autocustompanel->move(autocustompanel->x(), PageControl1->y() + PageControl1->height());
+        ChoiceBoxChange();
+    }
+}
+
+void TRune::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (!painted_) {
+        painted_ = true;
+        // After the paint: the first paint may hide the window and open forms.
+        QMetaObject::invokeMethod(this, [this] { FormPaint(); }, Qt::QueuedConnection);
+    }
+}
+
+void TRune::FormPaint() {
+    if (formpainted_) return;  // once: the paint event unhooks itself
+    formpainted_ = true;
+    painted_ = true;
+
+    // Replacement pictures beside the program.
+    const std::string folder = platform::findNoCase(platform::programDir(), "grindoletsettings");
+    const struct {
+        const char* file;
+        std::initializer_list<const char*> images;
+    } replacements[] = {
+        {"fish.bmp", {"fish"}},
+        {"bonetext.bmp", {"bonetext"}},
+        {"bonepic.bmp", {"bonepic"}},
+        {"position.bmp", {"topleftofrunescape", "xptopleft"}},
+    };
+    for (const auto& r : replacements) {
+        const std::string path = platform::findNoCase(folder, r.file);
+        if (!QFileInfo::exists(QString::fromStdString(path))) continue;
+        platform::Frame frame;
+        if (!loadpicturefile(path, frame)) continue;
+        for (const char* name : r.images)
+            if (TImage* image = settingsimage(name)) image->assign(frame);
+    }
+
+    const bool keyexists = links.settingskeyexists ? links.settingskeyexists() : true;
+    if (links.loadsetup) links.loadsetup();
+
+    if (!keyexists) {
+        // First run: the sign-up form leads the user; it shows the main window later.
+        if (links.showsignup) {
+            hide();
+            links.showsignup();
+        }
+        pagechangebound_ = true;
+    } else {
+        {
+            const QSignalBlocker unbound(PageControl1);
+            PageControl1->setCurrentIndex(0);
+        }
+        pagechangebound_ = true;
+        ChoiceBoxChange();
+        const bool noinfo = links.infodownloadcheck && links.infodownloadcheck();
+        if (today() >= lastaddate + 3 && !noinfo && links.advertrefresh) links.advertrefresh();
+    }
+}
+
+void TRune::FormClose() {
+    if (links.savesetup) links.savesetup();
+}
+
+void TRune::closeEvent(QCloseEvent* event) {
+    // A task may be waiting inside a handler below us: let every wait return
+    // and the task unwind; the window itself is freed after the message loop.
+    FormClose();
+    Timer1.setEnabled(false);
+    pauseenabletimer.setEnabled(false);
+    platform::clock().setApplicationEnding(true);
+    event->accept();
+    QCoreApplication::quit();
 }

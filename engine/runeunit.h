@@ -4,15 +4,30 @@
 
 #include <QMainWindow>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/enginelinks.h"
 #include "platform/timer.h"
 #include "platform/types.h"
 
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QTreeWidget;
 
 using TColor = platform::Colour;
 using TDateTime = double;  // days since 30 December 1899
@@ -112,6 +127,12 @@ inline bool diagmode = false;
 inline int diagwordpos = 0;
 inline bool webactive = false;
 
+// Steps of the task loop running now (the loop handler never nests a chain).
+inline int loopdepth = 0;
+// The user's stop signal (secondary button held) was seen while the running
+// chain was active: no further click of that chain, and it stops at its next test.
+inline bool stopsignalseen = false;
+
 // Puts every module variable back to its program-start value (zero, false, empty).
 void resetModuleState();
 
@@ -123,11 +144,112 @@ inline constexpr int kPrimary = 0;
 inline constexpr int kSecondary = 1;
 inline constexpr int kMiddle = 2;
 
+// A whole number from 0 to range - 1 from the engine's one generator.
+int Random(int range);
+// Seeds the generator (the main window seeds it from the clock at creation).
+void Randomize(std::uint32_t seed);
+
+// An image component holding a template picture. `present` is false when the
+// component has no picture at all (a search then tries nothing).
+struct TImage {
+    platform::Frame Picture;
+    bool present = false;
+
+    const platform::Frame* bitmap() const { return present ? &Picture : nullptr; }
+    void assign(platform::Frame frame) {
+        Picture = std::move(frame);
+        present = true;
+    }
+};
+
+// The task modes: indices of `ChoiceBox`.
+namespace mode {
+inline constexpr int None = -1;
+inline constexpr int Rockpick = 0;
+inline constexpr int AutoCook = 1;
+inline constexpr int AutoSmelt = 2;
+inline constexpr int AutoFish = 3;
+inline constexpr int AutoBusyServer = 4;
+inline constexpr int AutoClaySoften = 5;
+inline constexpr int AutoCraft = 6;
+inline constexpr int AutoSmith = 7;
+inline constexpr int AutoTrain = 8;
+inline constexpr int AutoCustom = 9;
+inline constexpr int BoneCollector = 10;
+inline constexpr int AutoWoodCut = 11;
+inline constexpr int AutoClick = 12;
+inline constexpr int AutoPickup = 13;
+inline constexpr int RandomMine = 14;
+inline constexpr int AutoThief = 15;
+}  // namespace mode
+
+// The captions of the mode list, in index order.
+extern const char* const kModeNames[kModeCount];
+
+// The text shown while most tasks run.
+inline constexpr const char* kStandardStopText = "Hold down right mouse button to stop, F12 to pause";
+
+// Repeat delay: a slider position (-2..10) in seconds.
+double delaypositionsecs(int position);
+// The caption text of a repeat delay position: "0s", "100msec", "500msec", "<n>s".
+std::string delaypositiontext(int position);
+
+// The wait after a step, chosen by the first target's kind.
+struct TRepeatWait {
+    int length_ms = 0;         // whole seconds for the interruptible kinds
+    bool interruptible = false;  // the secondary button cuts it short
+};
+TRepeatWait repeatwait(const std::string& firstkind, std::size_t targetcount, int delayposition, int fishdelayposition);
+
 class TRune : public QMainWindow {
     Q_OBJECT
 public:
     explicit TRune(QWidget* parent = nullptr);
     ~TRune() override;
+
+    // ---- life cycle ----
+    void FormPaint();  // first paint: runs once
+    void FormClose();  // saves the settings
+    void FormResize() {}
+    void extracthelp();
+
+    // ---- mode panels and small option handlers ----
+    void ChoiceBoxChange();
+    void invfullbarChange();
+    void invfullcheckClick();
+    void Button13Click();
+    void speedChange();
+    void delayChange();
+    void fishdelayChange();
+    double repeatdelaysecs() const;
+    double fishdelaysecs() const;
+    // Fits the window to its visible controls.
+    void fitToControls();
+
+    // ---- task start ----
+    void MarkbuttonClick();
+    // Locates the game view. The main window is shown again afterwards unless
+    // the sender is another form (the screenshot tool bar, the custom colour form).
+    void positionbuttonClick(QObject* Sender);
+
+    // ---- task loop ----
+    void Timer1Timer();
+    bool shouldstop();
+    bool shouldpause();
+    void pauseenabletimerTimer();
+    // Arms the loop timer for a task that starts now (Start, resume, the queue forms).
+    void armloop(int interval_ms);
+
+    // ---- features of their own (see EngineLinks) ----
+    bool autologonscript();
+    void recordminutetimer();
+    void dominuteminder();
+    bool stabilize(bool forminute);
+    StepEnd modestep(int modeindex);
+    void SendKeys(const std::string& keys);
+
+    // The advanced settings form's template pictures (or the engine's copies).
+    TImage* settingsimage(const std::string& name);
 
     // ---- primitives ----
     TColor readcolour(int x, int y);
@@ -150,13 +272,203 @@ public:
     // The status line: set and repaint at once.
     void setInstruct(const std::string& text);
 
-    // ---- components ----
+    // ---- timers ----
     platform::EngineTimer delaytimer;
-    QPlainTextEdit* Logwin = nullptr;
+    platform::EngineTimer Timer1;
+    platform::EngineTimer pauseenabletimer;
+    platform::EngineTimer SuperClickTimer;
+    platform::EngineTimer diagtimer;
+
+    // ---- menu `MainMenu1` ----
+    QAction* Exit1 = nullptr;
+    QAction* Settings1 = nullptr;
+    QAction* BankrunandBedrunsettings1 = nullptr;
+    QAction* BoneCollectorSettings1 = nullptr;
+    QAction* StayThereSettings1 = nullptr;
+    QAction* Resetsettingstodefault1 = nullptr;
+    QAction* SuperclickMode1 = nullptr;
+    QAction* RoadmapAutoWalk1 = nullptr;
+    QAction* Help2 = nullptr;
+    QAction* BasicMiningGuide1 = nullptr;
+    QAction* FrequentlyAskedQuestions1 = nullptr;
+    QAction* DiscussionForums1 = nullptr;
+    QAction* GrindoletWebsite1 = nullptr;
+    QAction* Checkforupdates1 = nullptr;
+    QAction* Newslettersignupleave1 = nullptr;
+    QAction* Emailme1 = nullptr;
+    QAction* About1 = nullptr;
+
+    // ---- page control and the first tab ----
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* AutoActionSheet = nullptr;
+    QWidget* ReLogonSheet = nullptr;
+    QWidget* AutoSellSheet = nullptr;
+    QWidget* MinuteTimerSheet = nullptr;
+    QWidget* ShotreelSheet = nullptr;
+    QWidget* TomevaultSheet = nullptr;
+    QWidget* NetwispSheet = nullptr;
+    QLabel* Label1 = nullptr;  // "I want to.."
+    QComboBox* ChoiceBox = nullptr;
+    QPushButton* positionbutton = nullptr;
+    QPushButton* Markbutton = nullptr;
     QLabel* instruct = nullptr;
+
+    QWidget* SpeedPanel = nullptr;
+    QLabel* actioncaption = nullptr;
+    QSlider* speed = nullptr;
+    QLabel* delaycaption = nullptr;
+    QSlider* delay = nullptr;
+
+    QWidget* AutoFishpanel = nullptr;
+    QLabel* fishcaption = nullptr;
+    QSlider* fishdelay = nullptr;
+    QRadioButton* autonet = nullptr;
+    QRadioButton* autolure = nullptr;
+    QRadioButton* autocage = nullptr;
+    QRadioButton* autoharpoon = nullptr;
+    QRadioButton* autobait = nullptr;
+    QRadioButton* justleftclick = nullptr;
+
+    QWidget* pnlSmelt = nullptr;
+    QLabel* smeltlabel = nullptr;
+    QComboBox* drpSmeltBar = nullptr;
+
+    QWidget* AutoTrainpanel = nullptr;
+    QRadioButton* controlled = nullptr;
+    QRadioButton* Aggressive = nullptr;
+    QRadioButton* Accurate = nullptr;
+    QRadioButton* Defensive = nullptr;
+    QCheckBox* chkUseCustom = nullptr;
+    QPushButton* autotrainareabtn = nullptr;
+    QCheckBox* autorotatecheck = nullptr;
+
+    QWidget* BoneCollectorpanel = nullptr;
+    QLabel* bonecollectorpicture = nullptr;
+    QPushButton* Button7 = nullptr;  // "Click to Setup"
+
+    QWidget* woodcutpanel = nullptr;
+    QLabel* woodcutpicture = nullptr;
+    QCheckBox* woodautorotate = nullptr;
+    QPushButton* Button9 = nullptr;  // "Help"
+
+    // ---- below the page control ----
+    QGroupBox* rockpickpanel = nullptr;
+    QLabel* am1 = nullptr;
+    QSpinBox* numofrocks = nullptr;
+    QLabel* am2 = nullptr;
+    QLabel* am3 = nullptr;
+    QSpinBox* clicktimes = nullptr;
+    QLabel* am4 = nullptr;
+    QCheckBox* invfullcheck = nullptr;
+    QSlider* invfullbar = nullptr;
+
+    QGroupBox* autotrainextra = nullptr;
+    QRadioButton* advancedauto = nullptr;
+    QRadioButton* autoattackcheck = nullptr;
+    QRadioButton* chkDontAttack = nullptr;
+    QRadioButton* myenemy = nullptr;
+    QComboBox* autoattacktype = nullptr;
+    QRadioButton* assaultcustomcolour = nullptr;
+    QPushButton* btnCustomColour = nullptr;
+
+    QGroupBox* autocustompanel = nullptr;
+    QListWidget* customlist = nullptr;
+    QPushButton* BitBtn1 = nullptr;  // "Start Recording"
+    QPushButton* BitBtn2 = nullptr;  // "Play back"
+    QPushButton* autocustomdelete = nullptr;
+    QPushButton* autocustomclear = nullptr;
+
+    QPlainTextEdit* Logwin = nullptr;
+
+    // ---- tab "ReLogon" ----
+    QCheckBox* Autologbox = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Usernamebox = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Passwordbox = nullptr;
+    QSlider* relogontrackbar = nullptr;
+    QLabel* relogontimecaption = nullptr;
+    QCheckBox* membercheck = nullptr;
+    QRadioButton* freeserver = nullptr;
+    QRadioButton* payserver = nullptr;
+
+    // ---- tab "AutoSell" ----
+    QTreeWidget* ColourTree = nullptr;
+    QPlainTextEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;  // "Type your message"
+    QPushButton* okbutton = nullptr;
+    QPushButton* AutoSellButton = nullptr;
+    QSlider* autoselldelay = nullptr;
+    QLabel* autosellcaption = nullptr;
+    QLabel* instruct2 = nullptr;
+
+    // ---- tab "MinuteTimer" ----
+    QCheckBox* minutetimercheck = nullptr;
+    QSlider* Minutetimertrackbar = nullptr;
+    QLabel* minutetimercaption = nullptr;
+    QPlainTextEdit* AdMemo = nullptr;
+
+    // ---- tab "Shotreel and stats" ----
+    QGroupBox* shotreelbox = nullptr;
+    QPushButton* screenshotmode = nullptr;
+    QPushButton* Button12 = nullptr;  // "View Screenshots"
+    QCheckBox* cropimages = nullptr;
+    QPushButton* hlpShotreel = nullptr;
+    QGroupBox* statrankingbox = nullptr;
+    QPushButton* Button11 = nullptr;  // "Post your stats"
+    QProgressBar* statprogress = nullptr;
+    QPushButton* Button13 = nullptr;  // "View others stats"
+    QPushButton* Button5 = nullptr;   // "Help"
+    QPushButton* btnStatFix = nullptr;
+
+    // ---- tab "Tomevault" ----
+    QLabel* tomevault = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QProgressBar* tomevaultprogress = nullptr;
+
+    // ---- tab "Netwisp" ----
+    QPushButton* activatenetwispbtn = nullptr;
+    QPushButton* Button2 = nullptr;   // "Say thanks"
+    QPushButton* Button10 = nullptr;  // "Advert"
+    QWidget* web = nullptr;           // the embedded browser's place
+
+    // ---- template pictures of the main window ----
+    TImage welcometors, clickonoption, clicktoclose, Activatein14days, combat;
+    TImage net, lure, cage, harpoon, bait;
+    TImage softclay, water, jug, clay;
+    TImage take, attackimage, steal, Stall;
 
 protected:
     void moveEvent(QMoveEvent* event) override;  // WMMove: does nothing
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildform();
+    void buildmenu();
+    void buildfirsttab();
+    void buildlowerboxes();
+    void buildothertabs();
+    void loadpictures();
+    void PageControl1Change();
+
+    // Start helpers
+    platform::Point askclick(const std::string& prompt);
+    void storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt);
+    bool positioningneeded() const;
+    void busyserverlogon();
+
+    // Loop helpers
+    std::string firstkind() const;
+    void showruntime();
+    void jitter();
+    void repeatdelaywait();
+
+    bool painted_ = false;
+    bool formpainted_ = false;
+    bool pagechangebound_ = false;
+    std::map<std::string, TImage> ownsettingsimages_;
 };
 
 // The main window, once created.

@@ -89,7 +89,13 @@ void TRune::waitclick() {
 
 void TRune::movemouse(int x, int y) { platform::input().setCursorPos(x, y); }
 
+namespace {
+// Once the user's stop signal has been seen, the running chain clicks no more.
+bool clicksheld() { return loopdepth > 0 && stopsignalseen; }
+}  // namespace
+
 void TRune::mouseclick(int x, int y) {
+    if (clicksheld()) return;
     if (x != 0 && y != 0) {
         movemouse(x, y);
         waitms(200);
@@ -101,6 +107,7 @@ void TRune::mouseclick(int x, int y) {
 }
 
 void TRune::rightclick() {
+    if (clicksheld()) return;
     const auto button = swapbuttons ? platform::MouseButton::Left : platform::MouseButton::Right;
     platform::input().sendButton(button, true);
     platform::input().sendButton(button, false);
@@ -114,7 +121,9 @@ void TRune::moverightclick(int x, int y) {
 
 bool TRune::ButtonIsDown(int button) {
     if (button < kPrimary || button > kMiddle) return false;
-    return platform::input().buttonHeld(physicalOf(button));
+    const bool held = platform::input().buttonHeld(physicalOf(button));
+    if (held && button == kSecondary && loopdepth > 0) stopsignalseen = true;
+    return held;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <random>
 
 #include "engine/runeunit.h"
 #include "platform/platform.h"
@@ -21,6 +22,22 @@ void resetModuleState() {
     screendc = screencanvas = swapbuttons = delaydone = pixelwarned = altposlogged = false;
     diagmode = webactive = false;
     diagwordpos = 0;
+    loopdepth = 0;
+    stopsignalseen = false;
 }
+
+namespace {
+std::mt19937& generator() {
+    static std::mt19937 engine(5489u);
+    return engine;
+}
+}  // namespace
+
+int Random(int range) {
+    if (range <= 1) return 0;
+    return std::uniform_int_distribution<int>(0, range - 1)(generator());
+}
+
+void Randomize(std::uint32_t seed) { generator().seed(seed); }
 
 TDateTime today() { return std::floor(platform::clock().now()); }

@@ -1,0 +1,41 @@
+// Finding the game view on the screen, and the finders that look for a known
+// game text at a fixed place of it.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/types.h"
+
+// The browser window titles tried in order.
+inline const std::array<std::string, 6> applettitles = {
+    "RuneScape - by Jagex Software",
+    "RuneScape - by Jagex Limited",
+    "Jagex Software - Microsoft Internet Explorer",
+    "RuneScape by Jagex Ltd - Microsoft Internet Explorer",
+    "RuneScape - Microsoft Internet Explorer",
+    "Quarrytop - Microsoft Internet Explorer",
+};
+
+// The game view's size.
+inline constexpr int kGameWidth = 512;
+inline constexpr int kGameHeight = 344;
+
+// The window found by the last findapplet: the browser window, then the game
+// view inside it; 0 when none.
+inline platform::WindowId applethandle = 0;
+// The window the child search recorded last.
+inline platform::WindowId enumfound = 0;
+
+// pt := the screen position of the game view's top-left corner, or (0, 0).
+void findapplet(platform::Point& pt);
+
+// The first descendant of parent of exactly that size, or 0. hadchildren
+// tells whether the parent has any descendant at all.
+platform::WindowId findchildofsize(platform::WindowId parent, int width, int height, bool* hadchildren = nullptr);
+
+// Each leaves r at the found rectangle (screen coordinates), else (0, 0, 0, 0).
+void findwelcome(platform::Rect& r);
+void findclosebox(platform::Rect& r);
+void findclosebox2(platform::Rect& r);
+void findcombat(platform::Rect& r);

@@ -1,0 +1,84 @@
+// What the main window's module reaches outside itself: the other permanent
+// forms (read as plain form state, as the design wants) and the task features
+// whose code lives elsewhere. Each link is optional. Unset, a form option reads
+// as switched off, a form as absent and a feature as doing nothing, so the
+// engine runs with whatever pieces the program has.
+//
+// The owner of a form or feature sets its links once, when it is created.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "platform/types.h"
+
+struct TImage;
+
+// What a mode's step tells the task loop.
+enum class StepEnd {
+    Done,  // the step is over; the loop goes on with its own tests
+    End,   // the step ended the whole chain (stop, pause, task finished)
+};
+
+inline constexpr int kModeCount = 16;
+
+struct EngineLinks {
+    // ---- advanced settings form `Settings` ----
+    std::function<bool()> showlog;            // "Show Log Window"
+    std::function<bool()> infodownloadcheck;  // "No InfoDownload"
+    std::function<bool()> relogonmultirock;
+    // Its template pictures by component name ("fish", "bonetext", "bonepic",
+    // "topleftofrunescape", "xptopleft", "rocks", "treetext"); null when the
+    // form has no such picture. Unset, the engine keeps its own copies.
+    std::function<TImage*(const std::string& name)> settingsimage;
+
+    // ---- bank run form `bankrun` ----
+    std::function<bool()> usebankrun;
+
+    // ---- StayThere set-up form `Staytheresetup` ----
+    std::function<bool()> staytherecheck;     // "Use StayThere~"
+    std::function<bool()> staythereadvanced;  // "Use StayThere+"
+
+    // ---- positioning window `runepos` ----
+    // The window's left and top edge on the screen. Unset: (0, 0), its
+    // starting place, so positioning counts as needed.
+    std::function<platform::Point()> positionwindowplace;
+    // Shows the window modally; once the user closed it, answers the screen
+    // position of its client area's top-left corner.
+    std::function<platform::Point()> positionwindowmodal;
+
+    // ---- other forms the main window opens ----
+    std::function<void()> showautocraft;  // crafting queue `AutoCraft`
+    std::function<void()> showautosmith;  // smithing queue `autosmithform`
+    std::function<void()> showstats;      // stat ranking `stats`
+    // First run: creates the sign-up form `Serialgen` and shows it. Unset, the
+    // main window stays shown (there is nothing else to show).
+    std::function<void()> showsignup;
+
+    // ---- registry settings ----
+    std::function<bool()> settingskeyexists;  // unset: the key exists
+    std::function<void()> loadsetup;
+    std::function<void()> savesetup;
+
+    // ---- help and the advert text ----
+    std::function<void()> writehelpfiles;  // writes the help pages beside the program
+    std::function<void()> advertrefresh;   // the advert memo's double-click
+
+    // ---- task features of their own ----
+    std::function<bool()> autologonscript;                  // the ReLogon check
+    std::function<void()> recordminutetimer;                // the minute-timer spot at Start
+    std::function<void()> dominuteminder;                   // the minute-timer action
+    std::function<bool(bool forminute)> stabilize;          // StayThere colour correction
+    // The mode steps by mode index. Plain clicking (12) is the engine's own.
+    std::array<std::function<StepEnd()>, kModeCount> modesteps;
+    // Types a key string into the foreground window ("~" is Enter). Unset,
+    // the engine types plain characters and "~" itself.
+    std::function<void(const std::string&)> sendkeys;
+};
+
+inline EngineLinks links;
+
+// Fills the links that nobody set with the program's permanent forms (the
+// main window's creation does this).
+void linkpermanentforms();

@@ -1,0 +1,169 @@
+// The task loop: one step after another inside the loop timer's handler until
+// a stop or pause test ends the chain; pause on F12, resume on F11.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/runeunit.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86400000;
+
+// Date-times compared in whole milliseconds, so that an interval falls due
+// at its exact millisecond and not an ulp later.
+std::int64_t toms(TDateTime t) { return std::llround(t * static_cast<double>(kMsPerDay)); }
+
+std::int64_t intervalms(int mins, int secs) {
+    return static_cast<std::int64_t>(mins) * 60000 + static_cast<std::int64_t>(secs) * 1000;
+}
+
+// Keeps the count of running chains right on every way out of the handler.
+class ChainGuard {
+public:
+    ChainGuard() { ++loopdepth; }
+    ~ChainGuard() { --loopdepth; }
+    ChainGuard(const ChainGuard&) = delete;
+    ChainGuard& operator=(const ChainGuard&) = delete;
+};
+
+}  // namespace
+
+TRepeatWait repeatwait(const std::string& firstkind, std::size_t targetcount, int delayposition, int fishdelayposition) {
+    const double delaysecs = delaypositionsecs(delayposition);
+    // Halves to even, as the old rounding did.
+    if (firstkind == "FISH")
+        return {static_cast<int>(std::nearbyint(delaypositionsecs(fishdelayposition) * 1000.0)), false};
+    if (firstkind == "TRAIN") return {5000, true};
+    if (firstkind == "ROCK" && targetcount > 1)
+        return {static_cast<int>(std::nearbyint(delaysecs * 2.7)) * 1000, true};
+    if (firstkind.compare(0, 5, "SMITH") == 0 && firstkind.size() >= 5)
+        return {static_cast<int>(std::nearbyint(delaysecs * 1.8)) * 1000, true};
+    return {static_cast<int>(std::nearbyint(delaysecs * 1000.0)), false};
+}
+
+std::string TRune::firstkind() const { return targets.empty() ? std::string() : targets.front().Kind; }
+
+void TRune::showruntime() {
+    const std::int64_t elapsed = std::max<std::int64_t>(toms(platform::clock().now()) - toms(starttime), 0);
+    const std::int64_t secs = elapsed / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", static_cast<int>((secs / 3600) % 24), static_cast<int>((secs / 60) % 60),
+                  static_cast<int>(secs % 60));
+    setWindowTitle(QString("Grindolet running for %1").arg(text));
+}
+
+void TRune::jitter() {
+    const platform::Point at = platform::input().cursorPos();
+    const int b = Random(10);  // b first, as the old code drew them
+    const int a = Random(10);
+    movemouse(at.x + a - 5, at.y + b - 5);
+}
+
+void TRune::repeatdelaywait() {
+    const TRepeatWait wait = repeatwait(firstkind(), targets.size(), delay->value(), fishdelay->value());
+    if (wait.interruptible) {
+        const int secs = wait.length_ms / 1000;
+        waitseconds(secs / 60, secs % 60, true);
+    } else {
+        waitms(wait.length_ms);
+    }
+}
+
+StepEnd TRune::modestep(int modeindex) {
+    if (modeindex == mode::AutoClick) {
+        // Plain clicking: click where the cursor is. Without a target there is no task to click for.
+        if (!targets.empty()) mouseclick(0, 0);
+        return StepEnd::Done;
+    }
+    if (modeindex < 0 || modeindex >= kModeCount) return StepEnd::Done;
+    const auto& step = links.modesteps[static_cast<std::size_t>(modeindex)];
+    return step ? step() : StepEnd::Done;
+}
+
+bool TRune::autologonscript() { return links.autologonscript ? links.autologonscript() : false; }
+void TRune::dominuteminder() {
+    if (links.dominuteminder) links.dominuteminder();
+}
+bool TRune::stabilize(bool forminute) { return links.stabilize ? links.stabilize(forminute) : true; }
+
+void TRune::Timer1Timer() {
+    // One chain at a time: a tick that arrives while a step waits (Start or a
+    // queue form re-armed the timer) leaves the running chain to go on.
+    if (loopdepth > 0) {
+        Timer1.setInterval(0);
+        return;
+    }
+    ChainGuard chain;
+    stopsignalseen = false;
+    platform::Clock& clock = platform::clock();
+    for (;;) {
+        // The timer stays enabled (the task's running flag) but ticks no more.
+        Timer1.setInterval(0);
+        if (shouldstop()) return;
+        if (shouldpause()) return;
+        showruntime();
+        const std::string kind = firstkind();
+        if (kind != "CLICK") jitter();
+
+        if (relogonref == 0) relogonref = clock.now();
+        const bool multirock = kind == "ROCK" && targets.size() > 1;
+        const bool relogonmultirock = links.relogonmultirock && links.relogonmultirock();
+        if (relogonactive && !(multirock && !relogonmultirock) &&
+            toms(relogonref) + intervalms(relogonmins, relogonsecs) < toms(clock.now()))
+            autologonscript();
+
+        if (minuteref == 0) minuteref = clock.now();
+        if (minuteactive && toms(minuteref) + intervalms(minutemins, minutesecs) <= toms(clock.now()) && kind != "TRAIN")
+            dominuteminder();
+
+        if (modestep(ChoiceBox->currentIndex()) == StepEnd::End) return;
+
+        if (shouldpause()) return;
+        if (shouldstop()) return;
+        if (staythereactive && targets.size() == 1 && !staythereplus) stabilize(false);
+        repeatdelaywait();
+        if (shouldpause()) return;
+        if (shouldstop()) return;
+    }
+}
+
+bool TRune::shouldstop() {
+    const bool held = ButtonIsDown(kSecondary);
+    if (held || (stopsignalseen && loopdepth > 0) || !Timer1.enabled() || platform::clock().applicationEnding()) {
+        Timer1.setEnabled(false);
+        logadd("Action stopped");
+        setInstruct("Press Start to begin.");
+        Markbutton->setText("Start");
+        return true;
+    }
+    return false;
+}
+
+bool TRune::shouldpause() {
+    if (!pausekeypressed()) return false;
+    // An F11 pressed before the pause would otherwise resume it at the first poll.
+    unpausekeypressed();
+    Timer1.setEnabled(false);
+    pauseenabletimer.setEnabled(true);
+    setInstruct("Paused.. Press F11 to unpause");
+    logadd("Paused AutoAction");
+    return true;
+}
+
+void TRune::pauseenabletimerTimer() {
+    if (!unpausekeypressed()) return;
+    pauseenabletimer.setEnabled(false);
+    setInstruct(stoptext);
+    logadd("Resumed AutoAction");
+    armloop(2000);
+}
+
+void TRune::armloop(int interval_ms) {
+    Timer1.setInterval(interval_ms);
+    Timer1.setEnabled(true);
+}

@@ -1,0 +1,349 @@
+// Start: the chosen mode's flags, locating the game view, the prompts that
+// record the click targets, the counters and the text shown while it runs.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
+#include <QSpinBox>
+
+#include "engine/appletlocator.h"
+#include "engine/runeunit.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool linked(const std::function<bool()>& option) { return option && option(); }
+
+constexpr int kHalfSecond_ms = 500;
+constexpr int kSettle_ms = 400;
+
+}  // namespace
+
+platform::Point TRune::askclick(const std::string& prompt) {
+    setInstruct(prompt);
+    waitclick();  // the click itself goes to the game; we only watch the button
+    return platform::input().cursorPos();
+}
+
+void TRune::storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt) {
+    const platform::Point at = askclick(prompt);
+    TTarget& target = targets[static_cast<std::size_t>(index)];
+    target.X = at.x;
+    target.Y = at.y;
+    target.setKind(kind);
+    if (withcolour) target.Colour = readcolour(at.x, at.y);
+}
+
+bool TRune::positioningneeded() const {
+    // The positioning window starts at (0, 0); once the user placed it by hand
+    // away from the screen's edges, the origin it gave is kept.
+    const platform::Point place = links.positionwindowplace ? links.positionwindowplace() : platform::Point{};
+    return place.x == 0 || place.y == 0;
+}
+
+void TRune::SendKeys(const std::string& keys) {
+    if (links.sendkeys) {
+        links.sendkeys(keys);
+        return;
+    }
+    platform::Input& input = platform::input();
+    for (const char c : keys) {
+        const platform::KeyCode key = c == '~' ? platform::key::Enter : static_cast<platform::KeyCode>(static_cast<unsigned char>(c));
+        input.sendKey(key, true);
+        input.sendKey(key, false);
+    }
+    platform::clock().handleAllMessages();
+}
+
+void TRune::recordminutetimer() {
+    if (links.recordminutetimer) links.recordminutetimer();
+}
+
+void TRune::busyserverlogon() {
+    platform::Clock& clock = platform::clock();
+    setInstruct("Type your password and username in Runescrape");
+    BSleep(0, 7);
+    setInstruct("Right click to stop logging on");
+    do {
+        SendKeys("~");
+        waitseconds(0, 3, true);
+    } while (!ButtonIsDown(kSecondary) && !clock.applicationEnding());
+    setInstruct("Press Start to begin.");
+}
+
+void TRune::MarkbuttonClick() {
+    platform::Clock& clock = platform::clock();
+
+    // 1. A fresh set of flags.
+    fighting = relogonactive = minuteactive = staythereactive = staythereplus = false;
+    const bool needed = positioningneeded();
+    clicksleft = -1;
+    staytherefails = 0;
+    fightstart = 0;
+
+    // 2. The mode's flags, and whether it wants the game view located.
+    const int m = ChoiceBox->currentIndex();
+    const bool minutecheck = minutetimercheck->isChecked();
+    const bool relogoncheck = Autologbox->isChecked();
+    const bool stplus = linked(links.staythereadvanced);
+    const bool stcheck = linked(links.staytherecheck);
+    bool positions = false;
+    switch (m) {
+        case mode::Rockpick:
+            minuteactive = minutecheck;
+            staythereplus = stplus;
+            staythereactive = staythereplus || stcheck;
+            relogonactive = relogoncheck && !minuteactive;
+            positions = relogonactive || staythereplus || linked(links.usebankrun);
+            break;
+        case mode::AutoCook:
+        case mode::AutoSmelt:
+            relogonactive = relogoncheck;
+            positions = true;
+            break;
+        case mode::AutoFish:
+            minuteactive = minutecheck;
+            staythereplus = stplus;
+            staythereactive = staythereplus;
+            relogonactive = relogoncheck && !minuteactive;
+            positions = relogonactive || staythereplus;
+            break;
+        case mode::AutoClaySoften:
+        case mode::AutoCraft:
+            positions = true;
+            break;
+        case mode::AutoSmith:
+            staythereactive = stcheck;
+            positions = true;
+            break;
+        case mode::AutoTrain:
+            minuteactive = minutecheck || autorotatecheck->isChecked();
+            relogonactive = relogoncheck;
+            positions = true;
+            break;
+        case mode::BoneCollector:
+            minuteactive = minutecheck;
+            relogonactive = relogoncheck;
+            positions = true;
+            break;
+        case mode::AutoWoodCut:
+            minuteactive = minutecheck || woodautorotate->isChecked();
+            relogonactive = relogoncheck;
+            positions = true;
+            break;
+        case mode::AutoClick:
+        case mode::AutoPickup:
+        case mode::RandomMine:
+            relogonactive = relogoncheck;
+            break;
+        case mode::AutoThief:
+            staythereplus = stplus;
+            staythereactive = staythereplus;
+            relogonactive = relogoncheck;
+            break;
+        default:  // busy-server log-on, custom clicks, no mode
+            break;
+    }
+    // A mode whose clicks are placed from the game origin never works from an
+    // origin of (0, 0): the game view is located first then.
+    const bool usesorigin = m == mode::AutoPickup || m == mode::RandomMine || m == mode::AutoThief ||
+                            ((m == mode::Rockpick || m == mode::AutoFish) && invfullcheck->isChecked()) ||
+                            (positions && m != mode::Rockpick && m != mode::AutoFish);
+    if ((positions && needed) || (usesorigin && gamex == 0 && gamey == 0)) positionbuttonClick(this);
+
+    // 3. The task's clock.
+    currenttarget = 0;
+    minuteref = 0;
+    relogonref = 0;
+    starttime = clock.now();
+
+    // 4. Targets, counters and the text shown while the task runs.
+    bool arms = true;
+    switch (m) {
+        case mode::Rockpick:
+            if (numofrocks->value() < 2) {
+                targets.resize(1);
+                rockclicksleft = -1;
+                if (minuteactive) {
+                    askclick("Click on the rock");
+                    recordminutetimer();
+                    storeclick(0, "ROCK", true, "Click on the rock again");
+                } else {
+                    storeclick(0, "ROCK", true, "Click on the rock");
+                }
+            } else {
+                targets.resize(2);
+                rockclicksleft = clicktimes->value();
+                askclick("Click on rock number 1");
+                waitms(kHalfSecond_ms);
+                storeclick(0, "ROCK", true, "Click on rock number " + std::to_string(2));
+                minuteactive = false;
+                waitms(kHalfSecond_ms);
+                storeclick(1, "ROCK", true, "Click on the first rock again.");
+                minuteactive = false;
+                waitms(kHalfSecond_ms);
+            }
+            currenttarget = -1;
+            clicksleft = invfullbar->value();
+            stoptext = kStandardStopText;
+            logadd("Mining begin");
+            break;
+        case mode::AutoCook:
+            targets.resize(2);
+            storeclick(0, "FIRE", false, "Click first item of food");
+            waitms(kHalfSecond_ms);
+            storeclick(1, "FIRE", false, "Click fire");
+            waitms(kHalfSecond_ms);
+            clicksleft = 30;
+            stoptext = kStandardStopText;
+            break;
+        case mode::AutoSmelt:
+            targets.resize(1);
+            targets[0].setKind("SMELT");
+            clicksleft = 0;
+            stoptext = kStandardStopText;
+            break;
+        case mode::AutoFish:
+            targets.resize(1);
+            if (minuteactive) {
+                askclick("Click fish");
+                recordminutetimer();
+                storeclick(0, "FISH", false, "Click fish again");
+                recordminutetimer();  // the second recording replaces the first
+            } else {
+                storeclick(0, "FISH", false, "Click fish");
+            }
+            stoptext = kStandardStopText;
+            clicksleft = invfullbar->value();
+            break;
+        case mode::AutoBusyServer:
+            busyserverlogon();
+            arms = false;
+            break;
+        case mode::AutoClaySoften:
+            clock.block(kSettle_ms);
+            targets.resize(1);
+            storeclick(0, "CLAY", false, "Click on fountain");
+            stoptext = "Right click to stop softening";
+            break;
+        case mode::AutoCraft: {
+            clock.block(kSettle_ms);
+            const platform::Point at = askclick("Click potters wheel/furnace");
+            targets.resize(1);
+            targets[0].X = at.x;
+            targets[0].Y = at.y;
+            targets[0].setKind("CRAFT");
+            currenttarget = 0;
+            stoptext = kStandardStopText;
+            // The crafting queue adds the menu rows and starts the loop itself.
+            if (links.showautocraft) links.showautocraft();
+            arms = false;
+            break;
+        }
+        case mode::AutoSmith: {
+            platform::Point at = askclick("Click first bar");
+            smithbarx = at.x;
+            smithbary = at.y;
+            smithbarcolour = readcolour(at.x, at.y);
+            waitms(kHalfSecond_ms);
+            at = askclick("Click anvil");
+            smithanvilcolour = readcolour(at.x, at.y);
+            smithanvilx = at.x;
+            smithanvily = at.y;
+            currenttarget = -1;
+            // The smithing queue builds the targets and starts the loop itself.
+            if (links.showautosmith) links.showautosmith();
+            arms = false;
+            break;
+        }
+        case mode::AutoTrain:
+            targets.resize(1);
+            targets[0].setKind("TRAIN");
+            clicksleft = 0;
+            stoptext = kStandardStopText;
+            break;
+        case mode::AutoCustom:
+            stoptext = "Press the playback button to begin";
+            arms = false;
+            break;
+        case mode::BoneCollector:
+            targets.resize(1);
+            targets[0].setKind("BONE");
+            stoptext = kStandardStopText;
+            clicksleft = 0;
+            break;
+        case mode::AutoWoodCut:
+            targets.resize(1);
+            targets[0].setKind("TREE");
+            stoptext = kStandardStopText;
+            break;
+        case mode::AutoClick:
+            targets.resize(1);
+            targets[0].setKind("CLICK");
+            stoptext = "Hold down right mouse button to stop";
+            break;
+        case mode::AutoPickup: {
+            targets.resize(1);
+            targets[0].setKind("PICKUP");
+            const platform::Point at = askclick("Click item under your feet");
+            targets[0].X = at.x;
+            targets[0].Y = at.y;
+            stoptext = kStandardStopText;
+            break;
+        }
+        case mode::RandomMine:
+            targets.resize(1);
+            targets[0].setKind("RANDOMMINE");
+            stoptext = kStandardStopText;
+            break;
+        case mode::AutoThief:
+            clock.block(kSettle_ms);
+            {
+                const platform::Point at = askclick("Click on stall");
+                targets.resize(1);
+                targets[0].X = at.x;
+                targets[0].Y = at.y;
+                targets[0].setKind("AUTOTHIEF");
+            }
+            stoptext = kStandardStopText;
+            break;
+        default:  // no mode: the loop is armed with the targets as they are
+            break;
+    }
+
+    // 5. Arm the loop: the first step follows two seconds later.
+    if (arms) {
+        setInstruct(stoptext);
+        armloop(2000);
+    }
+}
+
+void TRune::positionbuttonClick(QObject* Sender) {
+    setInstruct("Finding RuneScrape..");
+    platform::Point found;
+    findapplet(found);
+    if (found.x != 0 && found.y != 0) {
+        gamex = found.x;
+        gamey = found.y;
+        setInstruct("RuneScrape position updated.");
+    } else {
+        platform::MessageRequest request;
+        request.kind = platform::DialogKind::Information;
+        request.caption = "Grindolet";
+        request.text =
+            "The Grindolet couldn't find RuneScrape on the screen.\n"
+            "Please do this manually by dragging the window into position over RuneScrape and closing it.";
+        platform::dialogs().message(request);
+        hide();
+        if (links.positionwindowmodal) {
+            const platform::Point client = links.positionwindowmodal();
+            gamex = client.x;
+            gamey = client.y;
+        }
+        setInstruct("RuneScrape position updated.");
+    }
+    // Another form (the screenshot tool bar, the custom colour form) shows
+    // the main window itself when it is done.
+    auto* widget = qobject_cast<QWidget*>(Sender);
+    const bool ours = Sender == nullptr || Sender == this || (widget != nullptr && isAncestorOf(widget));
+    if (ours) show();
+}

@@ -1,0 +1,6 @@
+#include "runs/autocraftunit.h"
+
+TAutoCraft::TAutoCraft(QWidget* parent) : QWidget(parent) {
+    setWindowFlag(Qt::Window);
+    setWindowTitle("AutoCraft");
+}

@@ -1,0 +1,6 @@
+#include "runs/roadmapunit.h"
+
+TRoadmapform::TRoadmapform(QWidget* parent) : QWidget(parent) {
+    setWindowFlag(Qt::Window);
+    setWindowTitle("Roadmap Navigation");
+}

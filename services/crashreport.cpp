@@ -1,0 +1,330 @@
+#include "services/crashreport.h"
+
+#include <cxxabi.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaEnum>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QSysInfo>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/runeunit.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+
+namespace crashreport {
+
+namespace {
+
+std::string demangle(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return status == 0 && text ? std::string(text.get()) : std::string(name);
+}
+
+// Mail programs and the desktop's opener choke on very long links.
+constexpr std::size_t kMailBodyLimit = 1500;
+
+}  // namespace
+
+// ---- the prompts ----
+
+Choice DialogPrompt::ask(const Incident& incident) {
+    QDialog dialog;
+    dialog.setWindowTitle("Grindolet");
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel(&dialog);
+    icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+    top->addWidget(icon, 0, Qt::AlignTop);
+    auto* text = new QLabel(QString::fromStdString(incident.headline), &dialog);
+    text->setObjectName("headline");
+    QFont bold = text->font();
+    bold.setBold(true);
+    text->setFont(bold);
+    top->addWidget(text, 1);
+    layout->addLayout(top);
+    if (!incident.reportPath.empty()) {
+        auto* where = new QLabel("The bug report was saved as " + QString::fromStdString(incident.reportPath) + ".", &dialog);
+        where->setWordWrap(true);
+        where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(where);
+    }
+    auto* buttons = new QDialogButtonBox(&dialog);
+    Choice chosen = incident.canContinue ? Choice::Continue : Choice::Close;
+    auto add = [&](const char* caption, Choice choice) {
+        QPushButton* button = buttons->addButton(caption, QDialogButtonBox::ActionRole);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &chosen, choice] {
+            chosen = choice;
+            dialog.accept();
+        });
+        return button;
+    };
+    add("Send bug report", Choice::MailReport);
+    add("Show bug report", Choice::ShowReport);
+    if (incident.canContinue) add("Continue application", Choice::Continue)->setDefault(true);
+    add("Restart application", Choice::Restart);
+    add("Close application", Choice::Close);
+    layout->addWidget(buttons);
+    dialog.exec();
+    return chosen;
+}
+
+void DialogPrompt::showReport(const Incident& incident) {
+    QDialog dialog;
+    dialog.setWindowTitle("Grindolet bug report");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QPlainTextEdit(QString::fromStdString(incident.report), &dialog);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setMinimumSize(560, 320);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+namespace {
+
+// Through the platform's message box, so that the virtual desktop records the
+// text and answers from its script (its unscripted answer is the first button:
+// continue). Yes mails, No shows, Retry restarts, Abort closes.
+class PlatformPrompt final : public Prompt {
+public:
+    Choice ask(const Incident& incident) override {
+        platform::MessageRequest request;
+        request.kind = platform::DialogKind::Error;
+        request.caption = "Grindolet";
+        request.text = incident.headline;
+        request.buttons.clear();
+        if (incident.canContinue) request.buttons.push_back(platform::DialogButton::Ignore);
+        request.buttons.insert(request.buttons.end(), {platform::DialogButton::Yes, platform::DialogButton::No,
+                                                       platform::DialogButton::Retry, platform::DialogButton::Abort});
+        switch (platform::dialogs().message(request)) {
+            case platform::DialogButton::Yes: return Choice::MailReport;
+            case platform::DialogButton::No: return Choice::ShowReport;
+            case platform::DialogButton::Retry: return Choice::Restart;
+            case platform::DialogButton::Abort: return Choice::Close;
+            default: return incident.canContinue ? Choice::Continue : Choice::Close;
+        }
+    }
+
+    void showReport(const Incident& incident) override {
+        platform::MessageRequest request;
+        request.kind = platform::DialogKind::Information;
+        request.caption = "Grindolet bug report";
+        request.text = incident.report;
+        platform::dialogs().message(request);
+    }
+};
+
+// Before the application object exists no window can be shown: the report
+// goes to the error stream and the run closes.
+class StreamPrompt final : public Prompt {
+public:
+    Choice ask(const Incident& incident) override {
+        std::fprintf(stderr, "%s\n%s\n", incident.headline.c_str(), incident.report.c_str());
+        return Choice::Close;
+    }
+    void showReport(const Incident&) override {}
+};
+
+Prompt* customPrompt = nullptr;
+std::function<void(bool)> customEnder;
+
+Prompt& prompt() {
+    if (customPrompt != nullptr) return *customPrompt;
+    static DialogPrompt dialogPrompt;
+    static PlatformPrompt platformPrompt;
+    static StreamPrompt streamPrompt;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return streamPrompt;
+    if (platform::installed() && platform::current().name() == "virtual") return platformPrompt;
+    return dialogPrompt;
+}
+
+[[noreturn]] void endNow(bool restart) {
+    if (restart) {
+        const QString program = QCoreApplication::instance() != nullptr ? QCoreApplication::applicationFilePath()
+                                                                        : QString("/proc/self/exe");
+        QProcess::startDetached(program, {});
+    }
+    // The state that threw cannot be trusted to shut down in order.
+    std::_Exit(restart ? 0 : 1);
+}
+
+void end(bool restart) {
+    if (customEnder) {
+        customEnder(restart);
+        return;
+    }
+    endNow(restart);
+}
+
+std::string writeReport(const std::string& report, bool append) {
+    const std::string path = platform::besideProgram(kReportFile);
+    QFile file(QString::fromStdString(path));
+    const auto mode = QIODevice::WriteOnly | QIODevice::Text | (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!file.open(mode)) return {};
+    if (append) file.write("\n");
+    file.write(report.c_str(), static_cast<qint64>(report.size()));
+    return file.flush() ? path : std::string();
+}
+
+bool reporting = false;
+
+}  // namespace
+
+std::string describe(std::exception_ptr error) {
+    if (!error) return "std::terminate was called without an exception in flight";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return demangle(typeid(e).name()) + ": " + e.what();
+    } catch (...) {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        return type != nullptr ? demangle(type->name()) : std::string("unknown exception");
+    }
+}
+
+std::string buildReport(const std::string& headline, const std::string& what, const std::string& where) {
+    QString text;
+    text += "Grindolet bug report\n";
+    text += QString::fromStdString(headline) + "\n\n";
+    text += "date/time        : " + QDateTime::currentDateTime().toString(Qt::ISODate) + "\n";
+    if (QCoreApplication::instance() != nullptr) {
+        text += "program          : " + QCoreApplication::applicationFilePath();
+        if (!QCoreApplication::applicationVersion().isEmpty()) text += " " + QCoreApplication::applicationVersion();
+        text += "\n";
+    }
+    text += "operating system : " + QSysInfo::prettyProductName() + " (" + QSysInfo::kernelType() + " " +
+            QSysInfo::kernelVersion() + ")\n";
+    text += "Qt               : " + QString(qVersion()) + "\n";
+    if (platform::installed()) text += "desktop          : " + QString::fromStdString(platform::current().name()) + "\n";
+    text += "where            : " + QString::fromStdString(where) + "\n";
+    text += "exception        : " + QString::fromStdString(what) + "\n";
+    return text.toStdString();
+}
+
+std::string mailAddress() {
+    QSettings settings("Grindolet", "Grindolet");
+    const QString address = settings.value(kMailToKey, kDefaultMailTo).toString().trimmed();
+    return address.isEmpty() ? std::string(kDefaultMailTo) : address.toStdString();
+}
+
+std::string mailtoLink(const std::string& address, const std::string& body, const std::string& reportPath) {
+    QString text = QString::fromStdString(body);
+    if (text.size() > static_cast<qsizetype>(kMailBodyLimit)) {
+        text.truncate(static_cast<qsizetype>(kMailBodyLimit));
+        text += "\n[...]";
+        if (!reportPath.empty()) text += "\nThe whole report is in " + QString::fromStdString(reportPath) + ".";
+        text += "\n";
+    }
+    text.replace("\r\n", "\n");
+    text.replace("\n", "\r\n");
+    QByteArray link = "mailto:" + QUrl::toPercentEncoding(QString::fromStdString(address), "@");
+    link += "?subject=" + QUrl::toPercentEncoding(kMailSubject);
+    link += "&body=" + QUrl::toPercentEncoding(text);
+    return link.toStdString();
+}
+
+void handle(std::exception_ptr error, const std::string& where, bool canContinue) {
+    Incident incident;
+    incident.headline = kErrorHeadline;
+    incident.canContinue = canContinue;
+    incident.report = buildReport(incident.headline, describe(error), where);
+    // A handler that throws while the dialog is up adds to the report instead
+    // of stacking a second dialog on the first.
+    if (reporting) {
+        writeReport(incident.report, true);
+        if (!canContinue) end(false);
+        return;
+    }
+    reporting = true;
+    incident.reportPath = writeReport(incident.report, false);
+    for (;;) {
+        const Choice choice = prompt().ask(incident);
+        if (choice == Choice::MailReport) {
+            platform::shell().open(mailtoLink(mailAddress(), incident.report, incident.reportPath));
+            continue;
+        }
+        if (choice == Choice::ShowReport) {
+            prompt().showReport(incident);
+            continue;
+        }
+        reporting = false;
+        if (choice == Choice::Continue && canContinue) return;
+        end(choice == Choice::Restart);
+        return;
+    }
+}
+
+void install() {
+    std::set_terminate([] {
+        handle(std::current_exception(), "outside every event handler (terminate)", false);
+        std::abort();
+    });
+}
+
+void setPrompt(Prompt* p) { customPrompt = p; }
+
+void setEnder(std::function<void(bool restart)> ender) { customEnder = std::move(ender); }
+
+}  // namespace crashreport
+
+// ---- the application object ----
+
+namespace {
+std::string describeReceiver(QObject* receiver, QEvent* event) {
+    std::string text;
+    if (receiver != nullptr) {
+        text = receiver->metaObject()->className();
+        if (!receiver->objectName().isEmpty()) text += " \"" + receiver->objectName().toStdString() + "\"";
+    } else {
+        text = "(no receiver)";
+    }
+    if (event != nullptr) {
+        const char* name = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+        text += ", handling ";
+        text += name != nullptr ? name : ("event " + std::to_string(static_cast<int>(event->type()))).c_str();
+    }
+    return text;
+}
+}  // namespace
+
+GrindoletApplication::GrindoletApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The main window's closing ends the run (see notify), not the last window.
+    setQuitOnLastWindowClosed(false);
+}
+
+bool GrindoletApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        const bool handled = QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Close && receiver != nullptr && receiver == Rune && event->isAccepted()) {
+            // Waits running inside handlers return once the run is ending; the
+            // forms are freed after the message loop has returned.
+            platform::clock().setApplicationEnding(true);
+            QCoreApplication::exit(0);
+        }
+        return handled;
+    } catch (...) {
+        crashreport::handle(std::current_exception(), describeReceiver(receiver, event));
+        return false;
+    }
+}

@@ -1,0 +1,84 @@
+// The crash reporter: every exception that nothing else handles ends up here.
+// It writes "bugreport.txt" beside the program and asks the user whether to
+// mail the report, show it, continue, restart or close.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include <QApplication>
+
+namespace crashreport {
+
+inline constexpr const char* kErrorHeadline = "An error occurred in the application.";
+inline constexpr const char* kMailSubject = "Automated Grindolet Bug Report";
+inline constexpr const char* kReportFile = "bugreport.txt";
+// Where reports go unless the user's settings name another address.
+inline constexpr const char* kMailToKey = "CrashReport/MailTo";
+inline constexpr const char* kDefaultMailTo = "bugreport@grindolet.invalid";
+
+enum class Choice { MailReport, ShowReport, Continue, Restart, Close };
+
+// What the dialog needs to show and decide.
+struct Incident {
+    std::string headline;
+    std::string report;       // the full text written to the report file
+    std::string reportPath;   // where it was written ("" when it could not be)
+    bool canContinue = true;  // false once the run time is terminating
+};
+
+// The user's side of the reporter; replaced in tests.
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    virtual Choice ask(const Incident& incident) = 0;
+    virtual void showReport(const Incident& incident) = 0;
+};
+
+// Our own dialog with the five choices, used on real desktops.
+class DialogPrompt final : public Prompt {
+public:
+    Choice ask(const Incident& incident) override;
+    void showReport(const Incident& incident) override;
+};
+
+// Text of the exception in flight: its type and, for std::exception, what().
+std::string describe(std::exception_ptr error);
+
+// The report: headline, time, program, where it happened and what was thrown.
+std::string buildReport(const std::string& headline, const std::string& what, const std::string& where);
+
+// The configured recipient (settings, with the default above).
+std::string mailAddress();
+
+// A mailto: link with subject and body, percent-encoded; the body is cut to a
+// length that mail programs accept, pointing at the report file for the rest.
+std::string mailtoLink(const std::string& address, const std::string& body, const std::string& reportPath);
+
+// Handles one unhandled exception: writes the report file, asks the user and
+// acts on the answer. Returns only when the user chose to continue.
+void handle(std::exception_ptr error, const std::string& where, bool canContinue = true);
+
+// Installs the terminate handler, so that exceptions escaping everything else
+// reach the reporter too.
+void install();
+
+// ---- for tests ----
+// nullptr restores the default prompt (our dialog; the virtual desktop's
+// recorded message box under the virtual platform).
+void setPrompt(Prompt* prompt);
+// Called for Restart (true) and Close (false); the default starts the program
+// anew for a restart and then ends this process at once.
+void setEnder(std::function<void(bool restart)> ender);
+
+}  // namespace crashreport
+
+// The application object: catches exceptions that leave an event handler and
+// hands them to the crash reporter, and ends the run when the main window closes.
+class GrindoletApplication : public QApplication {
+    Q_OBJECT
+public:
+    GrindoletApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};

@@ -1,0 +1,5 @@
+#include "services/picviewunit.h"
+
+Tpicview::Tpicview(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Screenshot");
+}

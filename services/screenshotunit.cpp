@@ -1,0 +1,6 @@
+#include "services/screenshotunit.h"
+
+Tscreenshotform::Tscreenshotform(QWidget* parent) : QWidget(parent) {
+    setWindowFlag(Qt::Window);
+    setWindowTitle("Shotreel");
+}

@@ -1,0 +1,131 @@
+#include "services/startup.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "engine/runeunit.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "runs/autocraftunit.h"
+#include "runs/autosmithunit.h"
+#include "runs/autotrainareaunit.h"
+#include "runs/bankrununit.h"
+#include "runs/bonecollectorunit.h"
+#include "runs/positionunit.h"
+#include "runs/roadmapunit.h"
+#include "runs/staythereunit.h"
+#include "services/crashreport.h"
+#include "services/helpfiles.h"
+#include "services/picviewunit.h"
+#include "services/screenshotunit.h"
+#include "services/settingsunit.h"
+#include "services/splashunit.h"
+#include "services/statranking.h"
+#include "services/statuploadunit.h"
+
+namespace startup {
+
+namespace {
+
+template <typename Form>
+void createForm(Form*& global, const char* name, const std::function<void(const std::string&)>& created) {
+    try {
+        auto* form = new Form();
+        // A form may already have claimed its global in its own constructor.
+        global = form;
+    } catch (...) {
+        crashreport::handle(std::current_exception(), std::string("creating the form ") + name);
+    }
+    if (created) created(name);
+}
+
+template <typename Form>
+void destroyForm(Form*& global) {
+    delete global;
+    global = nullptr;
+}
+
+}  // namespace
+
+CommandWord commandWord(int argc, const char* const* argv) {
+    if (argc < 2 || argv[1] == nullptr) return CommandWord::None;
+    const std::string first = argv[1];
+    if (first == kPauseWord) return CommandWord::Pause;
+    if (first == kNewVersionWord) return CommandWord::NewVersion;
+    return CommandWord::None;
+}
+
+void pauseRun() { std::this_thread::sleep_for(std::chrono::milliseconds(kPauseRun_ms)); }
+
+void setApplicationSettings() {
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    QCoreApplication::setOrganizationName(kApplicationTitle);
+    helpfiles::setHelpFile(helpfiles::kContentsPage);
+}
+
+void greetNewVersion() {
+    QFile::remove(QString::fromStdString(platform::besideProgram(kUpdateScript)));
+    platform::MessageRequest request;
+    request.kind = platform::DialogKind::Information;
+    request.caption = kApplicationTitle;
+    request.text = kWelcomeText;
+    platform::dialogs().message(request);
+}
+
+void createPermanentForms(const std::function<void(const std::string&)>& created) {
+    createForm(Rune, "Rune", created);
+    // The main window's creation writes the help pages; until it does so itself,
+    // they are written here, right after it, as its creation would.
+    if (Rune != nullptr && helpfiles::helpFile() == helpfiles::kContentsPage) helpfiles::extracthelp();
+    createForm(runepos, "runepos", created);
+    createForm(autosmithform, "autosmithform", created);
+    createForm(AutoCraft, "AutoCraft", created);
+    createForm(Staytheresetup, "Staytheresetup", created);
+    createForm(bonecollector, "bonecollector", created);
+    createForm(bankrun, "bankrun", created);
+    createForm(stats, "stats", created);
+    createForm(statupload, "statupload", created);
+    createForm(picview, "picview", created);
+    createForm(autotrainarea, "autotrainarea", created);
+    createForm(Settings, "Settings", created);
+    createForm(screenshotform, "screenshotform", created);
+    createForm(Roadmapform, "Roadmapform", created);
+}
+
+void destroyPermanentForms() {
+    destroyForm(Roadmapform);
+    destroyForm(screenshotform);
+    destroyForm(Settings);
+    destroyForm(autotrainarea);
+    destroyForm(picview);
+    destroyForm(statupload);
+    destroyForm(stats);
+    destroyForm(bankrun);
+    destroyForm(bonecollector);
+    destroyForm(Staytheresetup);
+    destroyForm(AutoCraft);
+    destroyForm(autosmithform);
+    destroyForm(runepos);
+    destroyForm(Rune);
+}
+
+bool startNormalRun(CommandWord word) {
+    setApplicationSettings();
+    splashscreen = new Tsplashscreen();
+    splashscreen->showAndPaint();
+    if (word == CommandWord::NewVersion) greetNewVersion();
+    createPermanentForms();
+    // The splash stays up and the program does not answer meanwhile.
+    platform::clock().block(kSplashHold_ms);
+    splashscreen->hide();
+    delete splashscreen;
+    splashscreen = nullptr;
+    if (Rune == nullptr) return false;
+    Rune->show();
+    return true;
+}
+
+}  // namespace startup

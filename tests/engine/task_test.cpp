@@ -1,0 +1,584 @@
+// Start and the task loop on the virtual desktop: locating the game, the
+// prompts, the steps with their waits, stop, pause and resume.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+
+#include "engine/appletlocator.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using platform::MouseButton;
+
+constexpr platform::Rect kBrowser{100, 50, 900, 700};
+constexpr platform::Rect kGameView{200, 150, 200 + kGameWidth, 150 + kGameHeight};
+
+class TaskTest : public EngineTest {
+protected:
+    TRune& start(int m) {
+        TRune& r = rune ? *rune : makeRune();
+        const QSignalBlocker quiet(r.ChoiceBox);
+        r.ChoiceBox->setCurrentIndex(m);
+        return r;
+    }
+    void addGameWindow(const platform::Rect& view = kGameView) {
+        const auto browser = desktop->addWindow(0, "RuneScape - by Jagex Limited", kBrowser);
+        desktop->addWindow(browser, "", view);
+    }
+    // The status line each time the user clicks (the prompt being answered).
+    void clickAnswering(std::int64_t t, int x, int y) {
+        desktop->at(t, [this] { prompts.push_back(status()); });
+        userClickAt(t, x, y);
+    }
+    // A stand-in for a mode's own step: clicks the current target.
+    void clickTargetStep(int m) {
+        links.modesteps[static_cast<std::size_t>(m)] = [this] {
+            ++steps;
+            const TTarget& t = targets[static_cast<std::size_t>(std::max(currenttarget, 0))];
+            rune->mouseclick(t.X, t.Y);
+            return StepEnd::Done;
+        };
+    }
+    std::size_t clicksAfter(std::int64_t t) const {
+        std::size_t n = 0;
+        for (std::int64_t c : clickTimes())
+            if (c >= t) ++n;
+        return n;
+    }
+
+    std::vector<std::string> prompts;
+    int steps = 0;
+};
+
+TEST_F(TaskTest, StartLocatesRecordsLoopsAndStopsOnTheSecondaryButton) {
+    addGameWindow();
+    links.usebankrun = [] { return true; };  // mining positions with the bank run on
+    clickTargetStep(mode::Rockpick);
+    desktop->fill({400, 300, 401, 301}, platform::rgb(90, 80, 70));
+    TRune& r = start(mode::Rockpick);
+    clickAnswering(500, 400, 300);
+    r.MarkbuttonClick();
+
+    EXPECT_EQ(gamex, kGameView.left);
+    EXPECT_EQ(gamey, kGameView.top);
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Click on the rock"}));
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].X, 400);
+    EXPECT_EQ(targets[0].Y, 300);
+    EXPECT_EQ(targets[0].Kind, "ROCK");
+    EXPECT_EQ(targets[0].Colour, platform::rgb(90, 80, 70));
+    EXPECT_EQ(clicksleft, 20);
+    EXPECT_EQ(status(), kStandardStopText);
+    EXPECT_TRUE(r.Timer1.enabled());
+    EXPECT_EQ(r.Timer1.interval(), 2000);
+    const std::int64_t armed = desktop->nowMs();
+    EXPECT_TRUE(clickTimes().empty());
+
+    userHoldSecondaryAt(armed + 9000, 3000);
+    desktop->runUntil(armed + 20000);
+
+    // A step every 2.3 s: the click's move and hold, then the 2 s repeat delay.
+    const std::vector<std::int64_t> clicks = clickTimes();
+    ASSERT_EQ(clicks.size(), 4u);
+    EXPECT_EQ(clicks[0], armed + 2000 + 200);
+    for (std::size_t i = 1; i < clicks.size(); ++i) EXPECT_EQ(clicks[i] - clicks[i - 1], 2300);
+    for (const platform::Point& p : clickPlaces()) EXPECT_EQ(p, (platform::Point{400, 300}));
+    // The step under way when the button went down still clicks; from the
+    // test that sees it on, nothing more.
+    EXPECT_EQ(clicksAfter(clicks.back() + 1), 0u);
+
+    EXPECT_FALSE(r.Timer1.enabled());
+    EXPECT_EQ(status(), "Press Start to begin.");
+    EXPECT_EQ(r.Markbutton->text(), "Start");
+    const std::vector<std::string> log = logTexts();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "Mining begin");
+    EXPECT_EQ(log.back(), "Action stopped");
+    EXPECT_TRUE(r.windowTitle().startsWith("Grindolet running for 0:00:"));
+    EXPECT_EQ(loopdepth, 0);
+}
+
+TEST_F(TaskTest, PlainClickingClicksInPlaceWithoutMovingTheCursor) {
+    desktop->userMove(321, 123);
+    TRune& r = start(mode::AutoClick);
+    r.delay->setValue(-1);  // 100 ms
+    r.MarkbuttonClick();
+    EXPECT_EQ(status(), "Hold down right mouse button to stop");
+    userHoldSecondaryAt(3000, 200);
+    desktop->runUntil(5000);
+    const std::vector<std::int64_t> clicks = clickTimes();
+    ASSERT_GE(clicks.size(), 4u);
+    EXPECT_EQ(clicks[0], 2000);
+    for (std::size_t i = 1; i < clicks.size(); ++i) EXPECT_EQ(clicks[i] - clicks[i - 1], 200);  // hold + delay
+    for (const platform::InputEvent& e : desktop->syntheticEvents()) EXPECT_NE(e.kind, platform::InputEvent::Kind::Move);
+    for (const platform::Point& p : clickPlaces()) EXPECT_EQ(p, (platform::Point{321, 123}));
+    EXPECT_EQ(logTexts().back(), "Action stopped");
+}
+
+TEST_F(TaskTest, OtherKindsJitterTheCursorByAtMostFivePixels) {
+    gamex = gamey = 10;
+    int moves = 0;
+    links.modesteps[mode::RandomMine] = [&] {
+        const platform::Point p = platform::input().cursorPos();
+        EXPECT_GE(p.x, 600 - 5 * (moves + 1));
+        EXPECT_LE(p.x, 600 + 4 * (moves + 1));
+        ++moves;
+        return StepEnd::Done;
+    };
+    desktop->userMove(600, 400);
+    TRune& r = start(mode::RandomMine);
+    r.delay->setValue(1);
+    r.MarkbuttonClick();
+    userHoldSecondaryAt(12000, 1000);
+    desktop->runUntil(14000);
+    EXPECT_GE(moves, 5);
+    int jitters = 0;
+    platform::Point last{600, 400};
+    for (const platform::InputEvent& e : desktop->syntheticEvents()) {
+        if (e.kind != platform::InputEvent::Kind::Move) continue;
+        EXPECT_LE(std::abs(e.x - last.x), 5);
+        EXPECT_LE(std::abs(e.y - last.y), 5);
+        last = {e.x, e.y};
+        ++jitters;
+    }
+    EXPECT_EQ(jitters, moves);
+}
+
+TEST_F(TaskTest, PauseOnF12AndResumeOnF11) {
+    TRune& r = start(mode::AutoClick);
+    r.delay->setValue(1);
+    userTapKeyAt(1000, platform::key::F11);  // no task paused: nothing happens
+    r.MarkbuttonClick();
+    userTapKeyAt(4500, platform::key::F12);
+    desktop->runUntil(12000);
+    EXPECT_EQ(status(), "Paused.. Press F11 to unpause");
+    EXPECT_EQ(logTexts().back(), "Paused AutoAction");
+    EXPECT_FALSE(r.Timer1.enabled());
+    EXPECT_TRUE(r.pauseenabletimer.enabled());
+    const std::size_t before = clickTimes().size();
+    EXPECT_EQ(clickTimes().back(), 4200);  // the step under way when F12 came ends its delay first
+
+    const TTargetList kept = targets;
+    userTapKeyAt(20000, platform::key::F11);
+    userHoldSecondaryAt(25000, 2000);
+    desktop->runUntil(30000);
+    const std::vector<std::int64_t> clicks = clickTimes();
+    ASSERT_GT(clicks.size(), before);
+    // The resume poll runs every 200 ms; the next step follows 2 s after it.
+    EXPECT_GE(clicks[before], 22000);
+    EXPECT_LE(clicks[before], 22200);
+    EXPECT_EQ(targets.size(), kept.size());
+    EXPECT_EQ(targets[0].Kind, kept[0].Kind);
+    const std::vector<std::string> log = logTexts();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Resumed AutoAction"), 1);
+    EXPECT_EQ(log.back(), "Action stopped");
+    EXPECT_FALSE(r.pauseenabletimer.enabled());
+}
+
+TEST_F(TaskTest, RepeatDelaysByKind) {
+    // Position -2..10 of the repeat delay: milliseconds, two rocks' and smithing's seconds.
+    const int ms[] = {0, 100, 500, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
+    const int tworocks[] = {0, 0, 1, 3, 5, 8, 11, 14, 16, 19, 22, 24, 27};
+    const int smithing[] = {0, 0, 1, 2, 4, 5, 7, 9, 11, 13, 14, 16, 18};
+    for (int position = -2; position <= 10; ++position) {
+        SCOPED_TRACE(position);
+        const std::size_t i = static_cast<std::size_t>(position + 2);
+        const TRepeatWait other = repeatwait("CLICK", 1, position, 10);
+        EXPECT_EQ(other.length_ms, ms[i]);
+        EXPECT_FALSE(other.interruptible);
+        const TRepeatWait fish = repeatwait("FISH", 1, 10, position);
+        EXPECT_EQ(fish.length_ms, ms[i]);
+        EXPECT_FALSE(fish.interruptible);
+        const TRepeatWait rocks = repeatwait("ROCK", 2, position, 10);
+        EXPECT_EQ(rocks.length_ms, tworocks[i] * 1000);
+        EXPECT_TRUE(rocks.interruptible);
+        const TRepeatWait smith = repeatwait("SMITHBAR", 5, position, 10);
+        EXPECT_EQ(smith.length_ms, smithing[i] * 1000);
+        EXPECT_TRUE(smith.interruptible);
+        EXPECT_EQ(repeatwait("ROCK", 1, position, 10).length_ms, ms[i]);
+        const TRepeatWait train = repeatwait("TRAIN", 1, position, -2);
+        EXPECT_EQ(train.length_ms, 5000);
+        EXPECT_TRUE(train.interruptible);
+    }
+    // Only the first five characters tell smithing.
+    EXPECT_TRUE(repeatwait("SMITH", 1, 2, 2).interruptible);
+    EXPECT_FALSE(repeatwait("SMIT", 1, 2, 2).interruptible);
+    EXPECT_EQ(repeatwait("", 0, 3, 2).length_ms, 3000);
+}
+
+TEST_F(TaskTest, TheButtonCutsShortOnlyTheInterruptibleDelays) {
+    struct Case {
+        const char* name;
+        int rocks;
+        bool stops;  // a press of 1 s in the middle of the delay stops the task
+    };
+    for (const Case& c : {Case{"two rocks", 2, true}, Case{"one rock", 1, false}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        clickTargetStep(mode::Rockpick);
+        gamex = gamey = 10;
+        TRune& r = start(mode::Rockpick);
+        r.numofrocks->setValue(c.rocks);
+        r.delay->setValue(10);  // 10 s, or 27 s for two rocks
+        if (c.rocks == 2) {
+            userClickAt(100, 300, 300);
+            userClickAt(1000, 310, 310);
+            userClickAt(2000, 320, 320);
+        } else {
+            userClickAt(100, 300, 300);
+        }
+        r.MarkbuttonClick();
+        const std::int64_t firstclick = desktop->nowMs() + 2000 + 200;
+        bool running = false;
+        bool runningjustafter = false;
+        userHoldSecondaryAt(firstclick + 5000, 1000);
+        desktop->at(firstclick + 5050, [&] { runningjustafter = r.Timer1.enabled(); });
+        desktop->at(firstclick + 6000, [&] { running = r.Timer1.enabled(); });
+        userHoldSecondaryAt(firstclick + 60000, 30000);  // ends the task in any case
+        desktop->runUntil(firstclick + 6000);
+        EXPECT_EQ(!running, c.stops);
+        if (c.stops) {
+            EXPECT_EQ(logTexts().back(), "Action stopped");
+            EXPECT_EQ(loopdepth, 0);
+            EXPECT_FALSE(runningjustafter);  // the delay ended at once
+        }
+        TearDown();
+    }
+}
+
+TEST_F(TaskTest, ReLogonAndTheMinuteTimerFallDueOnTheirIntervals) {
+    // Each step takes exactly one second; the repeat delay is 0.
+    desktop->setStartDate(46027.5 - 2.0 / 86400.0);  // the first step at 12:00:00
+    gamex = gamey = 10;
+    links.positionwindowplace = [] { return platform::Point{50, 50}; };
+    std::vector<std::int64_t> relogons;
+    std::vector<std::int64_t> minutes;
+    links.autologonscript = [&] {
+        relogons.push_back(desktop->nowMs());
+        relogonref = 0;
+        return false;
+    };
+    links.dominuteminder = [&] {
+        minutes.push_back(desktop->nowMs());
+        minuteref = 0;
+    };
+    links.modesteps[mode::AutoWoodCut] = [&] {
+        desktop->block(1000);
+        platform::clock().handleAllMessages();
+        return StepEnd::Done;
+    };
+    TRune& r = start(mode::AutoWoodCut);
+    r.Autologbox->setChecked(true);
+    r.minutetimercheck->setChecked(true);
+    r.delay->setValue(-2);
+    r.MarkbuttonClick();
+    relogonmins = 2;
+    relogonsecs = 0;
+    minutemins = 2;
+    minutesecs = 30;
+    userHoldSecondaryAt(400000, 2000);
+    desktop->runUntil(410000);
+    // ReLogon: strictly after 12:02:00; the minute timer: at 12:02:30 exactly.
+    ASSERT_FALSE(relogons.empty());
+    ASSERT_FALSE(minutes.empty());
+    EXPECT_EQ(relogons[0], 2000 + 121000);
+    EXPECT_EQ(minutes[0], 2000 + 150000);
+    // Each action starts a new interval from the next check.
+    ASSERT_GE(relogons.size(), 2u);
+    EXPECT_EQ(relogons[1], relogons[0] + 1000 + 121000);
+}
+
+TEST_F(TaskTest, ReLogonSkipsTwoRockMiningUnlessTheSettingAllowsIt) {
+    for (bool multirock : {false, true}) {
+        SCOPED_TRACE(multirock);
+        SetUp();
+        int relogons = 0;
+        links.relogonmultirock = [multirock] { return multirock; };
+        links.autologonscript = [&] {
+            ++relogons;
+            relogonref = 0;
+            return false;
+        };
+        clickTargetStep(mode::Rockpick);
+        gamex = gamey = 10;
+        TRune& r = start(mode::Rockpick);
+        r.Autologbox->setChecked(true);
+        r.numofrocks->setValue(2);
+        r.delay->setValue(1);
+        userClickAt(100, 300, 300);
+        userClickAt(1000, 310, 310);
+        userClickAt(2000, 320, 320);
+        r.MarkbuttonClick();
+        relogonsecs = 10;
+        userHoldSecondaryAt(60000, 4000);
+        desktop->runUntil(70000);
+        EXPECT_EQ(relogons > 0, multirock);
+        TearDown();
+    }
+}
+
+TEST_F(TaskTest, OnceTheStopSignalIsSeenTheTaskClicksNoMore) {
+    gamex = gamey = 10;
+    links.modesteps[mode::RandomMine] = [&] {
+        ++steps;
+        rune->waitseconds(0, 3, true);  // the user's press cuts this short ...
+        rune->mouseclick(0, 0);         // ... and this click must not follow
+        return StepEnd::Done;
+    };
+    TRune& r = start(mode::RandomMine);
+    r.MarkbuttonClick();
+    userHoldSecondaryAt(3000, 150);  // released long before the next test
+    desktop->runUntil(20000);
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(clickTimes().empty());
+    EXPECT_FALSE(r.Timer1.enabled());
+    EXPECT_EQ(logTexts().back(), "Action stopped");
+    // A new Start clicks again.
+    r.MarkbuttonClick();
+    userHoldSecondaryAt(40000, 4000);
+    desktop->runUntil(50000);
+    EXPECT_FALSE(clickTimes().empty());
+}
+
+TEST_F(TaskTest, StartDuringARunningStepDoesNotNestASecondChain) {
+    gamex = gamey = 10;
+    int deepest = 0;
+    std::vector<std::int64_t> stepTimes;
+    links.modesteps[mode::RandomMine] = [&] {
+        deepest = std::max(deepest, loopdepth);
+        stepTimes.push_back(desktop->nowMs());
+        return StepEnd::Done;
+    };
+    TRune& r = start(mode::RandomMine);
+    r.delay->setValue(5);
+    r.MarkbuttonClick();
+    desktop->at(3000, [&] { r.MarkbuttonClick(); });  // pressed again during the delay
+    userHoldSecondaryAt(15500, 5000);
+    desktop->runUntil(21000);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(stepTimes, (std::vector<std::int64_t>{2000, 7000, 12000}));
+}
+
+TEST_F(TaskTest, StartWithNoModeArmsTheLoopButNeverClicks) {
+    TRune& r = start(mode::None);
+    r.MarkbuttonClick();
+    EXPECT_TRUE(r.Timer1.enabled());
+    userHoldSecondaryAt(9000, 3000);
+    desktop->runUntil(15000);
+    for (const platform::InputEvent& e : desktop->syntheticEvents())
+        EXPECT_EQ(e.kind, platform::InputEvent::Kind::Move);
+    EXPECT_EQ(logTexts().back(), "Action stopped");
+}
+
+TEST_F(TaskTest, ClosingTheWindowDuringAWaitUnwindsTheTaskAndSaves) {
+    int saves = 0;
+    links.savesetup = [&] { ++saves; };
+    TRune& r = start(mode::AutoClick);
+    r.delay->setValue(10);
+    r.MarkbuttonClick();
+    r.show();
+    desktop->at(5000, [&] { r.close(); });
+    desktop->runUntil(30000);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(loopdepth, 0);
+    EXPECT_EQ(clickTimes(), (std::vector<std::int64_t>{2000}));
+    EXPECT_EQ(logTexts().back(), "Action stopped");
+    EXPECT_LT(desktop->nowMs(), 30001);
+}
+
+TEST_F(TaskTest, PositioningAtStartByMode) {
+    // Positioning needed (the positioning window at its starting place); the
+    // origin already set, so only the mode's rule decides.
+    struct Case {
+        int m;
+        bool positions;
+    };
+    const Case cases[] = {
+        {mode::Rockpick, false}, {mode::AutoCook, true},  {mode::AutoSmelt, true},  {mode::AutoFish, false},
+        {mode::AutoClaySoften, true}, {mode::AutoCraft, true}, {mode::AutoSmith, true}, {mode::AutoTrain, true},
+        {mode::AutoCustom, false}, {mode::BoneCollector, true}, {mode::AutoWoodCut, true}, {mode::AutoClick, false},
+        {mode::AutoPickup, false}, {mode::RandomMine, false}, {mode::AutoThief, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kModeNames[c.m]);
+        SetUp();
+        addGameWindow();
+        gamex = gamey = 7;
+        TRune& r = start(c.m);
+        for (int i = 0; i < 4; ++i) userClickAt(100 + 1000 * i, 300, 300);
+        r.MarkbuttonClick();
+        EXPECT_EQ(gamex == kGameView.left, c.positions);
+        TearDown();
+    }
+}
+
+TEST_F(TaskTest, MiningPositionsOnlyWithReLogonStayTherePlusOrTheBankRun) {
+    enum Option { None, ReLogon, StayTherePlus, BankRun, StayThereOnly };
+    for (Option o : {None, ReLogon, StayTherePlus, BankRun, StayThereOnly}) {
+        SCOPED_TRACE(o);
+        SetUp();
+        addGameWindow();
+        gamex = gamey = 7;
+        if (o == StayTherePlus) links.staythereadvanced = [] { return true; };
+        if (o == StayThereOnly) links.staytherecheck = [] { return true; };
+        if (o == BankRun) links.usebankrun = [] { return true; };
+        TRune& r = start(mode::Rockpick);
+        r.Autologbox->setChecked(o == ReLogon);
+        userClickAt(100, 300, 300);
+        r.MarkbuttonClick();
+        EXPECT_EQ(gamex == kGameView.left, o != None && o != StayThereOnly);
+        EXPECT_EQ(staythereactive, o == StayTherePlus || o == StayThereOnly);
+        EXPECT_EQ(relogonactive, o == ReLogon);
+        TearDown();
+    }
+}
+
+TEST_F(TaskTest, ModesThatWorkFromTheGameOriginLocateItWhenItIsUnset) {
+    for (int m : {mode::AutoPickup, mode::RandomMine, mode::AutoThief}) {
+        SCOPED_TRACE(kModeNames[m]);
+        SetUp();
+        addGameWindow();
+        links.positionwindowplace = [] { return platform::Point{60, 60}; };  // placed by hand earlier
+        TRune& r = start(m);
+        userClickAt(1000, 300, 300);
+        r.MarkbuttonClick();
+        EXPECT_EQ(gamex, kGameView.left);
+        TearDown();
+    }
+    // Plain clicking needs no origin.
+    SetUp();
+    addGameWindow();
+    TRune& r = start(mode::AutoClick);
+    r.MarkbuttonClick();
+    EXPECT_EQ(gamex, 0);
+}
+
+TEST_F(TaskTest, WithoutAGameViewTheUserPlacesThePositioningWindow) {
+    // A game view whose left edge is 0 counts as not found.
+    addGameWindow({0, 150, kGameWidth, 150 + kGameHeight});
+    int modal = 0;
+    links.positionwindowmodal = [&] {
+        ++modal;
+        EXPECT_TRUE(rune->isHidden());
+        return platform::Point{333, 222};
+    };
+    TRune& r = makeRune();
+    r.show();
+    r.positionbuttonClick(&r);
+    EXPECT_EQ(modal, 1);
+    EXPECT_EQ(gamex, 333);
+    EXPECT_EQ(gamey, 222);
+    EXPECT_EQ(status(), "RuneScrape position updated.");
+    EXPECT_FALSE(r.isHidden());
+    ASSERT_EQ(desktop->dialogLog().size(), 1u);
+    EXPECT_EQ(desktop->dialogLog()[0].text,
+              "The Grindolet couldn't find RuneScrape on the screen.\n"
+              "Please do this manually by dragging the window into position over RuneScrape and closing it.");
+    // Another form as the sender shows the main window itself.
+    QWidget other;
+    r.positionbuttonClick(&other);
+    EXPECT_TRUE(r.isHidden());
+}
+
+TEST_F(TaskTest, RecordingByMode) {
+    struct Case {
+        const char* name;
+        int m;
+        int rocks;
+        bool minutetimer;
+        std::vector<std::string> prompts;
+        std::vector<std::string> kinds;
+        int recordings;  // minute-timer recordings
+        bool armed;
+    };
+    const std::vector<Case> cases = {
+        {"one rock", mode::Rockpick, 1, false, {"Click on the rock"}, {"ROCK"}, 0, true},
+        {"one rock, minute timer", mode::Rockpick, 1, true, {"Click on the rock", "Click on the rock again"}, {"ROCK"}, 1, true},
+        {"two rocks", mode::Rockpick, 2, true,
+         {"Click on rock number 1", "Click on rock number 2", "Click on the first rock again."}, {"ROCK", "ROCK"}, 0, true},
+        {"cooking", mode::AutoCook, 1, false, {"Click first item of food", "Click fire"}, {"FIRE", "FIRE"}, 0, true},
+        {"fishing, minute timer", mode::AutoFish, 1, true, {"Click fish", "Click fish again"}, {"FISH"}, 2, true},
+        {"clay", mode::AutoClaySoften, 1, false, {"Click on fountain"}, {"CLAY"}, 0, true},
+        {"crafting", mode::AutoCraft, 1, false, {"Click potters wheel/furnace"}, {"CRAFT"}, 0, false},
+        {"picking up", mode::AutoPickup, 1, false, {"Click item under your feet"}, {"PICKUP"}, 0, true},
+        {"stealing", mode::AutoThief, 1, false, {"Click on stall"}, {"AUTOTHIEF"}, 0, true},
+        {"smelting", mode::AutoSmelt, 1, false, {}, {"SMELT"}, 0, true},
+        {"fighting", mode::AutoTrain, 1, false, {}, {"TRAIN"}, 0, true},
+        {"random mining", mode::RandomMine, 1, false, {}, {"RANDOMMINE"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        prompts.clear();
+        gamex = gamey = 7;
+        links.positionwindowplace = [] { return platform::Point{60, 60}; };
+        int recordings = 0;
+        links.recordminutetimer = [&] { ++recordings; };
+        int craftforms = 0;
+        links.showautocraft = [&] { ++craftforms; };
+        // An earlier task left positions and colours in the list.
+        targets.assign(2, TTarget{11, 12, "OLD", 13});
+        TRune& r = start(c.m);
+        r.numofrocks->setValue(c.rocks);
+        r.minutetimercheck->setChecked(c.minutetimer);
+        for (std::size_t i = 0; i < c.prompts.size(); ++i)
+            clickAnswering(1000 + 2000 * static_cast<std::int64_t>(i), 300 + 10 * static_cast<int>(i), 400);
+        r.MarkbuttonClick();
+        EXPECT_EQ(prompts, c.prompts);
+        ASSERT_EQ(targets.size(), c.kinds.size());
+        for (std::size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(targets[i].Kind, c.kinds[i]);
+        EXPECT_EQ(recordings, c.recordings);
+        EXPECT_EQ(r.Timer1.enabled(), c.armed);
+        if (c.prompts.empty()) {
+            EXPECT_EQ(targets[0].X, 11);  // kind only: the old place stays
+            EXPECT_EQ(targets[0].Colour, 13u);
+        } else {
+            // The last click is the last target; the first of two rocks is the second click.
+            const int last = 300 + 10 * static_cast<int>(c.prompts.size() - 1);
+            EXPECT_EQ(targets.back().X, last);
+            if (c.rocks == 2) {
+                EXPECT_EQ(targets[0].X, 310);
+            }
+        }
+        if (c.m == mode::AutoCook) {
+            EXPECT_EQ(targets[1].Colour, 13u);  // no colour recorded
+        }
+        if (c.rocks == 2) {
+            EXPECT_FALSE(minuteactive);
+        }
+        if (c.m == mode::AutoCraft) {
+            EXPECT_EQ(craftforms, 1);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(TaskTest, CustomClicksStartChangesOnlyTheStopText) {
+    TRune& r = start(mode::AutoCustom);
+    r.MarkbuttonClick();
+    EXPECT_EQ(stoptext, "Press the playback button to begin");
+    EXPECT_EQ(status(), "Click Start to begin.");
+    EXPECT_FALSE(r.Timer1.enabled());
+}
+
+TEST_F(TaskTest, BusyServerLogOnPressesEnterUntilTheSecondaryButton) {
+    TRune& r = start(mode::AutoBusyServer);
+    std::vector<std::string> seen;
+    desktop->at(1000, [&] { seen.push_back(status()); });
+    desktop->at(8000, [&] { seen.push_back(status()); });
+    userHoldSecondaryAt(14500, 1000);
+    r.MarkbuttonClick();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Type your password and username in Runescrape", "Right click to stop logging on"}));
+    std::vector<std::int64_t> enters;
+    for (const platform::InputEvent& e : desktop->syntheticEvents())
+        if (e.kind == platform::InputEvent::Kind::KeyDown && e.key == platform::key::Enter) enters.push_back(e.time_ms);
+    EXPECT_EQ(enters, (std::vector<std::int64_t>{7000, 10000, 13000}));
+    EXPECT_EQ(desktop->nowMs(), 14500);
+    EXPECT_EQ(status(), "Press Start to begin.");
+    EXPECT_FALSE(r.Timer1.enabled());
+}
+
+}  // namespace

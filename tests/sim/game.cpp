@@ -1,0 +1,757 @@
+#include "sim/game.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/platform.h"
+#include "sim/pixelfont.h"
+
+namespace sim {
+
+using platform::Colour;
+using platform::Frame;
+using platform::Point;
+using platform::Rect;
+using platform::rgb;
+
+const char* const kStatNames[19] = {"Attack",  "Defense",  "Strength", "Hits",    "Ranged",    "Prayer",   "Magic",
+                                    "Cooking", "Woodcut",  "Fletching", "Fishing", "Firemaking", "Crafting", "Smithing",
+                                    "Mining",  "Herblaw",  "Carpentry", "Thieving", "Quest Points"};
+
+namespace {
+
+// Short labels that fit left of each stat column.
+const char* const kStatLabels[19] = {"Attack", "Defense", "Strength", "Hits",   "Ranged", "Prayer", "Magic",
+                                     "Cooking", "Woodcut", "Fletch", "Fish",   "Fire",   "Craft",  "Smith",
+                                     "Mining",  "Herb",    "Carpen", "Thief",  "Quest"};
+const char* const kStyleNames[4] = {"Controlled", "Aggressive", "Accurate", "Defensive"};
+
+constexpr int kMenuRowHeight = 14;
+constexpr Colour kPanelColour = rgb(58, 50, 40);
+constexpr Colour kMenuColour = rgb(30, 26, 22);
+constexpr Colour kLogonColour = rgb(20, 24, 40);
+constexpr Colour kDialogColour = rgb(10, 10, 10);
+
+bool inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+std::uint32_t hash(int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+
+int clampByte(int v) { return std::clamp(v, 0, 255); }
+
+void fillRect(Frame& f, const Rect& r, Colour c) {
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, f.height); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, f.width); ++x) f.at(x, y) = c;
+}
+
+void frameRect(Frame& f, const Rect& r, Colour c) {
+    fillRect(f, {r.left, r.top, r.right, r.top + 1}, c);
+    fillRect(f, {r.left, r.bottom - 1, r.right, r.bottom}, c);
+    fillRect(f, {r.left, r.top, r.left + 1, r.bottom}, c);
+    fillRect(f, {r.right - 1, r.top, r.right, r.bottom}, c);
+}
+
+std::string keyText(platform::KeyCode key, bool shift) {
+    if (key >= platform::key::kNamedBase || key < 32 || key > 126) return {};
+    char c = static_cast<char>(key);
+    if (shift) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return std::string(1, c);
+}
+
+}  // namespace
+
+Game::Game(PictureBook pictures) : pictures_(std::move(pictures)) {
+    for (StatValue& s : stats_) s = {1, 1};
+    stats_[3] = {10, 10};  // hits start at 10
+}
+
+// ---- places ----
+
+Rect Game::slotRect(int slot) {
+    const int c = slot % 5;
+    const int r = slot / 5;
+    return {264 + 49 * c, 36 + 34 * r, 264 + 49 * c + 49, 36 + 34 * r + 34};
+}
+
+Rect Game::statRowRect(int row) {
+    if (row < 9) return {341, 74 + 13 * row, 393, 87 + 13 * row};
+    const int i = row - 9;
+    return {442, 61 + 13 * i, 499, 74 + 13 * i};
+}
+
+Rect Game::styleButtonRect(int style) { return {30, 38 + 20 * style, 160, 54 + 20 * style}; }
+
+Rect Game::logonButtonRect(bool pay) { return pay ? Rect{200, 280, 320, 300} : Rect{295, 270, 415, 290}; }
+
+Rect Game::dialogRect(const std::string& picture) {
+    if (picture == "Activatein14days") return {90, 180, 422, 262};
+    return {100, 160, 412, 214};
+}
+
+// ---- building ----
+
+GameObject& Game::addObject(GameObject object) {
+    object.usesLeft = object.uses;
+    objects_.push_back(std::move(object));
+    touch();
+    return objects_.back();
+}
+
+GameObject* Game::object(const std::string& name) {
+    for (GameObject& o : objects_)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+void Game::setStat(int row, StatValue value) {
+    if (row < 0 || row >= 19) return;
+    stats_[row] = value;
+    touch();
+}
+
+void Game::setStats(const std::vector<StatValue>& values) {
+    for (std::size_t i = 0; i < values.size() && i < 19; ++i) stats_[i] = values[i];
+    touch();
+}
+
+void Game::defineItem(const std::string& item, const std::string& picture, const std::string& shownName) {
+    items_[item] = {picture, shownName};
+    touch();
+}
+
+Game::ItemInfo Game::itemInfo(const std::string& item) const {
+    if (auto it = items_.find(item); it != items_.end()) return it->second;
+    std::string shown = item;
+    std::replace(shown.begin(), shown.end(), '_', ' ');
+    if (!shown.empty()) shown[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[0])));
+    const std::string picture = pictures_.has(item) ? item : "text:" + shown.substr(0, 6) + "|orange";
+    return {picture, shown};
+}
+
+// ---- inventory ----
+
+bool Game::addItem(const std::string& item) {
+    for (std::string& s : slots_)
+        if (s.empty()) {
+            s = item;
+            touch();
+            return true;
+        }
+    return false;
+}
+
+void Game::setSlot(int slot, const std::string& item) {
+    if (slot < 0 || slot >= kInventorySlots) return;
+    slots_[slot] = item;
+    touch();
+}
+
+int Game::countItem(const std::string& item) const {
+    return static_cast<int>(std::count(slots_.begin(), slots_.end(), item));
+}
+
+int Game::freeSlots() const { return countItem(""); }
+
+// ---- time and events ----
+
+std::int64_t Game::now() const { return platform::clock().tickMs(); }
+
+void Game::schedule(int delay_ms, std::function<void()> fn) { platform::clock().setAlarm(delay_ms, std::move(fn)); }
+
+void Game::event(const std::string& text) {
+    if (onEvent_) onEvent_(text);
+}
+
+// ---- what is where ----
+
+GameObject* Game::objectAt(Point p) {
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
+        if (it->present && inside(it->area, p)) return &*it;
+    return nullptr;
+}
+
+const GameObject* Game::objectAt(Point p) const { return const_cast<Game*>(this)->objectAt(p); }
+
+int Game::slotAt(Point p) const {
+    for (int i = 0; i < kInventorySlots; ++i)
+        if (inside(slotRect(i), p)) return i;
+    return -1;
+}
+
+std::string Game::thingAt(Point p) const {
+    if (logon_ != Logon::In) return {};
+    if (panel_ == Panel::Inventory && inside(panelRect(), p)) {
+        const int s = slotAt(p);
+        return s >= 0 && !slots_[s].empty() ? "slot:" + std::to_string(s) : std::string();
+    }
+    if (panel_ == Panel::Stats && inside(panelRect(), p)) return {};
+    const GameObject* o = objectAt(p);
+    return o != nullptr && !o->hover.empty() ? "obj:" + o->name : std::string();
+}
+
+std::string Game::hoverNow() const {
+    if (menu_.open || thingUnderCursor_.empty()) return {};
+    if (now() - cursorSince_ms_ < hoverDelay_ms_) return {};
+    return thingUnderCursor_;
+}
+
+Game::RenderKey Game::renderKey() const {
+    RenderKey k;
+    k.version = version_;
+    k.hover = hoverNow();
+    if (flicker_.period_ms > 0) k.flickerPhase = static_cast<int>((now() / flicker_.period_ms) % 2);
+    return k;
+}
+
+bool Game::needsRender() const { return !(renderKey() == lastRendered_); }
+
+// ---- input ----
+
+void Game::mouseMove(Point p) {
+    cursor_ = p;
+    const std::string thing = thingAt(p);
+    if (thing != thingUnderCursor_) {
+        thingUnderCursor_ = thing;
+        cursorSince_ms_ = now();
+    }
+    updatePanelForCursor();
+    if (flicker_.period_ms > 0) touch();  // the flickering pixel follows the cursor
+}
+
+void Game::updatePanelForCursor() {
+    if (logon_ != Logon::In) return;
+    if (inside(inventoryTabRect(), cursor_)) {
+        if (panel_ != Panel::Inventory) {
+            panel_ = Panel::Inventory;
+            touch();
+        }
+    } else if (panel_ == Panel::Inventory && !inside(panelRect(), cursor_) && !menu_.open) {
+        panel_ = Panel::None;  // an item picked stays in hand, to be used on the game
+        touch();
+    }
+    const std::string thing = thingAt(cursor_);
+    if (thing != thingUnderCursor_) {
+        thingUnderCursor_ = thing;
+        cursorSince_ms_ = now();
+    }
+}
+
+void Game::mouseButton(bool left, bool down) {
+    if (!down) return;  // the game acts on the press
+    if (left) leftClick();
+    else rightClick();
+}
+
+void Game::key(platform::KeyCode key, bool down) {
+    if (key == platform::key::Shift) {
+        shift_ = down;
+        return;
+    }
+    if (!down) return;
+    if (logon_ == Logon::User || logon_ == Logon::Password) {
+        logonKey(key);
+        return;
+    }
+    if (logon_ != Logon::In) return;
+    if (key == platform::key::Enter) {
+        if (chatTyped_.empty()) return;
+        chatSent_.push_back(chatTyped_);
+        chatLines_.push_back("Player: " + chatTyped_);
+        event("chat " + chatTyped_);
+        chatTyped_.clear();
+        touch();
+    } else if (key == platform::key::Backspace) {
+        if (!chatTyped_.empty()) chatTyped_.pop_back();
+        touch();
+    } else if (const std::string t = keyText(key, shift_); !t.empty() && chatTyped_.size() < 80) {
+        chatTyped_ += t;
+        touch();
+    }
+}
+
+void Game::leftClick() {
+    if (logon_ != Logon::In) {
+        logonClick();
+        return;
+    }
+    if (menu_.open) {
+        const Menu menu = menu_;
+        menu_.open = false;
+        touch();
+        for (std::size_t i = 0; i < menu.rows.size(); ++i) {
+            const Rect row{menu.at.x - 4, menu.at.y + static_cast<int>(i) * kMenuRowHeight - 2, menu.at.x + 160,
+                           menu.at.y + static_cast<int>(i + 1) * kMenuRowHeight - 2};
+            if (!inside(row, cursor_)) continue;
+            event("menu " + menu.rows[i]);
+            if (menu.slot >= 0) {
+                if (i == menu.rows.size() - 1) {  // the last row of an item's menu drops it
+                    event("drops " + slots_[menu.slot]);
+                    slots_[menu.slot].clear();
+                } else {
+                    selectedSlot_ = menu.slot;
+                }
+            } else if (GameObject* o = object(menu.objectName); o != nullptr && o->present) {
+                act(*o);
+            }
+            break;
+        }
+        updatePanelForCursor();
+        return;
+    }
+    if (panel_ == Panel::Inventory && inside(panelRect(), cursor_)) {
+        const int s = slotAt(cursor_);
+        if (s < 0 || slots_[s].empty()) {
+            selectedSlot_ = -1;
+        } else if (slots_[s] == "bones") {
+            event("buries bones");
+            slots_[s].clear();
+        } else {
+            selectedSlot_ = s;
+            event("uses " + slots_[s]);
+        }
+        touch();
+        return;
+    }
+    if (panel_ == Panel::Stats) {
+        if (inside(statsListButtonRect(), cursor_)) {
+            statsListShown_ = true;
+            event("stats list");
+            touch();
+            return;
+        }
+        if (inside(panelRect(), cursor_) || inside(statsTabRect(), cursor_)) return;
+        panel_ = Panel::None;
+        touch();
+    }
+    if (inside(statsTabRect(), cursor_)) {
+        panel_ = Panel::Stats;
+        statsListShown_ = false;
+        event("stats tab");
+        touch();
+        return;
+    }
+    if (fighting()) {
+        for (int i = 0; i < 4; ++i)
+            if (inside(styleButtonRect(i), cursor_)) {
+                style_ = i;
+                event(std::string("style ") + kStyleNames[i]);
+                touch();
+                return;
+            }
+    }
+    if (GameObject* o = objectAt(cursor_)) {
+        act(*o);
+        return;
+    }
+    selectedSlot_ = -1;
+}
+
+void Game::rightClick() {
+    if (logon_ != Logon::In) return;
+    menu_ = {};
+    if (panel_ == Panel::Inventory && inside(panelRect(), cursor_)) {
+        const int s = slotAt(cursor_);
+        if (s >= 0 && !slots_[s].empty()) {
+            menu_.open = true;
+            menu_.slot = s;
+            menu_.rows = {"text:Use", pictures_.has("imgDrop") ? "imgDrop" : "text:Drop"};
+        }
+    } else if (GameObject* o = objectAt(cursor_); o != nullptr && !o->menu.empty()) {
+        menu_.open = true;
+        menu_.objectName = o->name;
+        menu_.rows = o->menu;
+    }
+    if (menu_.open) {
+        menu_.at = {std::clamp(cursor_.x - 20, 4, kViewWidth - 120),
+                    std::clamp(cursor_.y + 4, 2, kViewHeight - 2 - kMenuRowHeight * static_cast<int>(menu_.rows.size()))};
+        event("menu opens");
+    }
+    touch();
+}
+
+void Game::act(GameObject& o) {
+    const std::string name = o.name;
+    switch (o.behaviour) {
+        case Behaviour::None:
+            event("click " + name);
+            return;
+        case Behaviour::Gather:
+            if (o.exhausted) return;
+            schedule(o.action_ms, [this, name] {
+                GameObject* g = object(name);
+                if (g == nullptr || !g->present || g->exhausted) return;
+                if (!g->gives.empty()) {
+                    if (addItem(g->gives)) event("gives " + g->gives);
+                    else event("inventory full");
+                }
+                consume(*g);
+            });
+            return;
+        case Behaviour::Use: {
+            const std::string used = selectedSlot_ >= 0 ? slots_[selectedSlot_] : std::string();
+            selectedSlot_ = -1;
+            if (!o.takes.empty() && used != o.takes) {
+                event("nothing happens at " + name);
+                return;
+            }
+            schedule(o.action_ms, [this, name] {
+                GameObject* g = object(name);
+                if (g == nullptr || !g->present || g->exhausted) return;
+                if (!g->takes.empty()) {
+                    auto it = std::find(slots_.begin(), slots_.end(), g->takes);
+                    if (it == slots_.end()) return;
+                    *it = g->gives;
+                    touch();
+                    event(g->gives.empty() ? "uses up " + g->takes : "makes " + g->gives);
+                } else if (!g->gives.empty()) {
+                    if (addItem(g->gives)) event("gives " + g->gives);
+                }
+                consume(*g);
+            });
+            return;
+        }
+        case Behaviour::Fight:
+            if (fighting()) return;
+            fightingName_ = name;
+            event("fights " + name);
+            touch();
+            schedule(o.action_ms, [this, name] {
+                if (fightingName_ != name) return;  // the fight ended otherwise (logged off)
+                fightingName_.clear();
+                GameObject* g = object(name);
+                if (g == nullptr) return;
+                g->present = false;
+                event(name + " dies");
+                const Rect where = g->area;
+                const std::string drops = g->drops;
+                const int respawn = g->respawn_ms;
+                if (respawn > 0)
+                    schedule(respawn, [this, name] {
+                        if (GameObject* back = object(name)) back->present = true;
+                        touch();
+                    });
+                if (!drops.empty()) {
+                    GameObject drop;
+                    drop.name = name + "-" + drops;
+                    drop.kind = drops;
+                    drop.behaviour = Behaviour::PickUp;
+                    drop.area = {where.left + 2, where.top + where.height() / 2, where.left + 12,
+                                 where.top + where.height() / 2 + 6};
+                    drop.colour = rgb(255, 255, 255);
+                    drop.hover = {pictures_.has("bonetext") ? "bonetext" : "text:Take Bones"};
+                    drop.gives = drops;
+                    if (GameObject* old = object(drop.name)) *old = drop;
+                    else addObject(drop);
+                }
+                touch();
+            });
+            return;
+        case Behaviour::PickUp:
+            o.present = false;
+            if (addItem(o.gives.empty() ? o.kind : o.gives)) event("picks up " + (o.gives.empty() ? o.kind : o.gives));
+            else event("inventory full");
+            if (o.respawn_ms > 0)
+                schedule(o.respawn_ms, [this, name] {
+                    if (GameObject* back = object(name)) back->present = true;
+                    touch();
+                });
+            touch();
+            return;
+    }
+}
+
+void Game::consume(GameObject& o) {
+    if (o.moveBy.x != 0 || o.moveBy.y != 0) moveObject(o.name, o.moveBy);
+    if (o.usesLeft > 0 && --o.usesLeft == 0) exhaust(o.name);
+    touch();
+}
+
+void Game::moveObject(const std::string& name, Point by) {
+    GameObject* o = object(name);
+    if (o == nullptr) return;
+    o->area = {o->area.left + by.x, o->area.top + by.y, o->area.right + by.x, o->area.bottom + by.y};
+    event(name + " moves to " + std::to_string(o->area.left) + "," + std::to_string(o->area.top));
+    touch();
+    mouseMove(cursor_);  // what lies under the cursor may have changed
+}
+
+void Game::exhaust(const std::string& name) {
+    GameObject* o = object(name);
+    if (o == nullptr) return;
+    o->exhausted = true;
+    event(name + " exhausted");
+    touch();
+    if (o->respawn_ms > 0)
+        schedule(o->respawn_ms, [this, name] {
+            GameObject* back = object(name);
+            if (back == nullptr) return;
+            back->exhausted = false;
+            back->usesLeft = back->uses;
+            event(name + " back");
+            touch();
+        });
+}
+
+// ---- log-on ----
+
+std::string Game::logonState() const {
+    switch (logon_) {
+        case Logon::In: return "in";
+        case Logon::Screen: return "screen";
+        case Logon::User: return "user";
+        case Logon::Password: return "password";
+        case Logon::Dialogs: return "dialogs";
+    }
+    return "?";
+}
+
+void Game::logOff() {
+    logon_ = Logon::Screen;
+    typedUser_.clear();
+    typedPassword_.clear();
+    fightingName_.clear();
+    panel_ = Panel::None;
+    menu_ = {};
+    selectedSlot_ = -1;
+    thingUnderCursor_.clear();
+    event("logged off");
+    touch();
+}
+
+void Game::logonClick() {
+    if (logon_ == Logon::Screen) {
+        if (!inside(logonButtonRect(payServer_), cursor_)) return;
+        logon_ = Logon::User;
+        typedUser_.clear();
+        typedPassword_.clear();
+        event("log-on button");
+        touch();
+    } else if (logon_ == Logon::Dialogs) {
+        if (dialogIndex_ >= logonDialogs_.size() || !inside(dialogRect(logonDialogs_[dialogIndex_]), cursor_)) return;
+        event("closes " + logonDialogs_[dialogIndex_]);
+        if (++dialogIndex_ >= logonDialogs_.size()) finishLogon();
+        touch();
+    }
+}
+
+void Game::logonKey(platform::KeyCode key) {
+    std::string& field = logon_ == Logon::User ? typedUser_ : typedPassword_;
+    if (key == platform::key::Enter) {
+        if (logon_ == Logon::User) {
+            logon_ = Logon::Password;
+        } else if (typedUser_ == user_ && typedPassword_ == password_) {
+            event("logged on as " + typedUser_);
+            dialogIndex_ = 0;
+            logon_ = Logon::Dialogs;
+            if (logonDialogs_.empty()) finishLogon();
+        } else {
+            event("log-on refused for " + typedUser_);
+            logon_ = Logon::Screen;
+        }
+    } else if (key == platform::key::Backspace) {
+        if (!field.empty()) field.pop_back();
+    } else {
+        field += keyText(key, shift_);
+    }
+    touch();
+}
+
+void Game::finishLogon() {
+    logon_ = Logon::In;
+    event("in the game");
+    mouseMove(cursor_);
+}
+
+// ---- chat ----
+
+void Game::say(const std::string& text) {
+    chatLines_.push_back(text);
+    touch();
+}
+
+void Game::sayPicture(const std::string& picture) {
+    chatLines_.push_back("pic:" + picture);
+    touch();
+}
+
+// ---- drawing ----
+
+void Game::drawTexture(Frame& f, const Rect& r, Colour base) const {
+    // The textured surface of each colour is made once: drawing is then a copy.
+    Frame& texture = textures_[base];
+    if (texture.width == 0) {
+        texture.reset(0, 0, kViewWidth, kViewHeight);
+        for (int y = 0; y < kViewHeight; ++y)
+            for (int x = 0; x < kViewWidth; ++x) {
+                const std::uint32_t h = hash(x, y);
+                const int dr = static_cast<int>(h & 15) - 7;
+                const int dg = static_cast<int>((h >> 4) & 15) - 7;
+                const int db = static_cast<int>((h >> 8) & 15) - 7;
+                texture.at(x, y) = rgb(clampByte(platform::redOf(base) + dr), clampByte(platform::greenOf(base) + dg),
+                                       clampByte(platform::blueOf(base) + db));
+            }
+    }
+    const int left = std::max(r.left, 0);
+    const int right = std::min({r.right, f.width, kViewWidth});
+    if (right <= left) return;
+    for (int y = std::max(r.top, 0); y < std::min({r.bottom, f.height, kViewHeight}); ++y)
+        std::copy(texture.row(y) + left, texture.row(y) + right, &f.at(left, y));
+}
+
+void Game::drawPicture(Frame& f, const Frame& pic, int x, int y) const {
+    for (int py = 0; py < pic.height; ++py)
+        for (int px = 0; px < pic.width; ++px) {
+            const Colour c = pic.at(px, py);
+            if (isWildcard(c)) continue;  // the game shows what lies beneath
+            const int sx = x + px;
+            const int sy = y + py;
+            if (sx < 0 || sy < 0 || sx >= f.width || sy >= f.height) continue;
+            f.at(sx, sy) = c;
+        }
+}
+
+void Game::drawPicture(Frame& f, const std::string& name, int x, int y, int shift) const {
+    std::optional<Frame> pic = pictures_.get(name);
+    if (!pic) pic = PictureBook::textPicture(name, ink::White);  // unknown: its name, so it shows
+    drawPicture(f, shift != 0 ? PictureBook::shifted(*pic, shift) : *pic, x, y);
+}
+
+void Game::drawInventory(Frame& f) const {
+    drawTexture(f, panelRect(), kPanelColour);
+    for (int i = 0; i < kInventorySlots; ++i) {
+        const Rect r = slotRect(i);
+        frameRect(f, r, rgb(40, 34, 28));
+        if (slots_[i].empty()) continue;
+        const ItemInfo info = itemInfo(slots_[i]);
+        std::optional<Frame> pic = pictures_.get(info.picture);
+        if (!pic) continue;
+        drawPicture(f, *pic, r.left + (r.width() - pic->width) / 2, r.top + (r.height() - pic->height) / 2);
+        if (i == selectedSlot_) frameRect(f, r, ink::White);
+    }
+}
+
+void Game::drawStats(Frame& f) const {
+    drawTexture(f, panelRect(), kPanelColour);
+    const Rect button = statsListButtonRect();
+    fillRect(f, button, statsListShown_ ? rgb(90, 70, 40) : rgb(70, 56, 36));
+    PixelFont::draw(f, button.left + 10, button.top + 5, "STATS", ink::White);
+    if (!statsListShown_) return;
+    for (int row = 0; row < 19; ++row) {
+        const Rect r = statRowRect(row);
+        PixelFont::draw(f, row < 9 ? 268 : 396, r.top + 3, kStatLabels[row], ink::White);
+        const std::string value = std::to_string(stats_[row].current) + "/" + std::to_string(stats_[row].maximum);
+        int x = r.left + 2;
+        for (char c : value) {
+            const std::string glyph = c == '/' ? "BACKSLASH" : std::string("P") + c;
+            std::optional<Frame> pic = pictures_.get(glyph);
+            if (!pic) continue;
+            drawPicture(f, *pic, x, r.top + 1);
+            x += pic->width;
+        }
+    }
+}
+
+void Game::drawCombat(Frame& f) const {
+    drawTexture(f, {24, 14, 166, 122}, kPanelColour);
+    drawPicture(f, pictures_.has("combat") ? "combat" : "text:Select combat style", 30, 20);
+    for (int i = 0; i < 4; ++i) {
+        const Rect r = styleButtonRect(i);
+        fillRect(f, r, i == style_ ? rgb(150, 40, 40) : rgb(80, 30, 30));
+        PixelFont::draw(f, r.left + 6, r.top + 5, kStyleNames[i], ink::White);
+    }
+}
+
+void Game::drawLogon(Frame& f) const {
+    drawTexture(f, {0, 0, kViewWidth, kViewHeight}, kLogonColour);
+    if (logon_ == Logon::Dialogs) {
+        if (dialogIndex_ < logonDialogs_.size()) {
+            const std::string& pic = logonDialogs_[dialogIndex_];
+            const Rect box = dialogRect(pic);
+            fillRect(f, box, kDialogColour);
+            frameRect(f, box, ink::White);
+            PixelFont::draw(f, box.left + 12, box.top + 12, "WELCOME TO THE GAME", ink::Yellow);
+            if (pic == "Activatein14days") drawPicture(f, pic, 140, 240);
+            else drawPicture(f, pic, 178, 200);
+        }
+        return;
+    }
+    if (payServer_) drawPicture(f, pictures_.has("welcometors") ? "welcometors" : "text:Welcome to the game|yellow", 172, 232);
+    else drawPicture(f, pictures_.has("clickonoption") ? "clickonoption" : "text:Click on an option|yellow", 188, 232);
+    const Rect button = logonButtonRect(payServer_);
+    fillRect(f, button, rgb(60, 60, 90));
+    frameRect(f, button, ink::White);
+    PixelFont::draw(f, button.left + 12, button.top + 6, "EXISTING USER", ink::White);
+    if (logon_ == Logon::User || logon_ == Logon::Password) {
+        PixelFont::draw(f, 150, 190, "USERNAME: " + typedUser_ + (logon_ == Logon::User ? "*" : ""), ink::White);
+        PixelFont::draw(f, 150, 204, "PASSWORD: " + std::string(typedPassword_.size(), '*'), ink::White);
+    }
+}
+
+void Game::drawChat(Frame& f) const {
+    int y = 300;
+    for (auto it = chatLines_.rbegin(); it != chatLines_.rend() && y >= 264; ++it, y -= 12) {
+        if (it->rfind("pic:", 0) == 0) drawPicture(f, it->substr(4), 4, y);
+        else PixelFont::draw(f, 4, y, *it, ink::Yellow);
+    }
+    PixelFont::draw(f, 4, 330, "> " + chatTyped_ + "*", ink::Cyan);
+}
+
+void Game::drawMenu(Frame& f) const {
+    int width = 40;
+    for (const std::string& row : menu_.rows)
+        if (auto pic = pictures_.get(row)) width = std::max(width, pic->width);
+    const Rect box{menu_.at.x - 4, menu_.at.y - 2, menu_.at.x + width + 4,
+                   menu_.at.y + kMenuRowHeight * static_cast<int>(menu_.rows.size())};
+    fillRect(f, box, kMenuColour);
+    for (std::size_t i = 0; i < menu_.rows.size(); ++i)
+        drawPicture(f, menu_.rows[i], menu_.at.x, menu_.at.y + static_cast<int>(i) * kMenuRowHeight);
+}
+
+void Game::drawHover(Frame& f) const {
+    const std::string h = hoverNow();
+    if (h.rfind("slot:", 0) == 0) {
+        const ItemInfo info = itemInfo(slots_[std::stoi(h.substr(5))]);
+        PixelFont::draw(f, 2, 3, "USE ", ink::White);
+        PixelFont::draw(f, 2 + PixelFont::width("USE "), 3, info.shown, ink::Orange);
+    } else if (h.rfind("obj:", 0) == 0) {
+        const GameObject* o = const_cast<Game*>(this)->object(h.substr(4));
+        if (o == nullptr) return;
+        int x = o->hoverAt.x;
+        for (const std::string& part : o->hover) {
+            std::optional<Frame> pic = pictures_.get(part);
+            if (!pic) pic = PictureBook::textPicture(part, ink::White);
+            drawPicture(f, o->hoverShift != 0 ? PictureBook::shifted(*pic, o->hoverShift) : *pic, x, o->hoverAt.y);
+            x += pic->width + 4;
+        }
+    }
+}
+
+void Game::render(Frame& f) {
+    f.reset(0, 0, kViewWidth, kViewHeight);
+    const RenderKey key = renderKey();
+    if (logon_ != Logon::In) {
+        drawLogon(f);
+    } else {
+        drawTexture(f, {0, 0, kViewWidth, kViewHeight}, ground_);
+        for (const GameObject& o : objects_)
+            if (o.present) fillRect(f, o.area, o.exhausted ? o.exhaustedColour : o.colour);
+        for (const auto& [p, c] : pixels_)
+            if (p.x >= 0 && p.y >= 0 && p.x < kViewWidth && p.y < kViewHeight) f.at(p.x, p.y) = c;
+        drawChat(f);
+        if (fighting()) drawCombat(f);
+        if (panel_ == Panel::Inventory) drawInventory(f);
+        if (panel_ == Panel::Stats) drawStats(f);
+        if (menu_.open) drawMenu(f);
+        drawHover(f);
+    }
+    if (flicker_.period_ms > 0 && cursor_.x >= 0 && cursor_.y >= 0 && cursor_.x < kViewWidth && cursor_.y < kViewHeight)
+        f.at(cursor_.x, cursor_.y) = key.flickerPhase == 0 ? flicker_.a : flicker_.b;
+    lastRendered_ = key;
+}
+
+}  // namespace sim

@@ -1,0 +1,203 @@
+// The scenario runner drives the real engine's primitives against the
+// simulated game and reports exactly what happened, when.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/platform.h"
+#include "sim/game.h"
+#include "sim/scenario.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const std::string kScenarios = GRINDOLET_SIM_SCENARIOS;
+
+struct TraceCase {
+    const char* name;
+    std::string scenario;
+    const char* expected;
+};
+
+class RunnerTraceTest : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(RunnerTraceTest, TraceIsExact) {
+    sim::ScenarioRun run(GetParam().scenario);
+    EXPECT_EQ(run.run(), GetParam().expected);
+}
+
+// Clicks, waits, and a secondary button held from 4 s: the interruptible wait
+// ends on the press, the loop ends at its next test.
+const char* const kPrimitivesTrace =
+    "     0 status Clicking the rock\n"
+    "     0 move 447,299\n"
+    "   200 left down\n"
+    "   300 left up\n"
+    "   800 log [9:00] First click done\n"
+    "   800 move 237,191\n"
+    "  1000 left down\n"
+    "  1100 left up\n"
+    "  3100 move 237,191\n"
+    "  3300 left down\n"
+    "  3400 left up\n"
+    "  4000 user right down\n"
+    "  4000 note ButtonIsDown secondary = yes\n"
+    "  4000 status Stopped\n"
+    "  6000 user right up\n";
+
+// The same with the user's buttons swapped: the program clicks with the
+// physical right button, the user's secondary button is the physical left.
+const char* const kSwappedTrace =
+    "     0 status Clicking the rock\n"
+    "     0 move 447,299\n"
+    "   200 right down\n"
+    "   300 right up\n"
+    "   800 log [9:00] First click done\n"
+    "   800 move 237,191\n"
+    "  1000 right down\n"
+    "  1100 right up\n"
+    "  3100 move 237,191\n"
+    "  3300 right down\n"
+    "  3400 right up\n"
+    "  4000 user left down\n"
+    "  4000 note ButtonIsDown secondary = yes\n"
+    "  4000 status Stopped\n"
+    "  6000 user left up\n";
+
+// The user answers a prompt by clicking the rock; the game gives ore after
+// each click until the rock is exhausted, and brings it back later; F12
+// tapped between two looks is still seen; the log-off is the game's own.
+const char* const kPromptScenario = R"(
+origin 200,150
+object rock rock 300,200 20x16 96,80,60 hover "text:Mine Rock" time 1500 uses 2 respawn 5000 exhausted 90,90,90
+trace input user log status note game
+do status "Click on the rock"
+do waitclick
+do status Mining
+do mouseclick rock
+do waitms 2000
+do mouseclick rock
+do waitms 2000
+do readcolour rock
+do pausekeypressed
+do pausekeypressed
+user when status "Click on the rock" after 300 click rock
+user at 5000 tap F12
+at 5500 logoff
+end 9000
+)";
+const char* const kPromptTrace =
+    "     0 status Click on the rock\n"
+    "   300 user move 510,358\n"
+    "   350 user left down\n"
+    "   450 user left up\n"
+    "   650 note waitclick at 510,358\n"
+    "   650 status Mining\n"
+    "   650 move 510,358\n"
+    "   850 left down\n"
+    "   950 left up\n"
+    "  1850 game gives tin\n"
+    "  2350 game gives tin\n"
+    "  2350 game rock exhausted\n"
+    "  2950 move 510,358\n"
+    "  3150 left down\n"
+    "  3250 left up\n"
+    "  5000 user key down F12\n"
+    "  5040 user key up F12\n"
+    "  5250 note readcolour 510,358 = 90,90,90\n"
+    "  5250 note pausekeypressed = yes\n"
+    "  5250 note pausekeypressed = no\n"
+    "  5500 game logged off\n"
+    "  7350 game rock back\n";
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, RunnerTraceTest,
+                         ::testing::Values(TraceCase{"primitives", readFile(kScenarios + "/primitives.scn"), kPrimitivesTrace},
+                                           TraceCase{"swapped", "user swapped\n" + readFile(kScenarios + "/primitives.scn"),
+                                                     kSwappedTrace},
+                                           TraceCase{"prompt", kPromptScenario, kPromptTrace}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunnerTest, GameStateAfterTheRun) {
+    sim::ScenarioRun run(kPromptScenario);
+    run.run();
+    EXPECT_EQ(run.game().countItem("tin"), 2);
+    EXPECT_FALSE(run.game().loggedIn());
+    // The platform stays the run's virtual desktop until the run is gone.
+    EXPECT_EQ(platform::current().name(), "virtual");
+}
+
+TEST(RunnerTest, LogLinesThatGrowAreTraced) {
+    sim::ScenarioRun run(
+        "do log \"Double checking\"\n"
+        "do waitms 100\n"
+        "do log \"Double checking\"\n"
+        "do log Done\n"
+        "end 500\n");
+    EXPECT_EQ(run.run(),
+              "     0 log [9:00] Double checking\n"
+              "   100 log~ [9:00] Double checking.\n"
+              "   100 log [9:00] Done\n");
+}
+
+TEST(RunnerTest, FaultsInTheFileNameTheirLine) {
+    struct Bad {
+        const char* text;
+        const char* message;
+    };
+    const Bad cases[] = {
+        {"end 100\ndo fly\n", "line 2: unknown action fly"},
+        {"do waitms\nend 100\n", "line 1: use: do waitms MS"},
+        {"origin 0,0\nend 100\n", "line 1: the game origin is never 0,0"},
+        {"repeat 3\ndo waitms 10\nend 100\n", "line 1: this repeat has no loop"},
+        {"do waitms 10\n", "the scenario has no end time (end TIME_MS)"},
+        {"object r rock 1,1 5x5 300,0,0\nend 10\n", "line 1: not a colour R,G,B: 300,0,0"},
+        {"user at 10 click nowhere\nend 100\n", "line 1: unknown point nowhere"},
+        {"setting volume 11\nend 100\n", "line 1: unknown setting volume"},
+        {"at 10 move ghost 1,1\nend 100\n", "line 1: at: unknown object in move"},
+        {"say \"open\nend 10\n", "line 1: a quote is not closed"},
+    };
+    for (const Bad& c : cases) {
+        try {
+            sim::ScenarioRun run(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const sim::ScenarioError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+        }
+    }
+}
+
+TEST(RunnerTest, AProgramPointThatIsUnknownFailsWithItsLine) {
+    sim::ScenarioRun run("origin 10,10\ndo waitms 5\ndo mouseclick ghost\nend 100\n");
+    try {
+        run.run();
+        ADD_FAILURE() << "ran";
+    } catch (const sim::ScenarioError& e) {
+        EXPECT_EQ(std::string(e.what()), "line 3: unknown point ghost");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunnerTest, TheUserLogsBackOnAfterTheGameLoggedOff) {
+    auto run = sim::ScenarioRun::fromFile(kScenarios + "/logon.scn");
+    const std::string trace = run->run();
+    EXPECT_TRUE(run->game().loggedIn());
+    EXPECT_EQ(run->game().typedUser(), "Miner");
+    for (const char* line : {"  2000 game logged off\n", "  3050 game log-on button\n", "  5500 game logged on as Miner\n",
+                             "  6550 game closes clicktoclose\n", "  7550 game closes Activatein14days\n",
+                             "  7550 game in the game\n", "  4000 user key down M\n", "  5540 user key up Enter\n"})
+        EXPECT_NE(trace.find(line), std::string::npos) << line;
+    // The inventory and stats outlive the log-off.
+    EXPECT_EQ(run->game().countItem("tin"), 1);
+}
+
+}  // namespace

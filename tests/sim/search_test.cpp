@@ -1,0 +1,219 @@
+// The program's own searches, run on the simulated game: they find what the
+// game draws (hover texts, fixed game texts, menu rows, items, digits,
+// colours) and miss the decoys (texts and colours off by 9 per channel,
+// greys, a hover text that has not come up yet).
+#include <gtest/gtest.h>
+
+#include "platform/virtual/virtual_desktop.h"
+#include "screen/motioncapture.h"
+#include "screen/pictures.h"
+#include "screen/searchcolour.h"
+#include "screen/searchimage.h"
+#include "screen/textrecog.h"
+#include "sim/game.h"
+#include "sim/picturebook.h"
+#include "sim/scenario.h"
+
+namespace {
+
+using platform::Point;
+using platform::Rect;
+
+class SearchTest : public ::testing::Test {
+protected:
+    void build(const std::string& scene) {
+        run.reset();  // one virtual desktop at a time
+        run = std::make_unique<sim::ScenarioRun>(scene + "\nend 1\n");
+    }
+    platform::VirtualDesktop& desktop() { return run->desktop(); }
+    Point origin() const { return run->origin(); }
+    void moveTo(Point p) { desktop().setCursorPos(origin().x + p.x, origin().y + p.y); }
+    void rest(int ms = 400) { desktop().runUntil(desktop().nowMs() + ms); }
+    void press(Point p, platform::MouseButton b = platform::MouseButton::Left) {
+        moveTo(p);
+        desktop().sendButton(b, true);
+        desktop().sendButton(b, false);
+    }
+    // A rectangle of the game view on the screen.
+    Rect onScreen(Rect r) const {
+        return {r.left + origin().x, r.top + origin().y, r.right + origin().x, r.bottom + origin().y};
+    }
+    bool find(const std::string& picture, Rect area, Rect* found = nullptr) {
+        const platform::Frame templ = screen::loadPicture(picture);
+        EXPECT_GT(templ.width, 0) << picture;
+        Rect r{};
+        const bool hit = findbitmap(templ, r, onScreen(area));
+        if (found != nullptr) *found = {r.left - origin().x, r.top - origin().y, r.right - origin().x, r.bottom - origin().y};
+        return hit;
+    }
+    std::unique_ptr<sim::ScenarioRun> run;
+};
+
+// The simulator's own copy of each picture is the program's picture.
+TEST_F(SearchTest, TheSimulatorsPicturesAreTheProgramsPictures) {
+    sim::PictureBook book;
+    ASSERT_TRUE(book.loadFolder(sim::PictureBook::defaultFolder()));
+    int compared = 0;
+    for (const screen::PictureInfo& info : screen::builtinPictures()) {
+        // The game draws its digits in yellow; the program's glyph files hold white ink.
+        if (info.name.size() == 2 && info.name[0] == 'P') continue;
+        if (info.name == "BACKSLASH") continue;
+        const auto mine = book.get(info.name);
+        ASSERT_TRUE(mine.has_value()) << info.name;
+        EXPECT_EQ(mine->pixels, screen::loadPicture(info.name).pixels) << info.name;
+        ++compared;
+    }
+    EXPECT_GT(compared, 50);
+}
+
+TEST_F(SearchTest, HoverTextsAreFoundInTheStripAndDecoysOffByNineAreNot) {
+    struct Case {
+        const char* picture;
+        int shift;
+        bool found;
+    };
+    const Case cases[] = {
+        {"rocks", 0, true},   {"treetext", 0, true}, {"bonetext", 0, true}, {"take", 0, true},
+        {"attackimage", 0, true}, {"banker", 0, true}, {"Stall", 0, true}, {"fish", 0, true},
+        {"rocks", 8, true},   // within the tolerance
+        {"rocks", 9, false},  {"banker", 9, false}, {"take", -9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " shifted " + std::to_string(c.shift));
+        build("object thing scenery 300,200 30x20 96,80,60 hover " + std::string(c.picture) + " hover-shift " +
+              std::to_string(c.shift));
+        moveTo({310, 210});
+        Rect found{};
+        EXPECT_FALSE(find(c.picture, {0, 0, 208, 18})) << "before the hover delay";
+        rest();
+        EXPECT_EQ(find(c.picture, {0, 0, 208, 18}, &found), c.found);
+        if (c.found) EXPECT_EQ((Point{found.left, found.top}), (Point{2, 3}));
+        // The two-template strip too, and nowhere once the cursor has left.
+        EXPECT_EQ(find(c.picture, {0, 0, 170, 18}), c.found);
+        moveTo({100, 100});
+        EXPECT_FALSE(find(c.picture, {0, 0, 208, 18}));
+    }
+}
+
+TEST_F(SearchTest, TheTreeTextLiesWhereTheWoodcuttingStepLooksForIt) {
+    build("object tree tree 200,120 30x40 20,90,20 hover \"text:Chop\" hover treetext hover-at 11,4");
+    moveTo({210, 130});
+    rest();
+    // The tree hover-text area (39, 2)-(69, 16).
+    EXPECT_TRUE(find("treetext", {39, 2, 69, 16}));
+}
+
+TEST_F(SearchTest, TheLogOnScreensAndDialogsShowTheirTextsWhereTheFindersLook) {
+    for (const bool pay : {false, true}) {
+        SCOPED_TRACE(pay ? "pay server" : "free server");
+        build(std::string("server ") + (pay ? "pay" : "free") + "\naccount Miner pass1\nlogged-off");
+        rest(10);
+        if (pay) {
+            EXPECT_TRUE(find("welcometors", {165, 225, 345, 250}));
+            EXPECT_FALSE(find("clickonoption", {180, 220, 330, 255}));
+        } else {
+            EXPECT_TRUE(find("clickonoption", {180, 220, 330, 255}));
+            EXPECT_FALSE(find("welcometors", {165, 225, 345, 250}));
+        }
+        press(pay ? Point{260, 290} : Point{355, 280});
+        for (const char* text : {"Miner", "pass1"}) {
+            for (const char* c = text; *c != 0; ++c) {
+                desktop().sendKey(static_cast<unsigned char>(*c), true);
+                desktop().sendKey(static_cast<unsigned char>(*c), false);
+            }
+            desktop().sendKey(platform::key::Enter, true);
+            desktop().sendKey(platform::key::Enter, false);
+        }
+        Rect found{};
+        ASSERT_TRUE(find("clicktoclose", {170, 195, 335, 215}, &found));
+        EXPECT_TRUE(find("clicktoclose", {170, 190, 340, 215}));  // the taller search of the second finder
+        press({(found.left + found.right) / 2, (found.top + found.bottom) / 2});
+        EXPECT_FALSE(find("clicktoclose", {170, 195, 335, 215}));
+        ASSERT_TRUE(find("Activatein14days", {95, 225, 415, 260}, &found));
+        press({(found.left + found.right) / 2, (found.top + found.bottom) / 2});
+        EXPECT_TRUE(run->game().loggedIn());
+        EXPECT_FALSE(find("Activatein14days", {95, 225, 415, 260}));
+    }
+}
+
+TEST_F(SearchTest, TheCombatStyleTextShowsWhileFighting) {
+    build("object rat monster 250,150 20x20 120,30,30 time 5000");
+    EXPECT_FALSE(find("combat", {25, 15, 165, 40}));
+    press({260, 160});
+    EXPECT_TRUE(find("combat", {25, 15, 165, 40}));
+    rest(5000);
+    EXPECT_FALSE(find("combat", {25, 15, 165, 40}));
+}
+
+TEST_F(SearchTest, MenuRowsAreFoundNearTheCursorAfterARightClick) {
+    build("object spot fishspot 200,150 30x20 40,60,160 menu net menu bait menu harpoon");
+    const Point cursor{215, 160};
+    press(cursor, platform::MouseButton::Right);
+    for (const char* row : {"net", "bait", "harpoon"}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(find(row, {cursor.x - 90, cursor.y - 70, cursor.x + 90, cursor.y + 70}));
+    }
+    EXPECT_FALSE(find("lure", {cursor.x - 90, cursor.y - 70, cursor.x + 90, cursor.y + 70}));
+}
+
+TEST_F(SearchTest, ItemsAreFoundInTheOpenInventoryAndDroppedThroughTheirMenu) {
+    build("inventory tin copper shrimp\nslot 28 jug\nslot 29 water\nslot 27 imgTuna");
+    const Rect inventory{265, 35, 508, 240};
+    EXPECT_FALSE(find("copper", inventory)) << "the inventory is closed";
+    moveTo({495, 20});
+    rest(10);
+    for (const char* item : {"tin", "copper", "shrimp", "imgTuna"}) EXPECT_TRUE(find(item, inventory)) << item;
+    EXPECT_TRUE(find("jug", {410, 205, 460, 240}));
+    EXPECT_TRUE(find("water", {460, 205, 570, 240}));
+    EXPECT_FALSE(find("iron", inventory));
+    // Right-click the tuna, find "Drop" near the cursor, click it: the tuna is gone.
+    Rect fish{};
+    ASSERT_TRUE(find("imgTuna", inventory, &fish));
+    const Point at{(fish.left + fish.right) / 2, (fish.top + fish.bottom) / 2};
+    press(at, platform::MouseButton::Right);
+    Rect drop{};
+    ASSERT_TRUE(find("imgDrop", {at.x - 130, at.y - 70, at.x + 130, at.y + 70}, &drop));
+    press({(drop.left + drop.right) / 2, (drop.top + drop.bottom) / 2});
+    EXPECT_EQ(run->game().countItem("imgTuna"), 0);
+    EXPECT_FALSE(find("imgTuna", inventory));
+}
+
+TEST_F(SearchTest, TheDigitReaderReadsEveryStatRow) {
+    build("stats 23/45 7/7 10/10 99/99 1/1 0/1 50/52 3/4 12/15 8/9 20/20 31/31 44/47 5/5 60/60 2/2 17/18 9/9 0/0");
+    const int expected[19] = {23, 7, 10, 99, 1, 0, 50, 3, 12, 8, 20, 31, 44, 5, 60, 2, 17, 9, 0};
+    press({425, 20});
+    press({365, 49});
+    loadglyphs();
+    for (int i = 0; i < 19; ++i) {
+        SCOPED_TRACE(sim::kStatNames[i]);
+        const Rect row = i < 9 ? Rect{341, 74 + 13 * i, 393, 87 + 13 * i} : Rect{442, 61 + 13 * (i - 9), 499, 74 + 13 * (i - 9)};
+        std::string value;
+        readnumber(onScreen(row), value);
+        EXPECT_EQ(value, std::to_string(expected[i]));
+    }
+    freeglyphs();
+}
+
+TEST_F(SearchTest, ColourSearchFindsTheObjectAndMissesDecoysAndGreys) {
+    const platform::Colour rock = platform::rgb(96, 80, 60);
+    build("object decoy decoy 100,100 20x20 105,89,69\n"   // off by 9 per channel
+          "object corner decoy 420,10 30x20 96,80,60\n"    // the excluded corner
+          "object rock rock 300,200 20x16 96,80,60\n"
+          "pixel 50,50 128,128,128\n");
+    platform::Point pt{};
+    // The whole view but the corner top right: the rock, not the decoy left of it.
+    ASSERT_TRUE(findcolour(rock, pt, onScreen({0, 40, 511, 343}), true, true, false, 8, {}));
+    EXPECT_EQ((Point{pt.x - origin().x, pt.y - origin().y}), (Point{300, 200}));
+    EXPECT_FALSE(findcolour(rock, pt, onScreen({0, 40, 250, 343}), true, true, false, 8, {}));
+    EXPECT_TRUE(findcolour(platform::rgb(105, 89, 69), pt, onScreen({0, 40, 250, 343}), true, true, false, 0, {}));
+    EXPECT_TRUE(findcolour(rock, pt, onScreen({300, 0, 511, 39}), true, true, false, 8, {}));  // the corner object
+    // The grey pixel is no clearly coloured dark pixel and is a pure grey; the rock is the opposite.
+    const platform::Colour grey = desktop().readPixel(origin().x + 50, origin().y + 50);
+    const platform::Colour rockPixel = desktop().readPixel(origin().x + 305, origin().y + 205);
+    EXPECT_TRUE(notgrey(grey));
+    EXPECT_FALSE(notgrey(rockPixel));
+    EXPECT_FALSE(notgreyinrange(grey, 100, 150));
+    EXPECT_TRUE(notgreyinrange(rockPixel, 0, 255));
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The crash reporter inside the program's own application object: exceptions
+// thrown by event handlers reach its dialog and its report file, and the main
+// window's closing ends the run.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "engine/runeunit.h"
+#include "platform/paths.h"
+#include "platform/virtual/virtual_desktop.h"
+#include "services/crashreport.h"
+
+namespace {
+
+using platform::DialogButton;
+
+// Throws from its event handler, as a faulty button handler would.
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("the rock moved away");
+        return QObject::event(e);
+    }
+};
+
+class CrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        platform::setProgramDir(folder.path().toStdString());
+        auto desk = std::make_unique<platform::VirtualDesktop>();
+        desktop = desk.get();
+        platform::install(std::move(desk));
+        crashreport::setEnder([this](bool restart) { endings.push_back(restart); });
+        thrower.setObjectName("startbutton");
+    }
+    void TearDown() override {
+        crashreport::setEnder({});
+        platform::install(nullptr);
+        platform::setProgramDir("");
+    }
+    QString reportText() const {
+        QFile file(QDir(folder.path()).filePath("bugreport.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    void answer(DialogButton button) { desktop->queueAnswer({.button = button, .accept = true, .text = {}}); }
+    void throwFromHandler() {
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&thrower, &event);
+    }
+
+    QTemporaryDir folder;
+    platform::VirtualDesktop* desktop = nullptr;
+    std::vector<bool> endings;
+    Thrower thrower;
+};
+
+TEST_F(CrashTest, ExceptionFromAHandlerReachesTheDialogAndTheReportFile) {
+    throwFromHandler();  // returns: the unscripted answer is "continue"
+    ASSERT_EQ(desktop->dialogLog().size(), 1u);
+    EXPECT_EQ(desktop->dialogLog()[0].text, "An error occurred in the application.");
+    const QString report = reportText();
+    EXPECT_TRUE(report.contains("An error occurred in the application.")) << report.toStdString();
+    EXPECT_TRUE(report.contains("std::runtime_error: the rock moved away")) << report.toStdString();
+    EXPECT_TRUE(report.contains("startbutton")) << report.toStdString();
+    EXPECT_TRUE(endings.empty());
+}
+
+TEST_F(CrashTest, ExceptionsFromTimersAndPostedEventsInTheMessageLoopAreCaught) {
+    bool ranAfter = false;
+    QTimer::singleShot(0, [] { throw std::logic_error("timer handler"); });
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QTimer::singleShot(5, [&] {
+        ranAfter = true;
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(ranAfter) << "the program goes on after Continue";
+    EXPECT_EQ(desktop->dialogLog().size(), 2u);
+    EXPECT_TRUE(reportText().contains("std::runtime_error: the rock moved away"));
+}
+
+TEST_F(CrashTest, EachChoiceDoesWhatItSays) {
+    // Mail, then show, then restart.
+    answer(DialogButton::Yes);
+    answer(DialogButton::No);
+    answer(DialogButton::Ok);  // the shown report's own box
+    answer(DialogButton::Retry);
+    throwFromHandler();
+    ASSERT_EQ(desktop->shellLog().size(), 1u);
+    const std::string link = desktop->shellLog()[0].target;
+    EXPECT_EQ(link.rfind("mailto:" + crashreport::mailAddress() + "?subject=Automated%20Grindolet%20Bug%20Report&body=", 0), 0u)
+        << link;
+    EXPECT_NE(link.find("the%20rock%20moved%20away"), std::string::npos) << link;
+    // The dialog, the report shown, the dialog again, the dialog a third time.
+    ASSERT_EQ(desktop->dialogLog().size(), 4u);
+    EXPECT_EQ(desktop->dialogLog()[2].text, reportText().toStdString());
+    EXPECT_EQ(endings, std::vector<bool>{true});
+
+    answer(DialogButton::Abort);
+    throwFromHandler();
+    EXPECT_EQ(endings, (std::vector<bool>{true, false}));
+}
+
+TEST_F(CrashTest, AHandlerThrowingWhileTheDialogIsUpAddsToTheReport) {
+    desktop->setDialogListener([this](const platform::DialogRecord& record) {
+        if (record.text == crashreport::kErrorHeadline && desktop->dialogLog().size() == 1) {
+            QEvent again(QEvent::User);
+            QCoreApplication::sendEvent(&thrower, &again);
+        }
+    });
+    throwFromHandler();
+    EXPECT_EQ(desktop->dialogLog().size(), 1u) << "no second dialog on top of the first";
+    EXPECT_EQ(reportText().count("the rock moved away"), 2);
+}
+
+TEST_F(CrashTest, ClosingTheMainWindowEndsTheRun) {
+    TRune window;
+    ASSERT_EQ(Rune, &window);
+    window.show();
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    // A guard in case the close never ends the loop.
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool guardFired = false;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardFired = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(5000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(guardFired);
+    EXPECT_TRUE(platform::clock().applicationEnding());
+}
+
+TEST(CrashDialog, ShowsTheHeadlineAndAnswersWithTheButtonPressed) {
+    using crashreport::Choice;
+    struct Case {
+        const char* button;
+        bool canContinue;
+        Choice expected;
+    };
+    const std::vector<Case> cases = {
+        {"Send bug report", true, Choice::MailReport},   {"Show bug report", true, Choice::ShowReport},
+        {"Continue application", true, Choice::Continue}, {"Restart application", true, Choice::Restart},
+        {"Close application", true, Choice::Close},       {"Close application", false, Choice::Close},
+    };
+    for (const Case& c : cases) {
+        crashreport::Incident incident;
+        incident.headline = crashreport::kErrorHeadline;
+        incident.canContinue = c.canContinue;
+        QString headline;
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            headline = dialog->findChild<QLabel*>("headline")->text();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) captions << b->text();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == c.button) b->click();
+        });
+        crashreport::DialogPrompt prompt;
+        EXPECT_EQ(prompt.ask(incident), c.expected) << c.button;
+        EXPECT_EQ(headline.toStdString(), crashreport::kErrorHeadline);
+        EXPECT_EQ(captions.contains("Continue application"), c.canContinue);
+        EXPECT_EQ(captions.size(), c.canContinue ? 5 : 4);
+    }
+}
+
+TEST(CrashReport, DescribesWhatWasThrown) {
+    struct Case {
+        std::exception_ptr error;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {std::make_exception_ptr(std::out_of_range("index 22")), "std::out_of_range: index 22"},
+        {std::make_exception_ptr(42), "int"},
+        {nullptr, "std::terminate was called without an exception in flight"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(crashreport::describe(c.error), c.expected);
+}
+
+TEST(CrashReport, MailLinkEncodesTheReportAndCutsItShort) {
+    const std::string shortLink = crashreport::mailtoLink("bugs@example.org", "a & b = c\nline two", "/x/bugreport.txt");
+    EXPECT_EQ(shortLink,
+              "mailto:bugs@example.org?subject=Automated%20Grindolet%20Bug%20Report&body=a%20%26%20b%20%3D%20c%0D%0Aline%20two");
+
+    const std::string longLink = crashreport::mailtoLink("bugs@example.org", std::string(5000, 'x'), "/x/bugreport.txt");
+    const std::string body = QUrl::fromPercentEncoding(QByteArray::fromStdString(longLink.substr(longLink.find("&body=") + 6)))
+                                 .toStdString();
+    EXPECT_LT(body.size(), 1700u);
+    EXPECT_NE(body.find("The whole report is in /x/bugreport.txt."), std::string::npos);
+}
+
+TEST(CrashReport, MailAddressIsASettingWithADefault) {
+    QSettings settings("Grindolet", "Grindolet");
+    settings.remove(crashreport::kMailToKey);
+    EXPECT_EQ(crashreport::mailAddress(), crashreport::kDefaultMailTo);
+    settings.setValue(crashreport::kMailToKey, "reports@example.net");
+    settings.sync();
+    EXPECT_EQ(crashreport::mailAddress(), "reports@example.net");
+    settings.remove(crashreport::kMailToKey);
+}
+
+}  // namespace
+
+// This test program runs inside the program's own application object.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("GRINDOLET_PLATFORM", "virtual", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QStandardPaths::setTestModeEnabled(true);
+    GrindoletApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,284 @@
+// The start-up block: command-line words, the permanent forms in their order,
+// the new-version greeting, and the program run as a whole.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "engine/runeunit.h"
+#include "platform/paths.h"
+#include "platform/virtual/virtual_desktop.h"
+#include "runs/autocraftunit.h"
+#include "runs/autosmithunit.h"
+#include "runs/autotrainareaunit.h"
+#include "runs/bankrununit.h"
+#include "runs/bonecollectorunit.h"
+#include "runs/positionunit.h"
+#include "runs/roadmapunit.h"
+#include "runs/staythereunit.h"
+#include "services/helpfiles.h"
+#include "services/picviewunit.h"
+#include "services/screenshotunit.h"
+#include "services/settingsunit.h"
+#include "services/splashunit.h"
+#include "services/startup.h"
+#include "services/statranking.h"
+#include "services/statuploadunit.h"
+
+namespace {
+
+using startup::CommandWord;
+
+TEST(CommandWords, OnlyTheExactFirstArgumentCounts) {
+    struct Case {
+        std::vector<const char*> args;
+        CommandWord expected;
+    };
+    const std::vector<Case> cases = {
+        {{"grindolet"}, CommandWord::None},
+        {{"grindolet", "WAIT"}, CommandWord::Pause},
+        {{"grindolet", "WAIT", "more", "words"}, CommandWord::Pause},
+        {{"grindolet", "wait"}, CommandWord::None},
+        {{"grindolet", "Wait"}, CommandWord::None},
+        {{"grindolet", "WAIT "}, CommandWord::None},
+        {{"grindolet", ""}, CommandWord::None},
+        {{"grindolet", "NEWVER"}, CommandWord::NewVersion},
+        {{"grindolet", "newver"}, CommandWord::None},
+        {{"grindolet", "other", "WAIT"}, CommandWord::None},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string("[") + a + "]";
+        EXPECT_EQ(startup::commandWord(static_cast<int>(c.args.size()), c.args.data()), c.expected) << shown;
+    }
+}
+
+// One permanent form: its global, the caption it must carry.
+struct FormInfo {
+    std::string global;
+    std::function<QWidget*()> get;
+    std::string caption;
+};
+
+std::vector<FormInfo> permanentForms() {
+    return {
+        {"Rune", [] { return Rune; }, "Grindolet"},
+        {"runepos", [] { return runepos; }, "Close this window when it is in position."},
+        {"autosmithform", [] { return autosmithform; }, "AutoSmithing"},
+        {"AutoCraft", [] { return AutoCraft; }, "AutoCraft"},
+        {"Staytheresetup", [] { return Staytheresetup; }, "StayThere Setup and Controls"},
+        {"bonecollector", [] { return bonecollector; }, "Bone Collector"},
+        {"bankrun", [] { return bankrun; }, "Bank Run"},
+        {"stats", [] { return stats; }, "Stat Ranking"},
+        {"statupload", [] { return statupload; }, "Stat Uploader"},
+        {"picview", [] { return picview; }, "Screenshot"},
+        {"autotrainarea", [] { return autotrainarea; }, "AutoTrain Area"},
+        {"Settings", [] { return Settings; }, "Settings"},
+        {"screenshotform", [] { return screenshotform; }, "Shotreel"},
+        {"Roadmapform", [] { return Roadmapform; }, "Roadmap Navigation"},
+    };
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        platform::setProgramDir(folder.path().toStdString());
+        resetModuleState();
+        auto desk = std::make_unique<platform::VirtualDesktop>();
+        desktop = desk.get();
+        platform::install(std::move(desk));
+    }
+    void TearDown() override {
+        startup::destroyPermanentForms();
+        platform::install(nullptr);
+        platform::setProgramDir("");
+        helpfiles::setHelpFile(helpfiles::kContentsPage);
+    }
+    std::string beside(const char* name) const { return QDir(folder.path()).filePath(name).toStdString(); }
+    void writeUpdateScript() const {
+        QFile script(QString::fromStdString(beside(startup::kUpdateScript)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("@echo off\r\n");
+    }
+
+    QTemporaryDir folder;
+    platform::VirtualDesktop* desktop = nullptr;
+};
+
+TEST_F(StartupTest, PermanentFormsAreCreatedInOrderWithTheirCaptions) {
+    const std::vector<FormInfo> forms = permanentForms();
+    std::vector<std::string> order;
+    startup::createPermanentForms([&](const std::string& name) {
+        // At each creation the form's global is set and no later form exists yet.
+        const std::size_t index = order.size();
+        order.push_back(name);
+        ASSERT_LT(index, forms.size());
+        EXPECT_NE(forms[index].get(), nullptr) << name;
+        for (std::size_t later = index + 1; later < forms.size(); ++later)
+            EXPECT_EQ(forms[later].get(), nullptr) << forms[later].global << " exists before " << name;
+    });
+    std::vector<std::string> expected;
+    for (const FormInfo& f : forms) expected.push_back(f.global);
+    EXPECT_EQ(order, expected);
+    for (const FormInfo& f : forms) {
+        ASSERT_NE(f.get(), nullptr) << f.global;
+        EXPECT_EQ(f.get()->windowTitle().toStdString(), f.caption) << f.global;
+        EXPECT_TRUE(f.get()->isWindow()) << f.global;
+        EXPECT_FALSE(f.get()->isVisible()) << f.global << " is shown by start-up";
+    }
+    startup::destroyPermanentForms();
+    for (const FormInfo& f : forms) EXPECT_EQ(f.get(), nullptr) << f.global;
+}
+
+TEST_F(StartupTest, NormalRunShowsTheMainWindowAfterThePauseAndFreesTheSplash) {
+    const std::int64_t start_ms = desktop->nowMs();
+    ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+    EXPECT_EQ(splashscreen, nullptr);
+    EXPECT_GE(desktop->nowMs() - start_ms, startup::kSplashHold_ms);
+    ASSERT_NE(Rune, nullptr);
+    EXPECT_TRUE(Rune->isVisible());
+    EXPECT_TRUE(desktop->dialogLog().empty()) << "a normal start greets nobody";
+    // The help pages are beside the program once the main window exists.
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(helpfiles::helpFile())));
+    EXPECT_EQ(helpfiles::helpFile(), QDir(folder.path()).filePath("grindolet-help/index.html").toStdString());
+}
+
+TEST_F(StartupTest, NewVersionRemovesTheScriptAndGreetsBeforeAnyForm) {
+    writeUpdateScript();
+    bool runeExistedAtGreeting = true;
+    bool splashUpAtGreeting = false;
+    desktop->setDialogListener([&](const platform::DialogRecord&) {
+        runeExistedAtGreeting = Rune != nullptr;
+        splashUpAtGreeting = splashscreen != nullptr && splashscreen->isVisible();
+    });
+    ASSERT_TRUE(startup::startNormalRun(CommandWord::NewVersion));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(beside(startup::kUpdateScript))));
+    ASSERT_EQ(desktop->dialogLog().size(), 1u);
+    EXPECT_EQ(desktop->dialogLog()[0].text,
+              "Welcome to the new version of the Grindolet! You can read the help file to get information on any new "
+              "functions.");
+    EXPECT_EQ(desktop->dialogLog()[0].caption, "Grindolet");
+    EXPECT_FALSE(runeExistedAtGreeting);
+    EXPECT_TRUE(splashUpAtGreeting);
+
+    // A second such run finds no script and only greets.
+    startup::destroyPermanentForms();
+    ASSERT_TRUE(startup::startNormalRun(CommandWord::NewVersion));
+    EXPECT_EQ(desktop->dialogLog().size(), 2u);
+}
+
+TEST_F(StartupTest, TheScriptIsFoundWhateverTheCaseOfItsName) {
+    QFile script(QString::fromStdString(beside("UpdateScript.BAT")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.close();
+    startup::greetNewVersion();
+    EXPECT_FALSE(script.exists());
+}
+
+TEST(Splash, ThePictureWithTheRedLoadingLine) {
+    Tsplashscreen splash;
+    EXPECT_EQ(splash.size(), QSize(520, 512));
+    const QImage shown = splash.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture(":/other/splash.png");
+    ASSERT_FALSE(picture.isNull()) << "the splash picture is missing from the resources";
+    EXPECT_EQ(shown.pixel(260, 80), picture.convertToFormat(QImage::Format_RGB32).pixel(260, 80));
+    EXPECT_EQ(shown.pixel(400, 20), picture.convertToFormat(QImage::Format_RGB32).pixel(400, 20));
+    int red = 0;
+    for (int y = 472; y < 472 + 19; ++y)
+        for (int x = 16; x < 300; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+        }
+    EXPECT_GT(red, 100) << "the red loading line at (16, 472)";
+    int redElsewhere = 0;
+    for (int y = 0; y < 460; ++y)
+        for (int x = 0; x < 520; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++redElsewhere;
+        }
+    EXPECT_EQ(redElsewhere, 0);
+}
+
+// ---- the program itself ----
+
+QString programPath() { return QStringLiteral(GRINDOLET_EXECUTABLE); }
+
+QProcessEnvironment withoutDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "GRINDOLET_PLATFORM"}) env.remove(name);
+    return env;
+}
+
+TEST(Program, PauseRunSleepsAndEndsWithoutADisplay) {
+    for (const QStringList& args : {QStringList{"WAIT"}, QStringList{"WAIT", "NEWVER", "x"}}) {
+        QProcess run;
+        run.setProcessEnvironment(withoutDisplay());
+        QElapsedTimer clock;
+        clock.start();
+        run.start(programPath(), args);
+        ASSERT_TRUE(run.waitForFinished(30000)) << args.join(' ').toStdString();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        // A sleep cannot end early.
+        EXPECT_GE(clock.elapsed(), startup::kPauseRun_ms);
+    }
+}
+
+// Runs a copy of the program in a folder of its own (its files go beside it) on
+// the virtual desktop until its help pages appear, which the main window's
+// creation writes; then ends it.
+struct ProgramRun {
+    QTemporaryDir dir;
+    QProcess process;
+    bool reachedMainWindow = false;
+
+    void start(const QStringList& args) {
+        const QString copy = QDir(dir.path()).filePath("grindolet");
+        ASSERT_TRUE(QFile::copy(programPath(), copy));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GRINDOLET_PLATFORM", "virtual");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(copy, args);
+        ASSERT_TRUE(process.waitForStarted(10000));
+        const QString contents = QDir(dir.path()).filePath("grindolet-help/index.html");
+        for (int tries = 0; tries < 300 && !reachedMainWindow; ++tries) {
+            if (process.waitForFinished(100)) break;  // it must not end by itself
+            reachedMainWindow = QFile::exists(contents);
+        }
+    }
+    ~ProgramRun() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+};
+
+TEST(Program, LowerCaseWaitIsANormalStart) {
+    ProgramRun run;
+    run.start({"wait"});
+    EXPECT_TRUE(run.reachedMainWindow);
+    EXPECT_EQ(run.process.state(), QProcess::Running) << run.process.readAllStandardError().toStdString();
+}
+
+TEST(Program, NewVersionRunDeletesTheUpdateScript) {
+    ProgramRun run;
+    ASSERT_TRUE(run.dir.isValid());
+    const QString script = QDir(run.dir.path()).filePath("updatescript.bat");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    run.start({"NEWVER"});
+    EXPECT_TRUE(run.reachedMainWindow);
+    EXPECT_FALSE(QFile::exists(script));
+    EXPECT_EQ(run.process.state(), QProcess::Running);
+}
+
+}  // namespace
