@@ -6,6 +6,7 @@
 #include "engine/runeunit.h"
 #include "runs/autocraftunit.h"
 #include "runs/autosmithunit.h"
+#include "runs/bankrununit.h"
 #include "runs/positionunit.h"
 #include "services/helpfiles.h"
 #include "services/settingsunit.h"
@@ -25,6 +26,8 @@ void linkpermanentforms() {
     if (!links.showlog) links.showlog = settingscheck(&TSettings::showlog);
     if (!links.infodownloadcheck) links.infodownloadcheck = settingscheck(&TSettings::infodownloadcheck);
     if (!links.relogonmultirock) links.relogonmultirock = settingscheck(&TSettings::relogonmultirock);
+    if (!links.usebankrun)
+        links.usebankrun = [] { return bankrun != nullptr && bankrun->usebankrun->isChecked(); };
     if (!links.positionwindowplace)
         links.positionwindowplace = [] {
             return runepos != nullptr ? platform::Point{runepos->x(), runepos->y()} : platform::Point{};
