@@ -85,10 +85,4 @@ void TRune::bindautotrain() {
     connect(autotrainareabtn, &QPushButton::clicked, this, [this] { autotrainareabtnClick(); });
     connect(btnCustomColour, &QPushButton::clicked, this, [this] { btnCustomColourClick(); });
     connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
-
-    auto& steps = links.modesteps;
-    if (!steps[mode::AutoTrain]) steps[mode::AutoTrain] = [this] { return autotrainstep(); };
-    if (!steps[mode::BoneCollector]) steps[mode::BoneCollector] = [this] { return bonecollectorstep(); };
-    if (!steps[mode::AutoWoodCut]) steps[mode::AutoWoodCut] = [this] { return woodcutstep(); };
-    if (!steps[mode::RandomMine]) steps[mode::RandomMine] = [this] { return randominestep(); };
 }

@@ -70,11 +70,36 @@ struct EngineLinks {
     std::function<void()> recordminutetimer;                // the minute-timer spot at Start
     std::function<void()> dominuteminder;                   // the minute-timer action
     std::function<bool(bool forminute)> stabilize;          // StayThere colour correction
-    // The mode steps by mode index. Plain clicking (12) is the engine's own.
+    // Stand-ins for the mode steps by mode index: a step set here replaces
+    // the mode's own (modes without a step of their own do nothing unset).
     std::array<std::function<StepEnd()>, kModeCount> modesteps;
     // Types a key string into the foreground window ("~" is Enter). Unset,
     // the engine types plain characters and "~" itself.
     std::function<void(const std::string&)> sendkeys;
+
+    // ---- what the mode steps reach outside the main window ----
+    // The bank run form `bankrun`: its choices, its checks and its pictures
+    // ("imgTuna", "imgDrop"; null when absent).
+    std::function<bool()> usebedrun;      // "Use Bed Run"
+    std::function<bool()> droprubbish;    // "Drop rubbish fish"
+    std::function<bool()> inventoryfull;  // an item lies in the last inventory slot
+    std::function<bool()> istootired;     // the game says the character is too tired
+    std::function<TImage*(const std::string& name)> bankrunimage;
+    // The walking runs. Until a run exists, its option counts as switched off.
+    std::function<void()> dobankrun;
+    std::function<void()> dobedrun;
+    std::function<void()> dosmeltrun;
+    // The inventory-full alarm of the advanced settings form, played to its end.
+    std::function<void()> playinventoryalarm;
+    // StayThere+ correction of the current target (or, for the minute timer, of
+    // its rock point). Unset, the point counts as confirmed where it is.
+    std::function<bool(bool forminute)> staytherepluscorrect;
+    // The StayThere set-up form's grid spacing and search range, which the
+    // stealing step changes for its own correction and puts back.
+    std::function<int()> spacing;
+    std::function<void(int)> setspacing;
+    std::function<int()> staythererange;
+    std::function<void(int)> setstaythererange;
 };
 
 inline EngineLinks links;
@@ -82,3 +107,5 @@ inline EngineLinks links;
 // Fills the links that nobody set with the program's permanent forms (the
 // main window's creation does this).
 void linkpermanentforms();
+// The part of that which the mode steps read (bank run form, alarm, StayThere set-up).
+void linkstepforms();

@@ -299,7 +299,7 @@ public:
     void myenemyClick();
     void btnCustomColourClick();
     void Button7Click();
-    // Connects the options above and hands the search modes' steps to the loop (at creation).
+    // Connects the options above to their handlers (at creation).
     void bindautotrain();
 
     // The steps of the fighting, bone-collecting, woodcutting and random-mining modes.
@@ -476,6 +476,30 @@ public:
     TImage net, lure, cage, harpoon, bait;
     TImage softclay, water, jug, clay;
     TImage take, attackimage, steal, Stall;
+
+    // ---- mode steps of mining, cooking, smelting, fishing, clay softening,
+    // crafting, smithing, plain clicking, picking up and stealing, and the
+    // routines they share (engine/runeunit_steps.cpp, runeunit_inventory.cpp) ----
+    StepEnd stepmining();
+    StepEnd stepcooking();
+    StepEnd stepsmelting();
+    StepEnd stepfishing();
+    StepEnd stepclaysoftening();
+    StepEnd stepcrafting();
+    StepEnd stepsmithing();
+    StepEnd stepclicking();
+    StepEnd steppickingup();
+    StepEnd stepstealing();
+    // Looks for a picture in the inventory: area is a rectangle of the game
+    // view, all zeros for the whole inventory; point gets the centre found.
+    bool searchinventory(const TImage& image, platform::Point& point, platform::Rect area);
+    void doautocraft();
+    void doautoclay();
+    void clickrightfishtype();
+    void droprubbishfish();
+    bool staythereadvanced(bool forminute);
+    // 10 minus the action speed: 0 at full speed.
+    int speedfactor() const;
 
 protected:
     void moveEvent(QMoveEvent* event) override;  // WMMove: does nothing

@@ -22,6 +22,7 @@ std::function<bool()> settingscheck(QCheckBox* TSettings::*box) {
 
 // Fills every link that nobody set with the form that serves it.
 void linkpermanentforms() {
+    linkstepforms();
     if (!links.showlog) links.showlog = settingscheck(&TSettings::showlog);
     if (!links.infodownloadcheck) links.infodownloadcheck = settingscheck(&TSettings::infodownloadcheck);
     if (!links.relogonmultirock) links.relogonmultirock = settingscheck(&TSettings::relogonmultirock);

@@ -75,14 +75,26 @@ void TRune::repeatdelaywait() {
 }
 
 StepEnd TRune::modestep(int modeindex) {
-    if (modeindex == mode::AutoClick) {
-        // Plain clicking: click where the cursor is. Without a target there is no task to click for.
-        if (!targets.empty()) mouseclick(0, 0);
-        return StepEnd::Done;
-    }
     if (modeindex < 0 || modeindex >= kModeCount) return StepEnd::Done;
-    const auto& step = links.modesteps[static_cast<std::size_t>(modeindex)];
-    return step ? step() : StepEnd::Done;
+    // A step set in the links stands in for the mode's own.
+    if (const auto& standin = links.modesteps[static_cast<std::size_t>(modeindex)]) return standin();
+    switch (modeindex) {
+        case mode::Rockpick: return stepmining();
+        case mode::AutoCook: return stepcooking();
+        case mode::AutoSmelt: return stepsmelting();
+        case mode::AutoFish: return stepfishing();
+        case mode::AutoClaySoften: return stepclaysoftening();
+        case mode::AutoCraft: return stepcrafting();
+        case mode::AutoSmith: return stepsmithing();
+        case mode::AutoTrain: return autotrainstep();
+        case mode::BoneCollector: return bonecollectorstep();
+        case mode::AutoWoodCut: return woodcutstep();
+        case mode::AutoClick: return stepclicking();
+        case mode::AutoPickup: return steppickingup();
+        case mode::RandomMine: return randominestep();
+        case mode::AutoThief: return stepstealing();
+        default: return StepEnd::Done;
+    }
 }
 
 bool TRune::autologonscript() { return links.autologonscript ? links.autologonscript() : false; }

@@ -6,7 +6,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,6 +31,16 @@ constexpr int kWalkTolerance = 8;
 
 platform::Rect ingame(const platform::Rect& r) {
     return {gamex + r.left, gamey + r.top, gamex + r.right, gamey + r.bottom};
+}
+
+QImage toimage(const platform::Frame& frame) {
+    QImage image(frame.width, frame.height, QImage::Format_RGB32);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const TColor c = frame.at(x, y);
+            image.setPixel(x, y, qRgb(platform::redOf(c), platform::greenOf(c), platform::blueOf(c)));
+        }
+    return image;
 }
 
 void moveto(platform::Point p) {
@@ -69,8 +81,8 @@ void TColourPanel::paintEvent(QPaintEvent*) {
 Tbankrun::Tbankrun(QWidget* parent) : QWidget(parent), delaytimer([this] { delaytimerTimer(); }, 1000, false) {
     setWindowFlag(Qt::Window);
     setWindowTitle("Bank Run");
-    buildform();
     loadpictures();
+    buildform();
     FormCreate();
 }
 
@@ -143,6 +155,12 @@ void Tbankrun::buildform() {
     colourrow(landmarkcolour, "landmarkcolour", kLandmarkColour, "Landmark colour", Button6, "Button6");
     colourrow(rivercolour, "rivercolour", kRiverColour, "River colour", Button7, "Button7");
     layout->addWidget(colours);
+
+    // The one reference picture the form shows.
+    auto* groundmat = new QLabel(this);
+    groundmat->setObjectName("sevarrockgroundmat");
+    groundmat->setPixmap(QPixmap::fromImage(toimage(sevarrockgroundmat.Picture)));
+    layout->addWidget(groundmat);
 
     bankrunhelp = new QLabel("Bankrunhelp", this);
     bankrunhelp->setObjectName("bankrunhelp");

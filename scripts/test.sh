@@ -7,10 +7,12 @@ bash scripts/install-deps.sh test
 cmake --preset default -DGRINDOLET_BUILD_TESTS=ON -DGRINDOLET_BUILD_BENCH=ON >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
-# Xvfb picks a free display number itself and tells us which.
+# Xvfb picks a free display number itself and tells us which. -noreset: a
+# server that resets whenever its last client leaves refuses the next test's
+# connection while it does.
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$fifo"' EXIT
 read -r display_number <"$fifo"

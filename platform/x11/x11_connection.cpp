@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace platform::x11 {
 
@@ -88,7 +90,13 @@ int ErrorTrap::firstErrorCode() const {
 
 std::unique_ptr<Connection> Connection::open(const char* name) {
     installErrorHandlers();
+    // A server that resets when its last client leaves refuses connections
+    // for a moment while it does: try again a few times before giving up.
     Display* display = XOpenDisplay(name);
+    for (int pause_ms = 20; display == nullptr && pause_ms <= 160; pause_ms *= 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+        display = XOpenDisplay(name);
+    }
     if (display == nullptr) return nullptr;
     return std::unique_ptr<Connection>(new Connection(display));
 }
@@ -102,9 +110,8 @@ Connection::Connection(Display* display)
 void Connection::onConnectionLost(Display*, void* self) { static_cast<Connection*>(self)->alive_ = false; }
 
 Connection::~Connection() {
-    // A broken connection is left as it is: closing it would talk to a server
-    // that is gone.
-    if (alive_) XCloseDisplay(display_);
+    // Also after a break: Xlib then skips the goodbye and only frees.
+    XCloseDisplay(display_);
 }
 
 void Connection::drainEvents() {

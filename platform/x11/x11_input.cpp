@@ -94,6 +94,7 @@ void X11Input::sendSynchronously(Send send) {
 }
 
 Point X11Input::cursorPos() {
+    connection_.drainEvents();
     if (!connection_.alive()) return {};
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
@@ -163,6 +164,8 @@ std::vector<unsigned char> X11Input::pointerMapping() {
 }
 
 bool X11Input::buttonHeld(MouseButton physical) {
+    // Polled in every wait: also keeps the event queue short between key queries.
+    connection_.drainEvents();
     const std::vector<unsigned char> map = pointerMapping();
     const unsigned index = physicalNumber(physical) - 1;
     if (index >= map.size()) return false;

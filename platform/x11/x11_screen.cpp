@@ -74,17 +74,40 @@ Colour X11Screen::toColour(unsigned long pixel) const {
     return rgb(channel[0], channel[1], channel[2]);
 }
 
+namespace {
+
+// 0x00RRGGBB to 0x00BBGGRR: exchange the outer bytes.
+inline std::uint32_t swapRedBlue(std::uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
+
+// Rows of pixels, eight at a time. Written out as vectors because this loop
+// is most of a capture's own cost and the compiler leaves it scalar at -O2;
+// on x86-64 an AVX2 version is chosen at load time where the processor has it.
+using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void swapRedBlueRow(const char* src, Colour* dst, int count) {
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        Pixels8 p;
+        std::memcpy(&p, src + static_cast<std::ptrdiff_t>(x) * 4, sizeof p);
+        p = ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        std::memcpy(dst + x, &p, sizeof p);
+    }
+    for (; x < count; ++x) {
+        std::uint32_t p = 0;
+        std::memcpy(&p, src + static_cast<std::ptrdiff_t>(x) * 4, sizeof p);
+        dst[x] = swapRedBlue(p);
+    }
+}
+
+}  // namespace
+
 void X11Screen::convert(XImage* image, int cw, int ch, Frame& out, int dx, int dy) const {
     if (format_.isRgb888 && image->bits_per_pixel == 32 && image->byte_order == kNativeByteOrder) {
-        // 0x00RRGGBB to 0x00BBGGRR: exchange the outer bytes.
-        for (int y = 0; y < ch; ++y) {
-            const auto* src = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
-            Colour* dst = &out.at(dx, dy + y);
-            for (int x = 0; x < cw; ++x) {
-                const std::uint32_t p = src[x];
-                dst[x] = ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-            }
-        }
+        for (int y = 0; y < ch; ++y)
+            swapRedBlueRow(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line, &out.at(dx, dy + y), cw);
         return;
     }
     for (int y = 0; y < ch; ++y)
@@ -96,6 +119,8 @@ void X11Screen::convert(XImage* image, int cw, int ch, Frame& out, int dx, int d
 Colour X11Screen::readPixel(int x, int y) { return readOne(main_, x, y); }
 
 Colour X11Screen::readPixelAlternate(int x, int y) {
+    // Nothing is selected there, but mapping changes reach every connection.
+    if (alternate_ != nullptr) alternate_->drainEvents();
     return readOne(alternate_ != nullptr && alternate_->alive() ? *alternate_ : main_, x, y);
 }
 

@@ -10,7 +10,6 @@
 
 #include "engine/colourprobe.h"
 #include "engine/runeunit.h"
-#include "roadscenarios/taskactions.h"
 #include "sim/scenario.h"
 
 namespace {
@@ -24,10 +23,6 @@ std::string scenario(const std::string& name) {
 
 class ProbeScenarioTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        road::registerTaskActions(sim::ActionRegistry::actions());
-        road::registerTaskSettings(sim::ActionRegistry::settings());
-    }
     void SetUp() override {
         resetModuleState();
         links = EngineLinks{};

@@ -4,6 +4,8 @@
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "roadscenarios/taskactions.h"
+#include "sim/modeactions.h"
 #include "sim/probesettings.h"
 #include "sim/trace.h"
 
@@ -26,7 +28,8 @@ ActionRegistry& ActionRegistry::actions() {
     static ActionRegistry registry = [] {
         ActionRegistry r;
         registerStandardActions(r);
-        // Later: registerTaskActions(r); (Start in a mode, the main window's buttons)
+        road::registerTaskActions(r);
+        registerModeActions(r);
         return r;
     }();
     return registry;
@@ -36,8 +39,9 @@ ActionRegistry& ActionRegistry::settings() {
     static ActionRegistry registry = [] {
         ActionRegistry r;
         registerStandardSettings(r);
+        road::registerTaskSettings(r);
+        registerModeSettings(r);
         registerProbeSettings(r);
-        // Later: registerMainWindowSettings(r); (check boxes, track bars, edits)
         return r;
     }();
     return registry;

@@ -124,6 +124,10 @@ void Game::defineItem(const std::string& item, const std::string& picture, const
     touch();
 }
 
+void Game::addRecipe(const std::string& a, const std::string& b, const std::string& a2, const std::string& b2) {
+    recipes_.push_back({a, b, a2, b2});
+}
+
 Game::ItemInfo Game::itemInfo(const std::string& item) const {
     if (auto it = items_.find(item); it != items_.end()) return it->second;
     std::string shown = item;
@@ -156,6 +160,55 @@ int Game::countItem(const std::string& item) const {
 }
 
 int Game::freeSlots() const { return countItem(""); }
+
+void Game::removeSlot(int slot) {
+    if (slot < 0 || slot >= kInventorySlots) return;
+    if (!shifts_) {
+        slots_[slot].clear();
+    } else {
+        slots_.erase(slots_.begin() + slot);
+        slots_.push_back({});
+        if (selectedSlot_ == slot) selectedSlot_ = -1;
+        else if (selectedSlot_ > slot) --selectedSlot_;
+    }
+    touch();
+}
+
+void Game::putProduct(int slot, const std::string& item) {
+    if (!shifts_) {
+        slots_[slot] = item;
+        touch();
+        return;
+    }
+    removeSlot(slot);
+    if (!item.empty()) addItem(item);
+}
+
+bool Game::useOnItem(int slot) {
+    if (selectedSlot_ < 0 || selectedSlot_ == slot || slots_[selectedSlot_].empty() || slots_[slot].empty()) return false;
+    const std::string used = slots_[selectedSlot_];
+    const std::string on = slots_[slot];
+    for (const Recipe& r : recipes_) {
+        std::string usedBecomes, onBecomes;
+        if (r.a == used && r.b == on) {
+            usedBecomes = r.a2;
+            onBecomes = r.b2;
+        } else if (r.b == used && r.a == on) {
+            usedBecomes = r.b2;
+            onBecomes = r.a2;
+        } else {
+            continue;
+        }
+        const int usedSlot = selectedSlot_;
+        selectedSlot_ = -1;
+        slots_[usedSlot] = usedBecomes;
+        slots_[slot] = onBecomes;
+        event("makes " + (onBecomes.empty() ? usedBecomes : onBecomes));
+        touch();
+        return true;
+    }
+    return false;
+}
 
 // ---- time and events ----
 
@@ -195,7 +248,7 @@ std::string Game::thingAt(Point p) const {
 }
 
 std::string Game::hoverNow() const {
-    if (menu_.open || thingUnderCursor_.empty()) return {};
+    if (menu_.open || choice_.open || thingUnderCursor_.empty()) return {};
     if (now() - cursorSince_ms_ < hoverDelay_ms_) return {};
     return thingUnderCursor_;
 }
@@ -279,6 +332,10 @@ void Game::leftClick() {
         logonClick();
         return;
     }
+    if (choice_.open) {
+        choiceClick();
+        return;
+    }
     if (menu_.open) {
         const Menu menu = menu_;
         menu_.open = false;
@@ -291,7 +348,7 @@ void Game::leftClick() {
             if (menu.slot >= 0) {
                 if (i == menu.rows.size() - 1) {  // the last row of an item's menu drops it
                     event("drops " + slots_[menu.slot]);
-                    slots_[menu.slot].clear();
+                    removeSlot(menu.slot);
                 } else {
                     selectedSlot_ = menu.slot;
                 }
@@ -305,11 +362,12 @@ void Game::leftClick() {
     }
     if (panel_ == Panel::Inventory && inside(panelRect(), cursor_)) {
         const int s = slotAt(cursor_);
+        if (s >= 0 && useOnItem(s)) return;
         if (s < 0 || slots_[s].empty()) {
             selectedSlot_ = -1;
         } else if (slots_[s] == "bones") {
             event("buries bones");
-            slots_[s].clear();
+            removeSlot(s);
         } else {
             selectedSlot_ = s;
             event("uses " + slots_[s]);
@@ -399,14 +457,19 @@ void Game::act(GameObject& o) {
                 event("nothing happens at " + name);
                 return;
             }
+            if (!o.choices.empty()) {  // a menu of what to make
+                choice_ = {true, name, 0};
+                event("choice opens at " + name);
+                touch();
+                return;
+            }
             schedule(o.action_ms, [this, name] {
                 GameObject* g = object(name);
                 if (g == nullptr || !g->present || g->exhausted) return;
                 if (!g->takes.empty()) {
                     auto it = std::find(slots_.begin(), slots_.end(), g->takes);
                     if (it == slots_.end()) return;
-                    *it = g->gives;
-                    touch();
+                    putProduct(static_cast<int>(it - slots_.begin()), g->gives);
                     event(g->gives.empty() ? "uses up " + g->takes : "makes " + g->gives);
                 } else if (!g->gives.empty()) {
                     if (addItem(g->gives)) event("gives " + g->gives);
@@ -463,6 +526,41 @@ void Game::act(GameObject& o) {
             touch();
             return;
     }
+}
+
+void Game::choiceClick() {
+    GameObject* o = object(choice_.objectName);
+    if (o == nullptr || !o->present) {
+        choice_ = {};
+        touch();
+        return;
+    }
+    const GameObject::Choice* row = nullptr;
+    for (const auto& c : o->choices)
+        if (inside(choiceRowRect(c.first), cursor_)) {
+            row = &c;
+            break;
+        }
+    touch();
+    if (row == nullptr) {
+        choice_ = {};
+        event("choice closes");
+        return;
+    }
+    event("choice " + row->second);
+    if (++choice_.level < o->levels) return;
+    choice_ = {};
+    const std::string name = o->name;
+    const std::string item = row->second;
+    schedule(o->action_ms, [this, name, item] {
+        GameObject* g = object(name);
+        if (g == nullptr || !g->present || g->exhausted) return;
+        auto it = std::find(slots_.begin(), slots_.end(), g->takes);
+        if (it == slots_.end()) return;
+        putProduct(static_cast<int>(it - slots_.begin()), item);
+        event("makes " + item);
+        consume(*g);
+    });
 }
 
 void Game::consume(GameObject& o) {
@@ -712,6 +810,16 @@ void Game::drawMenu(Frame& f) const {
         drawPicture(f, menu_.rows[i], menu_.at.x, menu_.at.y + static_cast<int>(i) * kMenuRowHeight);
 }
 
+void Game::drawChoice(Frame& f) const {
+    const GameObject* o = const_cast<Game*>(this)->object(choice_.objectName);
+    if (o == nullptr) return;
+    for (const auto& [y, item] : o->choices) {
+        const Rect r = choiceRowRect(y);
+        fillRect(f, r, kMenuColour);
+        PixelFont::draw(f, r.left + 4, r.top + 2, item, ink::White);
+    }
+}
+
 void Game::drawHover(Frame& f) const {
     const std::string h = hoverNow();
     if (h.rfind("slot:", 0) == 0) {
@@ -747,6 +855,7 @@ void Game::render(Frame& f) {
         if (panel_ == Panel::Inventory) drawInventory(f);
         if (panel_ == Panel::Stats) drawStats(f);
         if (menu_.open) drawMenu(f);
+        if (choice_.open) drawChoice(f);
         drawHover(f);
     }
     if (flicker_.period_ms > 0 && cursor_.x >= 0 && cursor_.y >= 0 && cursor_.x < kViewWidth && cursor_.y < kViewHeight)

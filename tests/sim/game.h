@@ -53,6 +53,12 @@ struct GameObject {
     platform::Colour exhaustedColour = platform::rgb(90, 90, 90);
     platform::Point moveBy{};  // moves by this after every result
     std::string drops;         // Fight: name of an object kind left behind ("bones")
+    // Use with a choice: using `takes` here opens a menu of rows at the top
+    // left of the view (row centre y, item made); `levels` row clicks make
+    // the item of the last row clicked (a smithing menu goes several deep).
+    using Choice = std::pair<int, std::string>;
+    std::vector<Choice> choices;
+    int levels = 1;
 
     // Run-time state.
     bool present = true;
@@ -102,6 +108,15 @@ public:
     bool inventoryOpen() const { return panel_ == Panel::Inventory; }
     // An item's picture name and the name shown in its hover text.
     void defineItem(const std::string& item, const std::string& picture, const std::string& shownName);
+    // The inventory as the game keeps it: a used, dropped or buried item leaves
+    // no gap (the items behind it move up) and a new item goes to the end.
+    void setInventoryShifts(bool on) { shifts_ = on; }
+    // Using item a on item b (either way round) turns them into a2 and b2
+    // ("" for nothing left), e.g. water on clay: jug and soft clay.
+    void addRecipe(const std::string& a, const std::string& b, const std::string& a2, const std::string& b2);
+    bool choiceOpen() const { return choice_.open; }
+    // Where a choice menu row lies (row centre y).
+    static platform::Rect choiceRowRect(int centreY) { return {2, centreY - 6, 160, centreY + 6}; }
 
     // ---- log-on ----
     void logOff();
@@ -161,6 +176,14 @@ private:
         std::string objectName;               // the object it belongs to, or
         int slot = -1;                        // the inventory slot
     };
+    struct ChoiceMenu {
+        bool open = false;
+        std::string objectName;
+        int level = 0;
+    };
+    struct Recipe {
+        std::string a, b, a2, b2;
+    };
     struct Flicker {
         platform::Colour a = 0;
         platform::Colour b = 0;
@@ -194,6 +217,11 @@ private:
     void finishUse(const std::string& name);
     void finishFight(const std::string& name);
     void consume(GameObject& o);
+    void removeSlot(int slot);
+    void putProduct(int slot, const std::string& item);
+    bool useOnItem(int slot);
+    void choiceClick();
+    void drawChoice(platform::Frame& f) const;
     void updatePanelForCursor();
     void logonClick();
     void logonKey(platform::KeyCode key);
@@ -228,6 +256,9 @@ private:
     bool statsListShown_ = false;
     int selectedSlot_ = -1;  // an item picked for "use with"
     Menu menu_;
+    ChoiceMenu choice_;
+    bool shifts_ = false;
+    std::vector<Recipe> recipes_;
 
     StatValue stats_[19];
 

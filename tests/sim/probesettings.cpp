@@ -92,7 +92,6 @@ void registerProbeSettings(ActionRegistry& r) {
                                     else throw std::invalid_argument("not a bone collector option: " + a[i]);
                                 }
                             }});
-    r.add("speed", {"speed POSITION", 1, 1, [](ActionContext& c, const Args& a) { c.rune.speed->setValue(toInt(a[0])); }});
 }
 
 }  // namespace sim

@@ -11,8 +11,7 @@ class ActionRegistry;
 // "setting style controlled|aggressive|accurate|defensive",
 // "setting customarea L,T,R,B" (also checks "Use Custom Area"),
 // "setting bonecollector [attackbone on|off] [underplayer on|off]
-// [searchscreen on|off] [bonetrack N]" (creates the form when missing),
-// "setting speed N".
+// [searchscreen on|off] [bonetrack N]" (creates the form when missing).
 void registerProbeSettings(ActionRegistry& settings);
 
 }  // namespace sim

@@ -294,6 +294,13 @@ void ScenarioRun::sceneStatement(const Args& w, int line) {
     } else if (h == "inventory") {
         for (std::size_t i = 1; i < w.size(); ++i)
             if (!game_->addItem(w[i])) fail(line, "the inventory holds 30 items");
+    } else if (h == "inventory-shifts") {
+        need(1, "inventory-shifts");
+        game_->setInventoryShifts(true);
+    } else if (h == "recipe") {
+        need(5, "recipe ITEM ITEM BECOMES BECOMES");
+        auto item = [](const std::string& w) { return w == "nothing" ? std::string() : w; };
+        game_->addRecipe(w[1], w[2], item(w[3]), item(w[4]));
     } else if (h == "slot") {
         need(3, "slot N ITEM");
         const int n = numberOf(w[1], line);
@@ -359,6 +366,11 @@ void ScenarioRun::objectStatement(const Args& w, int line) {
         else if (key == "exhausted") o.exhaustedColour = colourOf(v, line);
         else if (key == "moves") o.moveBy = pointOf(v, line);
         else if (key == "drops") o.drops = v;
+        else if (key == "choice") {
+            const auto colon = v.find(':');
+            if (colon == std::string::npos || colon + 1 >= v.size()) fail(line, "choice Y:ITEM");
+            o.choices.emplace_back(numberOf(v.substr(0, colon), line), v.substr(colon + 1));
+        } else if (key == "levels") o.levels = numberOf(v, line);
         else if (key == "behaviour") {
             if (v == "none") o.behaviour = Behaviour::None;
             else if (v == "gather") o.behaviour = Behaviour::Gather;

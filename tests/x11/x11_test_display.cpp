@@ -6,12 +6,19 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/x11/x11_platform.h"
 
 namespace testx {
 
 TestDisplay::TestDisplay() : display_(XOpenDisplay(nullptr)) {
+    // An Xvfb started without -noreset refuses connections for a moment
+    // after its last client left.
+    for (int attempt = 0; display_ == nullptr && attempt < 5; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        display_ = XOpenDisplay(nullptr);
+    }
     if (display_ == nullptr) throw std::runtime_error("the tests need an X display (DISPLAY)");
 }
 

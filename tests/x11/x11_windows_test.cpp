@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xproto.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_input.h"
+#include "platform/x11/x11_screen.h"
+#include "platform/x11/x11_windows.h"
 #include "x11_test_display.h"
 
 namespace {
@@ -138,6 +144,32 @@ TEST_F(X11WindowsTest, XErrorsAreFailuresNotTheEnd) {
     alive.show();
     alive.fill(0, 0, 50, 50, platform::rgb(1, 2, 3));
     EXPECT_EQ(backend->screen().readPixel(20, 20), platform::rgb(1, 2, 3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(X11Connection, ABrokenConnectionGivesFailureValuesNotTheEnd) {
+    auto connection = platform::x11::Connection::open(nullptr);
+    ASSERT_TRUE(connection);
+    platform::x11::X11Screen screen(*connection, nullptr);
+    platform::x11::X11Input input(*connection);
+    platform::x11::X11Windows windows(*connection);
+    ASSERT_NE(screen.readPixel(5, 5), platform::kInvalidColour);
+
+    // The server side goes away under the connection.
+    close(ConnectionNumber(connection->display()));
+    EXPECT_EQ(screen.readPixel(5, 5), platform::kInvalidColour);
+    EXPECT_FALSE(connection->alive());
+    platform::Frame frame;
+    EXPECT_FALSE(screen.capture(0, 0, 10, 10, frame));
+    ASSERT_EQ(frame.pixels.size(), 100u);
+    EXPECT_EQ(std::count(frame.pixels.begin(), frame.pixels.end(), 0u), 100);
+    EXPECT_EQ(input.keyState(platform::key::F12), 0);
+    EXPECT_FALSE(input.buttonHeld(platform::MouseButton::Left));
+    input.sendButton(platform::MouseButton::Left, true);  // goes nowhere
+    EXPECT_TRUE(windows.topLevelByTitle("anything").empty());
 }
 
 }  // namespace

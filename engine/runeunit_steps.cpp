@@ -1,0 +1,289 @@
+// The steps of the gathering and making modes: mining, cooking, smelting,
+// fishing, clay softening, crafting, smithing, plain clicking, picking up and
+// stealing. The task loop runs one of them per step.
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <optional>
+
+#include "engine/hovertext.h"
+#include "engine/runeunit.h"
+#include "engine/templatesearch.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kSettle_ms = 200;
+constexpr int kMenuOpen_ms = 500;
+constexpr platform::Point kInventoryTab{495, 20};
+// The stealing step searches for its stall with a wider, coarser grid.
+constexpr int kStealSpacing = 8;
+constexpr int kStealRange = 100;
+
+bool linked(const std::function<bool()>& option) { return option && option(); }
+
+// The walking runs count as switched off until they exist.
+bool bankrunon() { return linked(links.usebankrun) && static_cast<bool>(links.dobankrun); }
+bool bedrunon() { return linked(links.usebedrun) && static_cast<bool>(links.dobedrun); }
+
+bool hastarget(int index) { return index >= 0 && static_cast<std::size_t>(index) < targets.size(); }
+TTarget& target(int index) { return targets[static_cast<std::size_t>(index)]; }
+
+platform::Point centreof(const platform::Rect& r) {
+    return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+}
+
+void handlemessages() { platform::clock().handleAllMessages(); }
+
+// Puts the StayThere set-up form's spacing and range back on every way out.
+class StayThereFieldsKept {
+public:
+    StayThereFieldsKept() {
+        if (links.spacing) spacing_ = links.spacing();
+        if (links.staythererange) range_ = links.staythererange();
+    }
+    ~StayThereFieldsKept() {
+        if (spacing_ && links.setspacing) links.setspacing(*spacing_);
+        if (range_ && links.setstaythererange) links.setstaythererange(*range_);
+    }
+    StayThereFieldsKept(const StayThereFieldsKept&) = delete;
+    StayThereFieldsKept& operator=(const StayThereFieldsKept&) = delete;
+
+private:
+    std::optional<int> spacing_;
+    std::optional<int> range_;
+};
+
+}  // namespace
+
+int TRune::speedfactor() const { return 10 - speed->value(); }
+
+bool TRune::staythereadvanced(bool forminute) {
+    return links.staytherepluscorrect ? links.staytherepluscorrect(forminute) : true;
+}
+
+namespace {
+
+// Brings the main window to the front before a finishing message.
+void tofront(TRune& rune) {
+    rune.raise();
+    rune.activateWindow();
+}
+
+void finishmessage(const std::string& text) {
+    platform::MessageRequest request;
+    request.kind = platform::DialogKind::Information;
+    request.caption = "Grindolet";
+    request.text = text;
+    platform::dialogs().message(request);
+}
+
+}  // namespace
+
+// ---- mode 0: mining ----
+
+StepEnd TRune::stepmining() {
+    --clicksleft;
+    if (rockclicksleft > -1) --rockclicksleft;
+
+    if (clicksleft <= 0) {
+        if (bankrunon()) {
+            links.dobankrun();
+            if (shouldstop()) return StepEnd::End;
+            clicksleft = invfullbar->value();
+        } else if (invfullcheck->isChecked()) {
+            clicksleft = invfullbar->value();
+            logadd("Checking if inventory full");
+            if (linked(links.inventoryfull)) {
+                if (links.playinventoryalarm) links.playinventoryalarm();
+                tofront(*this);
+                finishmessage("Finished mining!");
+                logadd("Stopped mining because inventory full!");
+                Timer1.setEnabled(false);
+                shouldstop();
+                return StepEnd::End;
+            }
+        }
+    }
+
+    if (rockclicksleft == -1 || rockclicksleft == 0) ++currenttarget;
+    if (currenttarget < 0 || static_cast<std::size_t>(currenttarget) >= targets.size()) currenttarget = 0;
+    if (rockclicksleft == 0) rockclicksleft = clicktimes->value();
+    if (!hastarget(currenttarget)) return StepEnd::Done;
+
+    if (staythereactive || staythereplus) {
+        movemouse(target(currenttarget).X, target(currenttarget).Y);
+        waitms(kSettle_ms);
+        const bool onrock = stabilize(false);
+        if (staythereplus && !onrock) return StepEnd::Done;  // no click this step
+    }
+
+    handlemessages();
+    mouseclick(target(currenttarget).X, target(currenttarget).Y);
+
+    if (bedrunon() && linked(links.istootired)) {
+        links.dobedrun();
+        if (shouldstop()) return StepEnd::End;
+    }
+    return StepEnd::Done;
+}
+
+// ---- mode 1: cooking ----
+
+StepEnd TRune::stepcooking() {
+    --clicksleft;
+    if (clicksleft <= 0) {
+        setInstruct("Finished AutoCooking!");
+        Timer1.setEnabled(false);
+        return StepEnd::End;
+    }
+    if (!hastarget(1)) return StepEnd::Done;
+    const int k = speedfactor();
+    movemouse(gamex + kInventoryTab.x, gamey + kInventoryTab.y);
+    waitms(k * 100);
+    mouseclick(target(0).X, target(0).Y);  // the food
+    waitms(k * 50);
+    mouseclick(target(1).X, target(1).Y);  // the fire
+    return StepEnd::Done;
+}
+
+// ---- mode 2: smelting: the smelt run does the whole cycle ----
+
+StepEnd TRune::stepsmelting() {
+    --clicksleft;
+    if (links.dosmeltrun) links.dosmeltrun();
+    return StepEnd::Done;
+}
+
+// ---- mode 3: fishing ----
+
+StepEnd TRune::stepfishing() {
+    --clicksleft;
+    if (clicksleft <= 0) {
+        if (bankrunon()) {
+            links.dobankrun();
+            if (shouldstop()) return StepEnd::End;
+            clicksleft = invfullbar->value();
+        } else if (invfullcheck->isChecked()) {
+            clicksleft = invfullbar->value();
+            logadd("Checking if inventory full");
+            if (linked(links.inventoryfull)) {
+                if (linked(links.droprubbish)) {
+                    droprubbishfish();
+                } else {
+                    tofront(*this);
+                    finishmessage("Finished fishing!");
+                    logadd("Stopped fishing because inventory full!");
+                    Timer1.setEnabled(false);
+                    shouldstop();
+                    return StepEnd::End;
+                }
+            }
+        }
+    }
+
+    currenttarget = 0;
+    if (!hastarget(0)) return StepEnd::Done;
+    if (staythereactive) {
+        movemouse(target(0).X, target(0).Y);
+        waitms(kSettle_ms);
+        if (staythereplus && !stabilize(false)) return StepEnd::Done;
+    }
+
+    handlemessages();
+    if (justleftclick->isChecked()) mouseclick(target(0).X, target(0).Y);
+    else clickrightfishtype();
+
+    if (bedrunon() && linked(links.istootired)) {
+        links.dobedrun();
+        if (shouldstop()) return StepEnd::End;
+    }
+    return StepEnd::Done;
+}
+
+// ---- mode 5: clay softening ----
+
+StepEnd TRune::stepclaysoftening() {
+    if (hastarget(0)) doautoclay();
+    return StepEnd::Done;
+}
+
+// ---- mode 6: crafting ----
+
+StepEnd TRune::stepcrafting() {
+    // Entry 0 is the wheel or furnace; the menu rows follow it.
+    if (targets.size() < 2) {
+        // An empty queue has nothing to make: the task ends as if stopped.
+        Timer1.setEnabled(false);
+        shouldstop();
+        return StepEnd::End;
+    }
+    ++currenttarget;
+    if (currenttarget < 1 || static_cast<std::size_t>(currenttarget) >= targets.size()) currenttarget = 1;
+    doautocraft();
+    return StepEnd::Done;
+}
+
+// ---- mode 7: smithing ----
+
+StepEnd TRune::stepsmithing() {
+    ++currenttarget;
+    if (!hastarget(currenttarget)) {
+        Timer1.setEnabled(false);
+        setInstruct("Finished smithing");
+        return StepEnd::End;
+    }
+    if (staythereactive && target(currenttarget).Colour != kNoCorrectColour) {
+        movemouse(target(currenttarget).X, target(currenttarget).Y);
+        handlemessages();
+        stabilize(false);
+    }
+    handlemessages();
+    mouseclick(target(currenttarget).X, target(currenttarget).Y);
+    return StepEnd::Done;
+}
+
+// ---- mode 12: plain clicking ----
+
+StepEnd TRune::stepclicking() {
+    // Click where the cursor is. Without a target there is no task to click for.
+    if (!targets.empty()) mouseclick(0, 0);
+    return StepEnd::Done;
+}
+
+// ---- mode 13: picking up ----
+
+StepEnd TRune::steppickingup() {
+    if (!hastarget(0)) return StepEnd::Done;
+    movemouse(target(0).X, target(0).Y);
+    waitms(kSettle_ms);
+    if (findhovertext(take, {0, 0})) mouseclick(0, 0);
+    return StepEnd::Done;
+}
+
+// ---- mode 15: stealing ----
+
+StepEnd TRune::stepstealing() {
+    if (!hastarget(0)) return StepEnd::Done;
+    const StayThereFieldsKept kept;
+    if (links.setspacing) links.setspacing(kStealSpacing);
+    if (links.setstaythererange) links.setstaythererange(kStealRange);
+
+    movemouse(target(0).X, target(0).Y);
+    waitms(kSettle_ms);
+    if (!staythereadvanced(false)) return StepEnd::Done;
+
+    handlemessages();
+    moverightclick(target(0).X, target(0).Y);  // as corrected
+    waitms(kMenuOpen_ms);
+    const platform::Point at = platform::input().cursorPos();
+    platform::Rect found{};
+    if (findbitmap(steal.bitmap(), found, {at.x - 100, at.y - 200, at.x + 100, at.y + 200})) {
+        const platform::Point entry = centreof(found);
+        mouseclick(entry.x, entry.y);
+    } else {
+        moverightclick(target(0).X, target(0).Y);
+    }
+    return StepEnd::Done;
+}
