@@ -130,7 +130,9 @@ void TRune::Timer1Timer() {
             autologonscript();
 
         if (minuteref == 0) minuteref = clock.now();
-        if (minuteactive && toms(minuteref) + intervalms(minutemins, minutesecs) <= toms(clock.now()) && kind != "TRAIN")
+        // The searching kinds record no minute-timer spot: their search runs its own action.
+        const bool searching = kind == "TRAIN" || kind == "BONE" || kind == "TREE";
+        if (minuteactive && toms(minuteref) + intervalms(minutemins, minutesecs) <= toms(clock.now()) && !searching)
             dominuteminder();
 
         if (modestep(ChoiceBox->currentIndex()) == StepEnd::End) return;

@@ -1,6 +1,7 @@
 // The colour-probe search on the virtual desktop: which points it probes under
 // each colour specification, the excluded corner, the interval actions after
 // a miss, the stop, the bone alternative, and the copy of the probe area.
+#include <QComboBox>
 #include <QLabel>
 
 #include <algorithm>
@@ -337,6 +338,38 @@ TEST_F(ProbeTest, TheCopyAnswersWhatALiveReadAnswers) {
     copy.invalidate();
     EXPECT_EQ(copy.colour(510, 310), rgb(1, 2, 3));
     EXPECT_EQ(copy.captures(), 2);
+}
+
+TEST_F(ProbeTest, TheLoopLeavesTheMinuteTimerOfTheSearchingModesToTheSearch) {
+    for (const int m : {mode::BoneCollector, mode::AutoWoodCut, mode::AutoTrain}) {
+        SCOPED_TRACE(m);
+        SetUp();
+        TRune& r = makeRune();
+        r.ChoiceBox->setCurrentIndex(m);
+        targets.resize(1);
+        targets[0].setKind(m == mode::BoneCollector ? "BONE" : m == mode::AutoWoodCut ? "TREE" : "TRAIN");
+        int clickingActions = 0, searchActions = 0;
+        links.dominuteminder = [&] { ++clickingActions; };
+        probelinks.dominutetimertrain = [&] {
+            ++searchActions;
+            minuteref = 0;
+        };
+        minuteactive = true;
+        minutemins = 0;
+        minutesecs = 1;
+        minuteref = platform::clock().now() - 1.0;  // long due
+        // Pixels of every kind the three searches probe, none of them confirmed.
+        desktop->fill({gamex, gamey + 100, gamex + 512, gamey + 344}, rgb(255, 255, 255));
+        desktop->fill({gamex, gamey + 200, gamex + 512, gamey + 344}, rgb(100, 47, 0));
+        desktop->fill({gamex, gamey + 300, gamex + 512, gamey + 344}, rgb(0, 0, 0));
+        userHoldSecondaryAt(6000, 1000);
+        r.armloop(2000);
+        desktop->runUntil(8000);
+        EXPECT_EQ(clickingActions, 0);
+        EXPECT_GE(searchActions, 1);
+        EXPECT_FALSE(r.Timer1.enabled());
+        TearDown();
+    }
 }
 
 TEST_F(ProbeTest, ColourModeIsTheHighByte) {
