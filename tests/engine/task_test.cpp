@@ -275,6 +275,10 @@ TEST_F(TaskTest, ReLogonAndTheMinuteTimerFallDueOnTheirIntervals) {
     r.minutetimercheck->setChecked(true);
     r.delay->setValue(-2);
     r.MarkbuttonClick();
+    // Start's woodcutting flags with the kind of a one-rock mining task: the
+    // loop runs the clicking kinds' minute timer itself (a searching kind's
+    // runs inside its search).
+    targets[0].setKind("ROCK");
     relogonmins = 2;
     relogonsecs = 0;
     minutemins = 2;
