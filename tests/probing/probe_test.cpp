@@ -338,6 +338,14 @@ TEST_F(ProbeTest, TheCopyAnswersWhatALiveReadAnswers) {
     copy.invalidate();
     EXPECT_EQ(copy.colour(510, 310), rgb(1, 2, 3));
     EXPECT_EQ(copy.captures(), 2);
+
+    // The diagnostic mode reads every pixel through the fallback reader.
+    diagmode = true;
+    ProbeSnapshot diagnostic({500, 300, 560, 340});
+    const int before = desktop->alternateReads();
+    EXPECT_EQ(diagnostic.colour(520, 320), r.readcolour(520, 320));
+    EXPECT_EQ(diagnostic.captures(), 0);
+    EXPECT_EQ(desktop->alternateReads(), before + 2);
 }
 
 TEST_F(ProbeTest, TheLoopLeavesTheMinuteTimerOfTheSearchingModesToTheSearch) {
