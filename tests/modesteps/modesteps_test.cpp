@@ -280,6 +280,20 @@ const Case kCases[] = {
                      }
              }
      }},
+    {"clay_nojug",
+     [](const Outcome& o) {
+         // The search goes round without a wait, yet the stop held at 5000 ms
+         // ends it at once; it never clicks.
+         EXPECT_EQ(o.count("status", "Could not find jug, looking for water"), 1);
+         EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), 5000);
+         int programClicks = 0, tabMoves = 0;
+         for (const platform::InputEvent& e : o.run.desktop().syntheticEvents()) {
+             if (e.kind == platform::InputEvent::Kind::ButtonDown) ++programClicks;
+             if (e.kind == platform::InputEvent::Kind::Move && e.x == 655 && e.y == 140) ++tabMoves;
+         }
+         EXPECT_EQ(programClicks, 0);
+         EXPECT_GT(tabMoves, 100);  // it did go round, many times
+     }},
     {"crafting",
      [](const Outcome& o) {
          // Rows 1, 2, 3, then 1 again; entry 0 (the wheel) is never a menu row.
@@ -368,5 +382,49 @@ TEST_P(ModeStepScenario, TraceAndBehaviour) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeStepScenario, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class MiningHour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetModuleState();
+        links = EngineLinks{};
+    }
+    void TearDown() override { links = EngineLinks{}; }
+};
+
+// An hour of mining keeps its rhythm to the end: a click every 2.3 s (2 s of
+// repeat delay after the click), 2.2 s more at every 60th step for the
+// inventory check, and the stop at the first test after the user's hold.
+TEST_F(MiningHour, KeepsItsRhythmForAnHour) {
+    auto run = sim::ScenarioRun::fromFile(std::string(GRINDOLET_MODE_SCENARIOS) + "/scenarios/mining_hour.scn");
+    run->run();
+    const Outcome o{*run, run->trace().lines()};
+    const auto clicks = o.presses("left");
+    ASSERT_GT(clicks.size(), 1500u);
+    std::vector<std::int64_t> checks;
+    for (const Line& l : o.lines)
+        if (l.kind == "log" && l.text.find("Checking if inventory full") != std::string::npos) checks.push_back(l.time_ms);
+    std::size_t checked = 0;
+    for (std::size_t i = 1; i < clicks.size(); ++i) {
+        const std::int64_t gap = clicks[i].time_ms - clicks[i - 1].time_ms;
+        const bool checkBetween = checked < checks.size() && checks[checked] < clicks[i].time_ms;
+        EXPECT_EQ(gap, checkBetween ? 4500 : 2300) << "before click " << i;
+        if (checkBetween) {
+            EXPECT_EQ(i % 60, 59u) << "the check comes before every 60th click";
+            ++checked;
+        }
+        EXPECT_EQ(clicks[i].what, "rock");
+    }
+    EXPECT_EQ(checked, checks.size());
+    EXPECT_EQ(checks.size(), clicks.size() / 60);
+    EXPECT_TRUE(o.of("dialog").empty());
+    const std::int64_t stopped = o.firstTime("status", "Press Start to begin.");
+    EXPECT_GE(stopped, 3600000);
+    EXPECT_LE(stopped, 3600000 + 2300);
+}
 
 }  // namespace
