@@ -310,6 +310,12 @@ const Case kCases[] = {
          EXPECT_EQ(p[2].what, "row:19");
          EXPECT_EQ(p[2].time_ms - p[1].time_ms, 100 + 4000 + 200);
      }},
+    {"crafting_empty",
+     [](const Outcome& o) {
+         EXPECT_TRUE(o.presses("left").empty());
+         EXPECT_EQ(o.texts("status").back(), "Press Start to begin.");
+         EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), 3050);
+     }},
     {"smithing",
      [](const Outcome& o) {
          // Every queue target once, in order; corrections only for the targets

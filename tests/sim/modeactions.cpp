@@ -44,7 +44,7 @@ int stayspacing() { return spacingField; }
 int stayrange() { return rangeField; }
 
 void registerModeActions(ActionRegistry& r) {
-    r.add("craftqueue", {"craftqueue X,Y...", 1, 30, [](ActionContext& c, const Args& a) {
+    r.add("craftqueue", {"craftqueue X,Y...", 0, 30, [](ActionContext& c, const Args& a) {
                              // As the crafting queue's Start!: the rows behind the wheel, then arm the loop.
                              targets.resize(a.size() + 1);
                              for (std::size_t i = 0; i < a.size(); ++i) {
