@@ -127,10 +127,13 @@ void registerModeSettings(ActionRegistry& r) {
                             const bool result = okOrFail(a[0]);
                             Trace* trace = &c.trace;
                             links.stabilize = [trace, result](bool forminute) {
-                                const TTarget& t = targets.at(static_cast<std::size_t>(std::max(currenttarget, 0)));
-                                const std::string what = forminute ? std::string("the minute rock")
-                                                                   : "target " + std::to_string(currenttarget) + " at " +
-                                                                         pointText(t.X - gamex, t.Y - gamey);
+                                std::string what = forminute ? std::string("the minute rock")
+                                                             : "target " + std::to_string(currenttarget);
+                                if (!forminute && currenttarget >= 0 &&
+                                    static_cast<std::size_t>(currenttarget) < targets.size()) {
+                                    const TTarget& t = targets[static_cast<std::size_t>(currenttarget)];
+                                    what += " at " + pointText(t.X - gamex, t.Y - gamey);
+                                }
                                 trace->note("StayThere checks " + what + (result ? ": on target" : ": not found"));
                                 return result;
                             };
