@@ -458,7 +458,7 @@ void Game::act(GameObject& o) {
                 return;
             }
             if (!o.choices.empty()) {  // a menu of what to make
-                choice_ = {true, name, 0};
+                choice_ = {true, name, 1};
                 event("choice opens at " + name);
                 touch();
                 return;
@@ -536,8 +536,8 @@ void Game::choiceClick() {
         return;
     }
     const GameObject::Choice* row = nullptr;
-    for (const auto& c : o->choices)
-        if (inside(choiceRowRect(c.first), cursor_)) {
+    for (const GameObject::Choice& c : o->choices)
+        if (c.level == choice_.level && inside(choiceRowRect(c.y), cursor_)) {
             row = &c;
             break;
         }
@@ -547,11 +547,14 @@ void Game::choiceClick() {
         event("choice closes");
         return;
     }
-    event("choice " + row->second);
-    if (++choice_.level < o->levels) return;
+    event("choice " + row->item);
+    if (row->item.back() == '/') {
+        ++choice_.level;
+        return;
+    }
     choice_ = {};
     const std::string name = o->name;
-    const std::string item = row->second;
+    const std::string item = row->item;
     schedule(o->action_ms, [this, name, item] {
         GameObject* g = object(name);
         if (g == nullptr || !g->present || g->exhausted) return;
@@ -813,10 +816,11 @@ void Game::drawMenu(Frame& f) const {
 void Game::drawChoice(Frame& f) const {
     const GameObject* o = const_cast<Game*>(this)->object(choice_.objectName);
     if (o == nullptr) return;
-    for (const auto& [y, item] : o->choices) {
-        const Rect r = choiceRowRect(y);
+    for (const GameObject::Choice& c : o->choices) {
+        if (c.level != choice_.level) continue;
+        const Rect r = choiceRowRect(c.y);
         fillRect(f, r, kMenuColour);
-        PixelFont::draw(f, r.left + 4, r.top + 2, item, ink::White);
+        PixelFont::draw(f, r.left + 4, r.top + 2, c.item, ink::White);
     }
 }
 

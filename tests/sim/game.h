@@ -54,11 +54,15 @@ struct GameObject {
     platform::Point moveBy{};  // moves by this after every result
     std::string drops;         // Fight: name of an object kind left behind ("bones")
     // Use with a choice: using `takes` here opens a menu of rows at the top
-    // left of the view (row centre y, item made); `levels` row clicks make
-    // the item of the last row clicked (a smithing menu goes several deep).
-    using Choice = std::pair<int, std::string>;
+    // left of the view. A row's item ending in "/" is a category that opens
+    // the rows of the next level (a smithing menu goes several deep); any
+    // other item is made.
+    struct Choice {
+        int level = 1;
+        int y = 0;  // the row's centre
+        std::string item;
+    };
     std::vector<Choice> choices;
-    int levels = 1;
 
     // Run-time state.
     bool present = true;
@@ -179,7 +183,7 @@ private:
     struct ChoiceMenu {
         bool open = false;
         std::string objectName;
-        int level = 0;
+        int level = 1;
     };
     struct Recipe {
         std::string a, b, a2, b2;

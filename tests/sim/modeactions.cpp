@@ -1,6 +1,7 @@
 #include "sim/modeactions.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -9,6 +10,8 @@
 
 #include "engine/runeunit.h"
 #include "platform/platform.h"
+#include "runs/bankrununit.h"
+#include "services/settingsunit.h"
 #include "sim/actions.h"
 #include "sim/trace.h"
 
@@ -41,7 +44,7 @@ int stayspacing() { return spacingField; }
 int stayrange() { return rangeField; }
 
 void registerModeActions(ActionRegistry& r) {
-    r.add("craftqueue", {"craftqueue X,Y...", 1, 30, [](ActionContext& c, const Args& a) {
+    r.add("craftqueue", {"craftqueue X,Y...", 0, 30, [](ActionContext& c, const Args& a) {
                              // As the crafting queue's Start!: the rows behind the wheel, then arm the loop.
                              targets.resize(a.size() + 1);
                              for (std::size_t i = 0; i < a.size(); ++i) {
@@ -86,7 +89,7 @@ void registerModeActions(ActionRegistry& r) {
     r.add("targets", {"targets", 0, 0, [](ActionContext& c, const Args&) {
                           std::string text = "targets";
                           for (const TTarget& t : targets)
-                              text += " " + t.Kind + "@" + pointText(t.X - gamex, t.Y - gamey);
+                              text += " " + t.Kind + "@" + pointText(t.X, t.Y);
                           c.note(text);
                       }});
 }
@@ -124,10 +127,14 @@ void registerModeSettings(ActionRegistry& r) {
                             const bool result = okOrFail(a[0]);
                             Trace* trace = &c.trace;
                             links.stabilize = [trace, result](bool forminute) {
-                                const TTarget& t = targets.at(static_cast<std::size_t>(std::max(currenttarget, 0)));
-                                trace->note(std::string("StayThere~ ") + (forminute ? "minute rock" : "target ") +
-                                            (forminute ? "" : std::to_string(currenttarget)) + " at " +
-                                            pointText(t.X - gamex, t.Y - gamey));
+                                std::string what = forminute ? std::string("the minute rock")
+                                                             : "target " + std::to_string(currenttarget);
+                                if (!forminute && currenttarget >= 0 &&
+                                    static_cast<std::size_t>(currenttarget) < targets.size()) {
+                                    const TTarget& t = targets[static_cast<std::size_t>(currenttarget)];
+                                    what += " at " + pointText(t.X - gamex, t.Y - gamey);
+                                }
+                                trace->note("StayThere checks " + what + (result ? ": on target" : ": not found"));
                                 return result;
                             };
                         }});
@@ -157,13 +164,21 @@ void registerModeSettings(ActionRegistry& r) {
                            links.dobedrun = [trace] { trace->note("bed run"); };
                            links.dosmeltrun = [trace] { trace->note("smelt run"); };
                        }});
-    r.add("usebedrun", {"usebedrun on|off", 1, 1, [](ActionContext&, const Args& a) {
-                            const bool on = toBool(a[0]);
-                            links.usebedrun = [on] { return on; };
-                        }});
-    r.add("tired", {"tired on|off", 1, 1, [](ActionContext&, const Args& a) {
-                        const bool on = toBool(a[0]);
-                        links.istootired = [on] { return on; };
+    auto bankruncheck = [&r](const std::string& name, QCheckBox* Tbankrun::*box) {
+        r.add(name, {name + " on|off", 1, 1, [box](ActionContext&, const Args& a) {
+                         if (bankrun == nullptr) throw std::invalid_argument("there is no bank run form");
+                         (bankrun->*box)->setChecked(toBool(a[0]));
+                     }});
+    };
+    bankruncheck("usebedrun", &Tbankrun::usebedrun);
+    bankruncheck("droprubbish", &Tbankrun::chkDroprubbish);
+    r.add("alarm", {"alarm none|default|custom [FILE]", 1, 2, [](ActionContext&, const Args& a) {
+                        if (Settings == nullptr) throw std::invalid_argument("there is no settings form");
+                        if (a[0] == "none") Settings->sndnone->setChecked(true);
+                        else if (a[0] == "default") Settings->snddefault->setChecked(true);
+                        else if (a[0] == "custom") Settings->sndcustom->setChecked(true);
+                        else throw std::invalid_argument("none, default or custom: " + a[0]);
+                        if (a.size() == 2) Settings->sndcustomedit->setText(QString::fromStdString(a[1]));
                     }});
 }
 

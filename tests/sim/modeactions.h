@@ -19,7 +19,8 @@ void registerModeActions(ActionRegistry& actions);
 // "stabilize ok|fail" and "stayplus ok|fail" (the two corrections, noted),
 // "stayfields SPACING RANGE" (the set-up form's spacing and range),
 // "walkruns note" (bank, bed and smelt run stand-ins that note their call),
-// "usebedrun on|off", "tired on|off".
+// the bank run form's "usebedrun on|off" and "droprubbish on|off", and the
+// advanced settings form's "alarm none|default|custom [FILE]".
 void registerModeSettings(ActionRegistry& settings);
 
 // The StayThere set-up fields bound by "stayfields", as they stand now.

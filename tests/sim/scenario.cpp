@@ -6,6 +6,9 @@
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "runs/bankrununit.h"
+#include "runs/bonecollectorunit.h"
+#include "services/settingsunit.h"
 #include "sim/game.h"
 #include "sim/trace.h"
 #include "sim/user.h"
@@ -111,9 +114,28 @@ ScenarioRun::ScenarioRun(const std::string& text) : title_(kGameTitles[0]), trac
     parse(text);
 }
 
+// Created after the main window, as the program's start-up does, and reached
+// through their global form variables.
+struct ScenarioRun::PermanentForms {
+    Tbonecollector bonecollectorform;
+    Tbankrun bankrunform;
+    TSettings settingsform;
+    PermanentForms() {
+        bonecollector = &bonecollectorform;
+        bankrun = &bankrunform;
+        Settings = &settingsform;
+    }
+    ~PermanentForms() {
+        Settings = nullptr;
+        bankrun = nullptr;
+        bonecollector = nullptr;
+    }
+};
+
 ScenarioRun::~ScenarioRun() {
     // The engine's timers and the scene's hooks go before the desktop they use.
     if (trace_) trace_->detach();
+    forms_.reset();
     rune_.reset();
     host_.reset();
     if (desktop_ != nullptr) {
@@ -367,10 +389,20 @@ void ScenarioRun::objectStatement(const Args& w, int line) {
         else if (key == "moves") o.moveBy = pointOf(v, line);
         else if (key == "drops") o.drops = v;
         else if (key == "choice") {
-            const auto colon = v.find(':');
-            if (colon == std::string::npos || colon + 1 >= v.size()) fail(line, "choice Y:ITEM");
-            o.choices.emplace_back(numberOf(v.substr(0, colon), line), v.substr(colon + 1));
-        } else if (key == "levels") o.levels = numberOf(v, line);
+            // [LEVEL:]Y:ITEM
+            GameObject::Choice c;
+            const auto last = v.rfind(':');
+            if (last == std::string::npos || last + 1 >= v.size()) fail(line, "choice [LEVEL:]Y:ITEM");
+            c.item = v.substr(last + 1);
+            const std::string place = v.substr(0, last);
+            if (const auto first = place.find(':'); first != std::string::npos) {
+                c.level = numberOf(place.substr(0, first), line);
+                c.y = numberOf(place.substr(first + 1), line);
+            } else {
+                c.y = numberOf(place, line);
+            }
+            o.choices.push_back(c);
+        }
         else if (key == "behaviour") {
             if (v == "none") o.behaviour = Behaviour::None;
             else if (v == "gather") o.behaviour = Behaviour::Gather;
@@ -498,6 +530,7 @@ std::string ScenarioRun::run() {
     ran_ = true;
     resetModuleState();
     rune_ = std::make_unique<TRune>();
+    forms_ = std::make_unique<PermanentForms>();
     // Shown (on the offscreen platform) so that the status line's repaint is a real paint.
     rune_->show();
     trace_->attach(*rune_);

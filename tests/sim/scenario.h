@@ -98,6 +98,9 @@ private:
     std::unique_ptr<Trace> trace_;
     std::unique_ptr<User> user_;
     std::unique_ptr<TRune> rune_;
+    // The program's other permanent forms that the engine reads while a task runs.
+    struct PermanentForms;
+    std::unique_ptr<PermanentForms> forms_;
 
     platform::Point origin_{137, 91};
     std::string title_;

@@ -1,0 +1,436 @@
+// Every mode's step end to end: a scenario per case runs the real engine on the
+// simulated game, its whole trace is compared with the reviewed trace beside
+// it, and the behaviour the case is about is checked on the trace itself.
+//
+// GRINDOLET_UPDATE_TRACES=1 writes the traces anew instead of comparing
+// (review the difference before committing it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "engine/runeunit.h"
+#include "platform/virtual/virtual_desktop.h"
+#include "services/settingsunit.h"
+#include "sim/game.h"
+#include "sim/modeactions.h"
+#include "sim/scenario.h"
+#include "sim/trace.h"
+
+namespace {
+
+using Line = sim::Trace::Line;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What a finished run left: its trace lines, the scene and the desktop.
+struct Outcome {
+    sim::ScenarioRun& run;
+    std::vector<Line> lines;
+
+    std::vector<Line> of(const std::string& kind) const {
+        std::vector<Line> out;
+        for (const Line& l : lines)
+            if (l.kind == kind) out.push_back(l);
+        return out;
+    }
+    std::vector<std::string> texts(const std::string& kind) const {
+        std::vector<std::string> out;
+        for (const Line& l : of(kind)) out.push_back(l.text);
+        return out;
+    }
+    std::int64_t firstTime(const std::string& kind, const std::string& text) const {
+        for (const Line& l : lines)
+            if (l.kind == kind && l.text == text) return l.time_ms;
+        return -1;
+    }
+    int count(const std::string& kind, const std::string& text) const {
+        int n = 0;
+        for (const Line& l : lines)
+            if (l.kind == kind && l.text == text) ++n;
+        return n;
+    }
+    // The program's presses of one button, each with the thing under the
+    // cursor ("slot:N", an object's name, "row:Y" for a top-left menu row,
+    // or the game-view point).
+    struct Press {
+        std::int64_t time_ms = 0;
+        std::string what;
+    };
+    std::vector<Press> presses(const std::string& button) const {
+        std::vector<Press> out;
+        platform::Point at{};
+        for (const Line& l : lines) {
+            if (l.kind != "input") continue;
+            if (l.text.rfind("move ", 0) == 0) {
+                std::sscanf(l.text.c_str(), "move %d,%d", &at.x, &at.y);
+            } else if (l.text == button + " down") {
+                out.push_back({l.time_ms, thingAt(at)});
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> pressed(const std::string& button) const {
+        std::vector<std::string> out;
+        for (const Press& p : presses(button)) out.push_back(p.what);
+        return out;
+    }
+    std::string thingAt(platform::Point screen) const {
+        const platform::Point p{screen.x - run.origin().x, screen.y - run.origin().y};
+        auto inside = [&p](const platform::Rect& r) {
+            return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+        };
+        for (const sim::GameObject& o : run.game().objects())
+            if (inside(o.area)) return o.name;
+        if (inside(sim::Game::inventoryTabRect())) return "inventory-tab";
+        for (int s = 0; s < sim::kInventorySlots; ++s)
+            if (inside(sim::Game::slotRect(s))) return "slot:" + std::to_string(s);
+        if (p.x < 160 && p.y < 60) return "row:" + std::to_string(p.y);
+        return std::to_string(p.x) + "," + std::to_string(p.y);
+    }
+};
+
+// Lengths of the runs of equal neighbours: a a b b b a -> 2 3 1.
+std::vector<int> runLengths(const std::vector<std::string>& items) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i == 0 || items[i] != items[i - 1]) out.push_back(0);
+        ++out.back();
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;  // scenarios/NAME.scn and expected/NAME.trace
+    std::function<void(const Outcome&)> check;
+};
+
+const Case kCases[] = {
+    {"mining_tworocks",
+     [](const Outcome& o) {
+         // The first target gets four clicks, then five each in turn.
+         const std::vector<std::string> rocks = o.pressed("left");
+         ASSERT_GE(rocks.size(), 14u);
+         EXPECT_EQ(rocks.front(), "rock2");  // the rock clicked at the second prompt
+         const std::vector<int> lengths = runLengths(rocks);
+         EXPECT_EQ(lengths.front(), 4);
+         for (std::size_t i = 1; i + 1 < lengths.size(); ++i) EXPECT_EQ(lengths[i], 5) << "run " << i;
+         // Two rocks at delay -2: no wait between the steps.
+         const auto p = o.presses("left");
+         EXPECT_EQ(p[1].time_ms - p[0].time_ms, 300);
+     }},
+    {"mining_full",
+     [](const Outcome& o) {
+         // The check runs before the tenth click, takes 2.2 s, finds the last
+         // slot taken and ends the task with the alarm, the message and the stop.
+         EXPECT_EQ(o.pressed("left").size(), 9u);
+         const std::int64_t check = o.firstTime("log", "[9:00] Checking if inventory full");
+         const std::int64_t message = o.firstTime("dialog", "message Finished mining!");
+         ASSERT_GT(check, 0);
+         EXPECT_EQ(message - check, 2200);
+         EXPECT_EQ(o.texts("log"), (std::vector<std::string>{"[9:00] Mining begin", "[9:00] Checking if inventory full",
+                                                             "[9:00] Stopped mining because inventory full!",
+                                                             "[9:00] Action stopped"}));
+         const auto& sounds = o.run.desktop().soundLog();
+         ASSERT_EQ(sounds.size(), 1u);
+         EXPECT_EQ(sounds[0].time_ms, message);
+         EXPECT_EQ(sounds[0].bytes, foghornwave().size());
+         EXPECT_TRUE(sounds[0].waitToEnd);
+     }},
+    {"mining_handovers",
+     [](const Outcome& o) {
+         // The bank run comes before the 10th and the 20th click; the bed run
+         // after every click once the game says the player is too tired.
+         std::vector<std::string> order;
+         for (const Line& l : o.lines)
+             if (l.kind == "note") order.push_back(l.text);
+             else if (l.kind == "input" && l.text == "left down") order.push_back("click");
+         std::vector<int> clicksBeforeBankRuns;
+         int clicks = 0;
+         for (const std::string& e : order) {
+             if (e == "click") ++clicks;
+             if (e == "bank run") clicksBeforeBankRuns.push_back(clicks);
+         }
+         EXPECT_EQ(clicksBeforeBankRuns, (std::vector<int>{9, 19}));
+         int bedruns = 0;
+         for (const Line& l : o.of("note"))
+             if (l.text == "bed run") {
+                 EXPECT_GE(l.time_ms, 9000);
+                 ++bedruns;
+             }
+         int clicksWhenTired = 0;
+         for (const auto& p : o.presses("left"))
+             if (p.time_ms >= 9000) ++clicksWhenTired;
+         EXPECT_EQ(bedruns, clicksWhenTired);
+         EXPECT_GT(bedruns, 0);
+     }},
+    {"mining_nowalkruns",
+     [](const Outcome& o) {
+         // Neither run exists: the inventory check runs every tenth step instead.
+         EXPECT_EQ(o.count("log", "[9:00] Checking if inventory full"), 3);
+         EXPECT_TRUE(o.of("note").empty());
+     }},
+    {"mining_stayplus",
+     [](const Outcome& o) {
+         // A failed correction costs the click: every step checks, none clicks.
+         EXPECT_EQ(o.count("note", "StayThere checks target 0 at 310,208: not found"), 2);
+         EXPECT_TRUE(o.presses("left").empty());
+     }},
+    {"cooking",
+     [](const Outcome& o) {
+         // Started with 30: 29 cycles of food then fire, the 30th step finishes
+         // without the stop procedure.
+         const std::vector<std::string> clicks = o.pressed("left");
+         ASSERT_EQ(clicks.size(), 58u);
+         for (std::size_t i = 0; i < clicks.size(); ++i) EXPECT_EQ(clicks[i], i % 2 == 0 ? "slot:0" : "fire");
+         EXPECT_EQ(o.count("game", "makes cooked"), 29);
+         EXPECT_EQ(o.texts("status").back(), "Finished AutoCooking!");
+         EXPECT_EQ(o.count("log", "[9:00] Action stopped"), 0);
+         // At speed 8 (k = 2): 200 ms on the inventory tab, 100 ms between food and fire.
+         const auto p = o.presses("left");
+         EXPECT_EQ(p[1].time_ms - p[0].time_ms, 100 + 300);
+     }},
+    {"smelting",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.count("note", "smelt run"), 3);
+         EXPECT_TRUE(o.presses("left").empty());
+     }},
+    {"fishing_menu",
+     [](const Outcome& o) {
+         // Each step: the spot's menu, then its harpoon row.
+         const auto rights = o.pressed("right");
+         ASSERT_EQ(rights.size(), 2u);
+         EXPECT_EQ(rights, (std::vector<std::string>{"spot", "spot"}));
+         EXPECT_EQ(o.count("game", "menu harpoon"), 2);
+         // The menu is looked for 500 ms after the right click.
+         const auto r = o.presses("right");
+         const auto l = o.presses("left");
+         EXPECT_EQ(l[0].time_ms - r[0].time_ms, 500 + 200);
+     }},
+    {"fishing_nomenu",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.pressed("right"), std::vector<std::string>{"pond"});
+         EXPECT_EQ(o.pressed("left"), std::vector<std::string>{"pond"});
+     }},
+    {"fishing_droprubbish",
+     [](const Outcome& o) {
+         // The full inventory drops both tuna through their menu, the cursor
+         // rests at (20, 20) and the same step fishes on: the spot's menu comes
+         // next, with no new step (no jitter) between.
+         EXPECT_EQ(o.count("game", "drops tuna"), 2);
+         EXPECT_EQ(o.count("game", "menu imgDrop"), 2);
+         EXPECT_TRUE(o.of("dialog").empty());
+         std::vector<std::string> after;
+         bool dropped = false;
+         for (const Line& l : o.lines) {
+             if (l.kind == "game" && l.text == "drops tuna") {
+                 dropped = true;
+                 after.clear();
+             } else if (dropped && l.kind == "input" && (!after.empty() || l.text == "move 180,140") &&
+                        after.size() < 3) {
+                 after.push_back(l.text);
+             }
+         }
+         EXPECT_EQ(after, (std::vector<std::string>{"move 180,140", "move 425,310", "right down"}));
+         EXPECT_TRUE(o.run.desktop().soundLog().empty());
+     }},
+    {"fishing_full",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.of("dialog").size(), 1u);
+         EXPECT_EQ(o.of("dialog")[0].text, "message Finished fishing!");
+         EXPECT_EQ(o.count("log", "[9:00] Stopped fishing because inventory full!"), 1);
+         EXPECT_TRUE(o.run.desktop().soundLog().empty());  // fishing has no alarm
+     }},
+    {"clay",
+     [](const Outcome& o) {
+         // k = 5: 2 s after the fountain; three clays, then the end.
+         EXPECT_EQ(o.count("game", "makes softclay"), 3);
+         const auto clicks = o.presses("left");
+         for (std::size_t i = 0; i < clicks.size(); ++i)
+             if (clicks[i].what == "fountain" && clicks[i].time_ms > 2000) {
+                 const std::int64_t selecting = [&] {
+                     for (const Line& l : o.lines)
+                         if (l.time_ms > clicks[i].time_ms && l.kind == "status") return l.time_ms;
+                     return std::int64_t{-1};
+                 }();
+                 EXPECT_EQ(selecting - clicks[i].time_ms, 100 + 2000);
+             }
+         const std::vector<std::string> statuses = o.texts("status");
+         EXPECT_EQ(statuses[statuses.size() - 2], "Finished! You have no clay ore left!");
+         EXPECT_EQ(statuses.back(), "Press Start to begin.");
+     }},
+    {"clay_fullspeed",
+     [](const Outcome& o) {
+         // k = 0: no wait after the fountain, none before the clay.
+         EXPECT_EQ(o.count("game", "makes softclay"), 3);
+         for (const auto& c : o.presses("left"))
+             if (c.what == "fountain" && c.time_ms > 2000) {
+                 for (const Line& l : o.lines)
+                     if (l.time_ms > c.time_ms && l.kind == "status") {
+                         EXPECT_EQ(l.time_ms - c.time_ms, 100);  // just the button's hold
+                         EXPECT_EQ(l.text, "Selecting Water..");
+                         break;
+                     }
+             }
+     }},
+    {"clay_nojug",
+     [](const Outcome& o) {
+         // The search goes round without a wait, yet the stop held at 5000 ms
+         // ends it at once; it never clicks.
+         EXPECT_EQ(o.count("status", "Could not find jug, looking for water"), 1);
+         EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), 5000);
+         int programClicks = 0, tabMoves = 0;
+         for (const platform::InputEvent& e : o.run.desktop().syntheticEvents()) {
+             if (e.kind == platform::InputEvent::Kind::ButtonDown) ++programClicks;
+             if (e.kind == platform::InputEvent::Kind::Move && e.x == 655 && e.y == 140) ++tabMoves;
+         }
+         EXPECT_EQ(programClicks, 0);
+         EXPECT_GT(tabMoves, 100);  // it did go round, many times
+     }},
+    {"crafting",
+     [](const Outcome& o) {
+         // Rows 1, 2, 3, then 1 again; entry 0 (the wheel) is never a menu row.
+         std::vector<std::string> rows;
+         for (const auto& p : o.presses("left"))
+             if (p.what.rfind("row:", 0) == 0) rows.push_back(p.what);
+         EXPECT_EQ(rows, (std::vector<std::string>{"row:19", "row:31", "row:7", "row:19"}));
+         EXPECT_EQ(o.count("game", "makes pot"), 2);
+         const std::vector<std::string> statuses = o.texts("status");
+         EXPECT_EQ(statuses[statuses.size() - 2], "Finished! You have no more soft clay!");
+         EXPECT_EQ(statuses.back(), "Press Start to begin.");
+         // The wheel's menu is given 4 s before its row is clicked.
+         const auto p = o.presses("left");
+         EXPECT_EQ(p[2].what, "row:19");
+         EXPECT_EQ(p[2].time_ms - p[1].time_ms, 100 + 4000 + 200);
+     }},
+    {"crafting_empty",
+     [](const Outcome& o) {
+         EXPECT_TRUE(o.presses("left").empty());
+         EXPECT_EQ(o.texts("status").back(), "Press Start to begin.");
+         EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), 3050);
+     }},
+    {"smithing",
+     [](const Outcome& o) {
+         // Every queue target once, in order; corrections only for the targets
+         // whose colour is not 1243.
+         EXPECT_EQ(o.pressed("left"), (std::vector<std::string>{"inventory-tab", "slot:0", "anvil", "row:10", "row:10",
+                                                                  "inventory-tab", "slot:0", "anvil", "row:33"}));
+         std::vector<std::string> checked;
+         for (const Line& l : o.of("note"))
+             if (l.text.rfind("StayThere checks target ", 0) == 0) checked.push_back(l.text.substr(24, 1));
+         EXPECT_EQ(checked, (std::vector<std::string>{"0", "1", "2", "6", "7"}));
+         EXPECT_EQ(o.count("game", "makes dagger"), 1);
+         EXPECT_EQ(o.count("game", "makes arrowheads"), 1);
+         EXPECT_EQ(o.texts("status").back(), "Finished smithing");
+         EXPECT_EQ(o.count("log", "[9:00] Action stopped"), 0);
+         // delay 1: 2 s between smithing steps.
+         const auto p = o.presses("left");
+         EXPECT_EQ(p[1].time_ms - p[0].time_ms, 2300 - 200 + 200);
+     }},
+    {"pickingup",
+     [](const Outcome& o) {
+         // Clicks only while the item lies there.
+         EXPECT_EQ(o.count("game", "picks up coins"), 3);  // the user's own click at Start, then two
+         EXPECT_EQ(o.presses("left").size(), 2u);
+     }},
+    {"stealing",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.count("note", "StayThere+ spacing 8 range 100 found"), 1);
+         EXPECT_EQ(o.pressed("right"), std::vector<std::string>{"stall"});
+         EXPECT_EQ(o.count("game", "menu steal"), 1);
+         EXPECT_EQ(sim::stayspacing(), 3);
+         EXPECT_EQ(sim::stayrange(), 40);
+     }},
+    {"stealing_notfound",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.count("note", "StayThere+ spacing 8 range 100 not found"), 2);
+         EXPECT_TRUE(o.presses("right").empty());
+         EXPECT_TRUE(o.presses("left").empty());
+         EXPECT_EQ(sim::stayspacing(), 3);
+         EXPECT_EQ(sim::stayrange(), 40);
+     }},
+    {"stealing_nosteal",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.pressed("right"), (std::vector<std::string>{"stall", "stall"}));
+         EXPECT_TRUE(o.presses("left").empty());
+     }},
+};
+
+class ModeStepScenario : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        resetModuleState();
+        links = EngineLinks{};
+    }
+    void TearDown() override { links = EngineLinks{}; }
+};
+
+TEST_P(ModeStepScenario, TraceAndBehaviour) {
+    const Case& c = GetParam();
+    const std::string base = GRINDOLET_MODE_SCENARIOS;
+    auto run = sim::ScenarioRun::fromFile(base + "/scenarios/" + c.name + ".scn");
+    const std::string trace = run->run();
+    const std::string expectedPath = base + "/expected/" + c.name + ".trace";
+    if (std::getenv("GRINDOLET_UPDATE_TRACES") != nullptr) {
+        std::ofstream(expectedPath, std::ios::binary) << trace;
+    } else {
+        EXPECT_EQ(trace, readFile(expectedPath)) << "the trace of " << c.name << " changed";
+    }
+    c.check(Outcome{*run, run->trace().lines()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeStepScenario, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class MiningHour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetModuleState();
+        links = EngineLinks{};
+    }
+    void TearDown() override { links = EngineLinks{}; }
+};
+
+// An hour of mining keeps its rhythm to the end: a click every 2.3 s (2 s of
+// repeat delay after the click), 2.2 s more at every 60th step for the
+// inventory check, and the stop at the first test after the user's hold.
+TEST_F(MiningHour, KeepsItsRhythmForAnHour) {
+    auto run = sim::ScenarioRun::fromFile(std::string(GRINDOLET_MODE_SCENARIOS) + "/scenarios/mining_hour.scn");
+    run->run();
+    const Outcome o{*run, run->trace().lines()};
+    const auto clicks = o.presses("left");
+    ASSERT_GT(clicks.size(), 1500u);
+    std::vector<std::int64_t> checks;
+    for (const Line& l : o.lines)
+        if (l.kind == "log" && l.text.find("Checking if inventory full") != std::string::npos) checks.push_back(l.time_ms);
+    std::size_t checked = 0;
+    for (std::size_t i = 1; i < clicks.size(); ++i) {
+        const std::int64_t gap = clicks[i].time_ms - clicks[i - 1].time_ms;
+        const bool checkBetween = checked < checks.size() && checks[checked] < clicks[i].time_ms;
+        EXPECT_EQ(gap, checkBetween ? 4500 : 2300) << "before click " << i;
+        if (checkBetween) {
+            EXPECT_EQ(i % 60, 59u) << "the check comes before every 60th click";
+            ++checked;
+        }
+        EXPECT_EQ(clicks[i].what, "rock");
+    }
+    EXPECT_EQ(checked, checks.size());
+    EXPECT_EQ(checks.size(), clicks.size() / 60);
+    EXPECT_TRUE(o.of("dialog").empty());
+    const std::int64_t stopped = o.firstTime("status", "Press Start to begin.");
+    EXPECT_GE(stopped, 3600000);
+    EXPECT_LE(stopped, 3600000 + 2300);
+}
+
+}  // namespace
