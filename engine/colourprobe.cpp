@@ -122,7 +122,7 @@ int TRune::movemouseandfindtext(const TImage& textimage, bool orbone, const plat
         if (probe) {
             dropped = 0;
             movemouse(x, y);
-            snapshot.invalidate();
+            snapshot.invalidate();  // the game draws for the new place from now on
             waitms(kProbeSettle_ms);
             if (confirmrect.left != 0) {
                 result = findstable(textimage, {0, 0}, confirmrect) ? 1 : 0;
@@ -148,7 +148,6 @@ int TRune::movemouseandfindtext(const TImage& textimage, bool orbone, const plat
                 autologonscript();
                 setInstruct(kept);
             }
-            snapshot.invalidate();  // the actions may have moved the cursor
         } else if (++dropped < kDropsPerRest) {
             // Nothing can have changed since the last stop test: no time has
             // passed and no message was handled.
