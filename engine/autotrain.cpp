@@ -1,6 +1,6 @@
 // The fighting mode's options on the main window: the fighting style, the
 // custom search area, how to attack and which enemy, and the colour
-// specification each enemy's probing uses.
+// spec each enemy's probing uses.
 #include "engine/autotrain.h"
 
 #include <QCheckBox>

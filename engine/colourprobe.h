@@ -7,7 +7,7 @@
 
 #include "platform/types.h"
 
-// A colour specification: -1 probes every point; otherwise the high byte is
+// A colour spec: -1 probes every point; otherwise the high byte is
 // the mode and the lower three bytes its value:
 //   0 exact colour $00BBGGRR (the whole value equals the pixel)
 //   1 clearly coloured, dark pixels ($01000000)
@@ -22,11 +22,11 @@ inline constexpr TColourSpec kProbeEverything = -1;
 inline constexpr TColourSpec kClearlyColoured = 0x01000000;
 inline constexpr TColourSpec kHueWindow = 0x03000000;
 
-// The mode byte of a specification (the high byte, read unsigned).
+// The mode byte of a colour spec (the high byte, read unsigned).
 int colourmode(TColourSpec spec);
-// False when the specification probes without looking at the pixel.
+// False when the colour spec probes without looking at the pixel.
 bool spectestspixels(TColourSpec spec);
-// The pixel test of a specification that tests pixels; modes 3 and 4 read colourtest.
+// The pixel test of a colour spec that tests pixels; modes 3 and 4 read colourtest.
 bool probecolourpasses(platform::Colour pixel, TColourSpec spec);
 // The game view's top-right corner, where the hover text and the tabs lie and
 // no probe goes: x > gamex + 300 and y < gamey + 40.

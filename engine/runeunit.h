@@ -290,7 +290,7 @@ public:
     // The minute timer's action of the search modes.
     void dominutetimertrain();
 
-    // The colour specification for an enemy of autoattacktype (or -10, the
+    // The colour spec for an enemy of autoattacktype (or -10, the
     // trees); writes the hue fields of colourtest for hue windows.
     int indextocolour(int index);
     void controlledClick();

@@ -1,5 +1,5 @@
 // The fighting options of the main window: each enemy's colour
-// specification, the attack-mode and enemy-choice controls, the fighting
+// spec, the attack-mode and enemy-choice controls, the fighting
 // style and the custom area.
 #include <QComboBox>
 #include <QPushButton>
@@ -18,7 +18,7 @@ class AutoTrainTest : public EngineTest {};
 
 constexpr TColourTest kUntouched{99, 98, 97};
 
-TEST_F(AutoTrainTest, EachEnemyHasItsColourSpecification) {
+TEST_F(AutoTrainTest, EachEnemyHasItsColourSpec) {
     struct Case {
         int index;
         int spec;

@@ -1,5 +1,5 @@
 // The colour-probe search on the virtual desktop: which points it probes under
-// each colour specification, the excluded corner, the interval actions after
+// each colour spec, the excluded corner, the interval actions after
 // a miss, the stop, the bone alternative, and the copy of the probe area.
 #include <QComboBox>
 #include <QLabel>
