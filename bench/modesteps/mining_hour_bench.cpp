@@ -1,9 +1,7 @@
 // One hour of virtual time of the mining task: Start, the loop with its
 // jitter, clicks, repeat delays and inventory checks, against the simulated
 // game, traced.
-#include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
 #include "engine/runeunit.h"
 #include "sim/scenario.h"
@@ -17,13 +15,3 @@ static void BM_HourOfMining(benchmark::State& state) {
     links = EngineLinks{};
 }
 BENCHMARK(BM_HourOfMining)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("GRINDOLET_PLATFORM", "virtual", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

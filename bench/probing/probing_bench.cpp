@@ -2,9 +2,7 @@
 // it draws points that all fail their colour test (the search rests a
 // millisecond every few hundred points and reads from its copy of the game
 // view), and a seven-minute fight through the scenario runner.
-#include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 #include "engine/colourprobe.h"
@@ -42,13 +40,3 @@ static void BM_SevenMinuteFight(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SevenMinuteFight)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("GRINDOLET_PLATFORM", "virtual", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

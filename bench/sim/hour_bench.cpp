@@ -1,8 +1,6 @@
 // One hour of virtual game time on the simulated game: a click on a rock
 // every 2 s with a pixel read after each, traced.
-#include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
 #include "sim/scenario.h"
 
@@ -13,13 +11,3 @@ static void BM_HourOfClicking(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HourOfClicking)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("GRINDOLET_PLATFORM", "virtual", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
