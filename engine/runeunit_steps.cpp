@@ -79,6 +79,43 @@ void finishmessage(const std::string& text) {
     platform::dialogs().message(request);
 }
 
+// What the count of clicks running out leads to, in mining and fishing: the
+// bank run when it is on, otherwise the inventory check when that is on.
+enum class CountOut { GoOn, Stopped, Full };
+
+CountOut countout(TRune& rune) {
+    if (clicksleft > 0) return CountOut::GoOn;
+    if (bankrunon()) {
+        links.dobankrun();
+        if (rune.shouldstop()) return CountOut::Stopped;
+        clicksleft = rune.invfullbar->value();
+        return CountOut::GoOn;
+    }
+    if (!rune.invfullcheck->isChecked()) return CountOut::GoOn;
+    clicksleft = rune.invfullbar->value();
+    rune.logadd("Checking if inventory full");
+    return linked(links.inventoryfull) ? CountOut::Full : CountOut::GoOn;
+}
+
+// A full inventory ends the task: window to the front, the message, the log line, the stop.
+StepEnd endfull(TRune& rune, const std::string& message, const std::string& logline) {
+    tofront(rune);
+    finishmessage(message);
+    rune.logadd(logline);
+    rune.Timer1.setEnabled(false);
+    rune.shouldstop();
+    return StepEnd::End;
+}
+
+// The bed run after a step's click, when it is on and the character is too tired.
+StepEnd bedrunwhentired(TRune& rune) {
+    if (bedrunon() && linked(links.istootired)) {
+        links.dobedrun();
+        if (rune.shouldstop()) return StepEnd::End;
+    }
+    return StepEnd::Done;
+}
+
 }  // namespace
 
 // ---- mode 0: mining ----
@@ -87,24 +124,12 @@ StepEnd TRune::stepmining() {
     --clicksleft;
     if (rockclicksleft > -1) --rockclicksleft;
 
-    if (clicksleft <= 0) {
-        if (bankrunon()) {
-            links.dobankrun();
-            if (shouldstop()) return StepEnd::End;
-            clicksleft = invfullbar->value();
-        } else if (invfullcheck->isChecked()) {
-            clicksleft = invfullbar->value();
-            logadd("Checking if inventory full");
-            if (linked(links.inventoryfull)) {
-                if (links.playinventoryalarm) links.playinventoryalarm();
-                tofront(*this);
-                finishmessage("Finished mining!");
-                logadd("Stopped mining because inventory full!");
-                Timer1.setEnabled(false);
-                shouldstop();
-                return StepEnd::End;
-            }
-        }
+    switch (countout(*this)) {
+        case CountOut::Stopped: return StepEnd::End;
+        case CountOut::Full:
+            if (links.playinventoryalarm) links.playinventoryalarm();
+            return endfull(*this, "Finished mining!", "Stopped mining because inventory full!");
+        case CountOut::GoOn: break;
     }
 
     if (rockclicksleft == -1 || rockclicksleft == 0) ++currenttarget;
@@ -122,11 +147,7 @@ StepEnd TRune::stepmining() {
     handlemessages();
     mouseclick(target(currenttarget).X, target(currenttarget).Y);
 
-    if (bedrunon() && linked(links.istootired)) {
-        links.dobedrun();
-        if (shouldstop()) return StepEnd::End;
-    }
-    return StepEnd::Done;
+    return bedrunwhentired(*this);
 }
 
 // ---- mode 1: cooking ----
@@ -160,27 +181,14 @@ StepEnd TRune::stepsmelting() {
 
 StepEnd TRune::stepfishing() {
     --clicksleft;
-    if (clicksleft <= 0) {
-        if (bankrunon()) {
-            links.dobankrun();
-            if (shouldstop()) return StepEnd::End;
-            clicksleft = invfullbar->value();
-        } else if (invfullcheck->isChecked()) {
-            clicksleft = invfullbar->value();
-            logadd("Checking if inventory full");
-            if (linked(links.inventoryfull)) {
-                if (linked(links.droprubbish)) {
-                    droprubbishfish();
-                } else {
-                    tofront(*this);
-                    finishmessage("Finished fishing!");
-                    logadd("Stopped fishing because inventory full!");
-                    Timer1.setEnabled(false);
-                    shouldstop();
-                    return StepEnd::End;
-                }
-            }
-        }
+    switch (countout(*this)) {
+        case CountOut::Stopped: return StepEnd::End;
+        case CountOut::Full:
+            if (!linked(links.droprubbish))
+                return endfull(*this, "Finished fishing!", "Stopped fishing because inventory full!");
+            droprubbishfish();
+            break;
+        case CountOut::GoOn: break;
     }
 
     currenttarget = 0;
@@ -195,11 +203,7 @@ StepEnd TRune::stepfishing() {
     if (justleftclick->isChecked()) mouseclick(target(0).X, target(0).Y);
     else clickrightfishtype();
 
-    if (bedrunon() && linked(links.istootired)) {
-        links.dobedrun();
-        if (shouldstop()) return StepEnd::End;
-    }
-    return StepEnd::Done;
+    return bedrunwhentired(*this);
 }
 
 // ---- mode 5: clay softening ----

@@ -95,15 +95,7 @@ TSettings::TSettings(QWidget* parent) : QDialog(parent) {
     connect(sndplay, &QPushButton::clicked, this, [this] { sndplayClick(); });
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    const struct {
-        TImage* image;
-        const char* name;
-    } pictures[] = {
-        {&fish, "fish"},         {&rocks, "rocks"},       {&topleftofrunescape, "topleftofrunescape"},
-        {&xptopleft, "xptopleft"}, {&bonetext, "bonetext"}, {&bonepic, "bonepic"},
-        {&treetext, "treetext"},
-    };
-    for (const auto& p : pictures) loadtemplate(*p.image, p.name);
+    for (const auto& [name, picture] : pictures()) loadtemplate(*picture, name);
 
     // The engine reads these pictures from here once the form exists; until
     // then (and after it is gone) it keeps its own copies.
@@ -114,18 +106,20 @@ TSettings::~TSettings() {
     links.settingsimage = nullptr;
 }
 
+std::array<std::pair<const char*, TImage*>, 7> TSettings::pictures() {
+    return {{{"fish", &fish},
+             {"rocks", &rocks},
+             {"topleftofrunescape", &topleftofrunescape},
+             {"xptopleft", &xptopleft},
+             {"bonetext", &bonetext},
+             {"bonepic", &bonepic},
+             {"treetext", &treetext}}};
+}
+
 TImage* TSettings::image(const std::string& name) {
     const QString wanted = QString::fromStdString(name);
-    const struct {
-        TImage* image;
-        const char* name;
-    } pictures[] = {
-        {&fish, "fish"},         {&rocks, "rocks"},       {&topleftofrunescape, "topleftofrunescape"},
-        {&xptopleft, "xptopleft"}, {&bonetext, "bonetext"}, {&bonepic, "bonepic"},
-        {&treetext, "treetext"},
-    };
-    for (const auto& p : pictures)
-        if (wanted.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0) return p.image;
+    for (const auto& [name, picture] : pictures())
+        if (wanted.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return picture;
     return nullptr;
 }
 

@@ -4,6 +4,9 @@
 // alarm.
 #pragma once
 
+#include <array>
+#include <utility>
+
 #include <QDialog>
 #include <cstdint>
 #include <string>
@@ -46,6 +49,8 @@ public:
     // A template picture by its component name (case ignored); null when the
     // form has none of that name.
     TImage* image(const std::string& name);
+    // Each template picture with its name.
+    std::array<std::pair<const char*, TImage*>, 7> pictures();
 };
 
 inline TSettings* Settings = nullptr;
