@@ -75,7 +75,8 @@ X11Input::X11Input(Connection& connection) : connection_(connection), display_(c
 
 void X11Input::onEvent(XEvent& event) {
     if (event.type == MappingNotify) {
-        if (event.xmapping.request != MappingPointer) XRefreshKeyboardMapping(&event.xmapping);
+        if (event.xmapping.request == MappingPointer) pointerMapKnown_ = false;
+        else XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
     if (event.type != GenericEvent || event.xcookie.extension != xinputOpcode_ || event.xcookie.data == nullptr) return;
@@ -154,19 +155,27 @@ void X11Input::sendKey(KeyCode wanted, bool down) {
     }
 }
 
-std::vector<unsigned char> X11Input::pointerMapping() {
-    std::vector<unsigned char> map(256, 0);
-    if (!connection_.alive()) return {};
+const std::vector<unsigned char>& X11Input::pointerMapping() {
+    // Buttons are polled in every wait: asking the server for the mapping each
+    // time would double the round trips. Every client hears of a change.
+    connection_.drainEvents();
+    if (pointerMapKnown_) return pointerMap_;
+    pointerMap_.assign(256, 0);
+    if (!connection_.alive()) {
+        pointerMap_.clear();
+        return pointerMap_;
+    }
     ErrorTrap trap(display_);
-    const int count = XGetPointerMapping(display_, map.data(), static_cast<int>(map.size()));
-    map.resize(static_cast<std::size_t>(std::max(count, 0)));
-    return map;
+    const int count = XGetPointerMapping(display_, pointerMap_.data(), static_cast<int>(pointerMap_.size()));
+    pointerMap_.resize(static_cast<std::size_t>(std::max(count, 0)));
+    pointerMapKnown_ = count > 0;
+    return pointerMap_;
 }
 
 bool X11Input::buttonHeld(MouseButton physical) {
-    // Polled in every wait: also keeps the event queue short between key queries.
-    connection_.drainEvents();
-    const std::vector<unsigned char> map = pointerMapping();
+    // Polled in every wait; the mapping's look-up also keeps the event queue
+    // short between key queries.
+    const std::vector<unsigned char>& map = pointerMapping();
     const unsigned index = physicalNumber(physical) - 1;
     if (index >= map.size()) return false;
     // The pointer reports logical buttons; the mapping says which one the
@@ -184,7 +193,7 @@ bool X11Input::buttonHeld(MouseButton physical) {
 }
 
 bool X11Input::buttonsSwapped() {
-    const std::vector<unsigned char> map = pointerMapping();
+    const std::vector<unsigned char>& map = pointerMapping();
     return map.size() >= 3 && map[0] == 3 && map[2] == 1;
 }
 
