@@ -163,14 +163,15 @@ void TRune::buildfirsttab() {
 
     // Fighting: style, custom area, camera turning.
     AutoTrainpanel = makepanel(sheet, "AutoTrainpanel");
-    controlled = make<QRadioButton>(AutoTrainpanel, "controlled", "Controlled (+1 of each)", 0, 0, kPanelWidth, 18);
-    Aggressive = make<QRadioButton>(AutoTrainpanel, "Aggressive", "Aggressive (+3 strength)", 0, 18, kPanelWidth, 18);
-    Accurate = make<QRadioButton>(AutoTrainpanel, "Accurate", "Accurate (+3 attack)", 0, 36, kPanelWidth, 18);
-    Defensive = make<QRadioButton>(AutoTrainpanel, "Defensive", "Defensive (+3 defence)", 0, 54, kPanelWidth, 18);
+    // Six rows above the status line: 17 pixels each.
+    controlled = make<QRadioButton>(AutoTrainpanel, "controlled", "Controlled (+1 of each)", 0, 0, kPanelWidth, 17);
+    Aggressive = make<QRadioButton>(AutoTrainpanel, "Aggressive", "Aggressive (+3 strength)", 0, 17, kPanelWidth, 17);
+    Accurate = make<QRadioButton>(AutoTrainpanel, "Accurate", "Accurate (+3 attack)", 0, 34, kPanelWidth, 17);
+    Defensive = make<QRadioButton>(AutoTrainpanel, "Defensive", "Defensive (+3 defence)", 0, 51, kPanelWidth, 17);
     controlled->setChecked(true);
-    chkUseCustom = make<QCheckBox>(AutoTrainpanel, "chkUseCustom", "Use Custom Area", 0, 74, 150, 18);
-    autotrainareabtn = make<QPushButton>(AutoTrainpanel, "autotrainareabtn", "...", 152, 72, 32, 20);
-    autorotatecheck = make<QCheckBox>(AutoTrainpanel, "autorotatecheck", "Use AutoRotate", 0, 92, kPanelWidth, 18);
+    chkUseCustom = make<QCheckBox>(AutoTrainpanel, "chkUseCustom", "Use Custom Area", 0, 68, 150, 17);
+    autotrainareabtn = make<QPushButton>(AutoTrainpanel, "autotrainareabtn", "...", 152, 67, 32, 19);
+    autorotatecheck = make<QCheckBox>(AutoTrainpanel, "autorotatecheck", "Use AutoRotate", 0, 86, kPanelWidth, 17);
 
     // Bone collecting: picture and set-up.
     BoneCollectorpanel = makepanel(sheet, "BoneCollectorpanel");
