@@ -87,7 +87,9 @@ TEST_F(SearchTest, HoverTextsAreFoundInTheStripAndDecoysOffByNineAreNot) {
         EXPECT_FALSE(find(c.picture, {0, 0, 208, 18})) << "before the hover delay";
         rest();
         EXPECT_EQ(find(c.picture, {0, 0, 208, 18}, &found), c.found);
-        if (c.found) EXPECT_EQ((Point{found.left, found.top}), (Point{2, 3}));
+        if (c.found) {
+            EXPECT_EQ((Point{found.left, found.top}), (Point{2, 3}));
+        }
         // The two-template strip too, and nowhere once the cursor has left.
         EXPECT_EQ(find(c.picture, {0, 0, 170, 18}), c.found);
         moveTo({100, 100});
