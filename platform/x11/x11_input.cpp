@@ -62,6 +62,8 @@ X11Input::X11Input(Connection& connection) : connection_(connection), display_(c
             unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
             XISetMask(bits, XI_RawKeyPress);
             XISetMask(bits, XI_RawKeyRelease);
+            XISetMask(bits, XI_RawButtonPress);
+            XISetMask(bits, XI_RawButtonRelease);
             XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
             ErrorTrap trap(display_);
             XISelectEvents(display_, connection_.root(), &mask, 1);
@@ -80,6 +82,10 @@ void X11Input::onEvent(XEvent& event) {
         return;
     }
     if (event.type != GenericEvent || event.xcookie.extension != xinputOpcode_ || event.xcookie.data == nullptr) return;
+    if (event.xcookie.evtype == XI_RawButtonPress || event.xcookie.evtype == XI_RawButtonRelease) {
+        buttonsChanged_ = true;
+        return;
+    }
     if (event.xcookie.evtype == XI_RawKeyPress) {
         const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
         if (raw->detail >= 0 && raw->detail < static_cast<int>(pressedSince_.size())) pressedSince_[raw->detail] = true;
@@ -110,6 +116,8 @@ void X11Input::setCursorPos(int x, int y) {
 }
 
 namespace {
+constexpr std::chrono::milliseconds kButtonMaskLife{100};
+
 unsigned physicalNumber(MouseButton button) {
     switch (button) {
         case MouseButton::Left: return 1;
@@ -122,6 +130,7 @@ unsigned physicalNumber(MouseButton button) {
 
 void X11Input::sendButton(MouseButton physical, bool down) {
     sendSynchronously([&] { XTestFakeButtonEvent(display_, physicalNumber(physical), down ? True : False, CurrentTime); });
+    buttonsChanged_ = true;
 }
 
 void X11Input::sendKey(KeyCode wanted, bool down) {
@@ -182,14 +191,30 @@ bool X11Input::buttonHeld(MouseButton physical) {
     // physical button has become.
     const unsigned logical = map[index];
     if (logical < 1 || logical > 5) return false;
+    const std::optional<unsigned> mask = currentButtonMask();
+    return mask && (*mask & (Button1Mask << (logical - 1))) != 0;
+}
+
+std::optional<unsigned> X11Input::currentButtonMask() {
+    // Waits poll the buttons every millisecond. Every press and release also
+    // arrives as a raw event, so while none has come the last answer stands;
+    // it is asked again at least every kButtonMaskLife, in case one was lost.
+    const auto now = std::chrono::steady_clock::now();
+    if (rawKeys_ && buttonMaskKnown_ && !buttonsChanged_ && now - buttonMaskTime_ < kButtonMaskLife) return buttonMask_;
+    buttonsChanged_ = false;
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned mask = 0;
     ErrorTrap trap(display_);
     if (!XQueryPointer(display_, connection_.root(), &root, &child, &rootX, &rootY, &winX, &winY, &mask) &&
-        trap.failedSoFar())
-        return false;
-    return (mask & (Button1Mask << (logical - 1))) != 0;
+        trap.failedSoFar()) {
+        buttonMaskKnown_ = false;
+        return std::nullopt;
+    }
+    buttonMask_ = mask;
+    buttonMaskKnown_ = true;
+    buttonMaskTime_ = now;
+    return mask;
 }
 
 bool X11Input::buttonsSwapped() {

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/x11/x11_connection.h"
@@ -99,6 +100,26 @@ TEST_F(X11InputTest, SwappedButtonsFollowThePointerMapping) {
     mapping.restore();
     EXPECT_FALSE(input().buttonsSwapped());
     clickAndExpect(MouseButton::Left, 1, 520, 370);
+}
+
+// The user's own hand (another client's events here): waits poll the
+// buttons every millisecond, and every press and release must show at once,
+// also right after a poll that found the button up.
+TEST_F(X11InputTest, ButtonsPressedElsewhereAreSeenAtOnce) {
+    PointerMappingGuard mapping(display.get());
+    mapping.restore();
+    for (const auto& [physical, x11Button] :
+         {std::pair{MouseButton::Right, 3u}, std::pair{MouseButton::Left, 1u}, std::pair{MouseButton::Right, 3u}}) {
+        SCOPED_TRACE(testing::Message() << "X button " << x11Button);
+        EXPECT_FALSE(input().buttonHeld(physical));
+        XTestFakeButtonEvent(display.get(), x11Button, True, CurrentTime);
+        XSync(display.get(), False);
+        EXPECT_TRUE(input().buttonHeld(physical));
+        EXPECT_TRUE(input().buttonHeld(physical));
+        XTestFakeButtonEvent(display.get(), x11Button, False, CurrentTime);
+        XSync(display.get(), False);
+        EXPECT_FALSE(input().buttonHeld(physical));
+    }
 }
 
 TEST_F(X11InputTest, KeyTapBetweenTwoQueriesIsSeenOnce) {
