@@ -77,9 +77,6 @@ void greetNewVersion() {
 
 void createPermanentForms(const std::function<void(const std::string&)>& created) {
     createForm(Rune, "Rune", created);
-    // The main window's creation writes the help pages; until it does so itself,
-    // they are written here, right after it, as its creation would.
-    if (Rune != nullptr && helpfiles::helpFile() == helpfiles::kContentsPage) helpfiles::extracthelp();
     createForm(runepos, "runepos", created);
     createForm(autosmithform, "autosmithform", created);
     createForm(AutoCraft, "AutoCraft", created);
