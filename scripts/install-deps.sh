@@ -2,9 +2,9 @@
 # Installs what building (and, with "test", testing) needs on Debian 12.
 set -euo pipefail
 want=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libx11-dev libxext-dev libxtst-dev libxi-dev
-      libcurl4-openssl-dev libc-ares-dev libsodium-dev libjpeg-dev libasound2-dev)
+      libcurl4-openssl-dev libc-ares-dev libsodium-dev libjpeg-dev libasound2-dev qt6-webengine-dev ccache)
 if [[ "${1:-}" == "test" ]]; then
-    want+=(libgtest-dev libgmock-dev libbenchmark-dev libopencv-dev xvfb x11-utils xauth)
+    want+=(libgtest-dev libgmock-dev libbenchmark-dev libopencv-dev xvfb x11-utils xauth clang libclang-rt-14-dev python3)
 else
     want+=(qt6-qpa-plugins)
 fi
