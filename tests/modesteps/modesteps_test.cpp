@@ -173,7 +173,7 @@ const Case kCases[] = {
      }},
     {"mining_nowalkruns",
      [](const Outcome& o) {
-         // Neither run exists: the inventory check runs every tenth step instead.
+         // No bank run and no bed run: the inventory check runs every tenth step.
          EXPECT_EQ(o.count("log", "[9:00] Checking if inventory full"), 3);
          EXPECT_TRUE(o.of("note").empty());
      }},
