@@ -104,6 +104,11 @@ struct SiteCase {
 std::vector<SiteCase> siteCases() {
     return {
         {"swvarrock", "tin", 30, 6, runlog({"Avoided object at 431, 182 with correction -1, 1"}, "rock")},
+        {"barbvillage", "tin", 30, 6, runlog({}, "rock")},
+        {"sevarrock", "tin", 30, 4, runlog({}, "rock")},
+        {"rimmington", "tin", 30, 6, runlog({}, "rock")},
+        {"karamja", "shrimp", 30, 6, runlog({}, "fish")},
+        {"portsarim", "shrimp", 30, 10, runlog({}, "fish")},
     };
 }
 
