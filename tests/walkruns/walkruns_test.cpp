@@ -57,13 +57,14 @@ struct Outcome {
             if (e.time_ms > t_ms) ++n;
         return n;
     }
-    // The program's cursor moves onto a game-view point after a time.
+    // The program's cursor moves onto a game-view point ((-1, -1): anywhere) after a time.
     int movesTo(platform::Point view, std::int64_t after_ms) const {
         const platform::Point o = run.origin();
+        const bool anywhere = view.x == -1 && view.y == -1;
         int n = 0;
         for (const platform::InputEvent& e : run.desktop().syntheticEvents())
-            if (e.time_ms > after_ms && e.kind == platform::InputEvent::Kind::Move && e.x == o.x + view.x &&
-                e.y == o.y + view.y)
+            if (e.time_ms > after_ms && e.kind == platform::InputEvent::Kind::Move &&
+                (anywhere || (e.x == o.x + view.x && e.y == o.y + view.y)))
                 ++n;
         return n;
     }
@@ -165,5 +166,87 @@ TEST_P(SiteScenario, BanksAndWalksBackToTheRecordedSpot) {
 
 INSTANTIATE_TEST_SUITE_P(Sites, SiteScenario, ::testing::ValuesIn(siteCases()),
                          [](const ::testing::TestParamInfo<SiteCase>& info) { return std::string(info.param.name); });
+
+// The runs that do not end at home: a stop in a leg, a busy banker, no banker
+// at all, an inventory that is not full.
+struct OtherCase {
+    const char* name;
+    std::function<void(const Outcome&)> check;
+};
+
+bool startsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+const OtherCase kOtherCases[] = {
+    {"stop_in_leg",
+     [](const Outcome& o) {
+         // Held during the first leg's wait: the next round sees it, and nothing
+         // goes to the game after the hold.
+         const std::int64_t held = o.firstTime("user", "user right down");
+         ASSERT_GT(held, 0);
+         EXPECT_EQ(o.inputAfter(held), 0);
+         EXPECT_EQ(o.count("status", "Clicking Wall"), 1);
+         EXPECT_GE(o.count("log", "[9:00] Action stopped"), 1);
+         for (const std::string& l : o.logs()) EXPECT_NE(l, "Bank Run - Finding banker");
+         EXPECT_GT(o.run.game().player().y, 200);  // far from the bank
+     }},
+    {"busy_banker",
+     [](const Outcome& o) {
+         // The busy answer sends the search round again; the second talk opens the bank.
+         EXPECT_EQ(o.count("game", "talks to banker"), 2);
+         EXPECT_EQ(o.count("game", "banker is busy"), 1);
+         // (The extra search draws other random numbers: the correction differs.)
+         EXPECT_EQ(firstrun(o.logs()), runlog({"Avoided object at 431, 182 with correction 1, -1"}, "rock"));
+         EXPECT_EQ(o.run.game().banked("tin"), 30);
+     }},
+    {"no_banker",
+     [](const Outcome& o) {
+         // Only the decoy's black pixels: it is probed, never clicked, until the
+         // user's hold ends the run with no deposit, no closing, no walk home.
+         const std::int64_t searching = o.firstTime("status", "Finding banker..");
+         const std::int64_t held = o.firstTime("user", "user right down");
+         ASSERT_GT(searching, 0);
+         ASSERT_GT(held, searching + 10000);
+         EXPECT_GT(o.movesTo({-1, -1}, searching), 10);  // probes, many of them
+         EXPECT_EQ(o.inputAfter(held), 0);
+         EXPECT_EQ(o.count("game", "talks to man"), 0);
+         EXPECT_EQ(o.count("game", "click man"), 0);
+         for (const std::string& l : o.logs()) {
+             EXPECT_NE(l, "Bank Run - Could not find ore!");
+             EXPECT_NE(l, "Bank Run - Going back");
+         }
+         EXPECT_TRUE(o.run.game().world()->onBank(o.run.game().player()));
+     }},
+    {"not_full",
+     [](const Outcome& o) {
+         // The check alone: inventory icon, last slot a second later, the corner
+         // a second after that, 200 ms of rest, and the mining goes on.
+         for (const std::string& l : o.logs()) EXPECT_FALSE(startsWith(l, "Bank Run")) << l;
+         std::vector<std::int64_t> at;
+         for (const platform::Point p : {platform::Point{495, 20}, platform::Point{480, 225}, platform::Point{20, 20}})
+             for (const platform::InputEvent& e : o.run.desktop().syntheticEvents())
+                 if (e.kind == platform::InputEvent::Kind::Move && e.x == o.run.origin().x + p.x &&
+                     e.y == o.run.origin().y + p.y) {
+                     at.push_back(e.time_ms);
+                     break;
+                 }
+         ASSERT_EQ(at.size(), 3u);
+         EXPECT_EQ(at[1] - at[0], 1000);
+         EXPECT_EQ(at[2] - at[1], 1000);
+         EXPECT_GT(o.count("game", "gives tin"), 2);
+         EXPECT_FALSE(o.run.game().hasWorld() && o.run.game().player() != o.run.game().world()->start());
+     }},
+};
+
+class OtherScenario : public WalkScenario, public ::testing::WithParamInterface<OtherCase> {};
+
+TEST_P(OtherScenario, TraceAndBehaviour) {
+    const OtherCase& c = GetParam();
+    std::string trace;
+    auto run = runScenario(c.name, trace);
+    c.check(Outcome{*run, run->trace().lines()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, OtherScenario, ::testing::ValuesIn(kOtherCases),
+                         [](const ::testing::TestParamInfo<OtherCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
