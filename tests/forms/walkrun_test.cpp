@@ -1,7 +1,9 @@
 // The walking runs' small operations on a painted desktop: nearness, the click
 // correction beside walls and object crosses, the player's recording beside
 // the landmark, the bank window's item moves and closing, the banker's text.
+#include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -235,6 +237,38 @@ TEST_F(WalkRunTest, BankerTextMovesTheCursorOnlyForAPointWithBothCoordinates) {
         findbankertext(bankrun->banker, c.point);
         EXPECT_EQ(desktop->syntheticEvents().size(), c.moves ? 1u : 0u) << c.point.x << "," << c.point.y;
     }
+}
+
+TEST_F(WalkRunTest, TheTestButtonsRecordAndShowWhereTheWalkHomeAims) {
+    choose(mode::Rockpick, 2, 0);
+    const Point patch{kMinimap.left + 30, kMinimap.top + 20};
+    paint(bankrun->sevarrockgroundmat, patch);
+    paint(bankrun->player, {patch.x + 70, patch.y + 65});
+    bankrun->Button10->click();  // "record"
+    // The blotchy patch matches by percentage a pixel off too; the leftmost place wins.
+    const Point found{bankrun->landmarkpos.x + gamex, bankrun->landmarkpos.y + gamey};
+    EXPECT_LE(std::abs(found.x - patch.x), 1);
+    EXPECT_LE(std::abs(found.y - patch.y), 1);
+    const Point offset{patch.x + 70 - found.x, patch.y + 65 - found.y};
+    EXPECT_EQ(bankrun->playeroffset, offset);
+    bankrun->playeroffset = {};
+    bankrun->Button8->click();
+    EXPECT_EQ(bankrun->playeroffset, offset);
+    EXPECT_FALSE(bankrun->Button8->isVisible() || bankrun->Button9->isVisible() || bankrun->Button10->isVisible() ||
+                 bankrun->Panel1->isVisible());
+
+    // Button9: a blue spot over the recorded place until the secondary button.
+    QRect spot;
+    const std::int64_t start = desktop->nowMs();
+    desktop->at(start + 300, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->size() == QSize(4, 4)) spot = w->geometry();
+    });
+    desktop->at(start + 500, [this] { desktop->userButton(platform::MouseButton::Right, true); });
+    bankrun->Button9->click();
+    EXPECT_EQ(spot, QRect(patch.x + 70, patch.y + 65, 4, 4));
+    EXPECT_EQ(presses(), 0);
+    EXPECT_LE(desktop->nowMs() - start, 600);
 }
 
 TEST_F(WalkRunTest, WalkHomeWithNoLandmarkEverChosenReturnsWithALine) {
