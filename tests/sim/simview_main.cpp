@@ -22,13 +22,18 @@ int main(int argc, char** argv) {
     sim::PictureBook pictures;
     pictures.loadFolder(sim::PictureBook::defaultFolder());
     sim::Game game(pictures);
-    sim::GameObject rock;
-    rock.name = "rock";
-    rock.kind = "rock";
-    rock.behaviour = sim::Behaviour::Gather;
-    rock.area = {240, 150, 262, 166};
-    rock.colour = platform::rgb(96, 80, 60);
-    rock.hover = {"text:Mine Rock"};
+    auto figure = [](const char* name, sim::Behaviour behaviour, platform::Rect area, platform::Colour colour,
+                     const char* hover) {
+        sim::GameObject o;
+        o.name = o.kind = name;
+        o.behaviour = behaviour;
+        o.area = area;
+        o.colour = colour;
+        o.hover = {hover};
+        return o;
+    };
+    sim::GameObject rock = figure("rock", sim::Behaviour::Gather, {240, 150, 262, 166}, platform::rgb(96, 80, 60),
+                                  "text:Mine Rock");
     rock.gives = "tin";
     rock.action_ms = 1500;
     game.addObject(rock);
@@ -43,13 +48,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         game.object("rock")->where = "start";
-        sim::GameObject banker;
-        banker.name = "banker";
-        banker.kind = "banker";
-        banker.behaviour = sim::Behaviour::Banker;
-        banker.area = {150, 110, 162, 136};
-        banker.colour = platform::rgb(0, 0, 0);
-        banker.hover = {"banker"};
+        sim::GameObject banker =
+            figure("banker", sim::Behaviour::Banker, {150, 110, 162, 136}, platform::rgb(0, 0, 0), "banker");
         banker.where = "bank";
         game.addObject(banker);
     }

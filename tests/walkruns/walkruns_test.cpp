@@ -15,23 +15,16 @@
 #include "platform/virtual/virtual_desktop.h"
 #include "sim/game.h"
 #include "sim/scenario.h"
+#include "sim/scenariooutcome.h"
 #include "sim/trace.h"
 
 namespace {
 
 using Line = sim::Trace::Line;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using sim::readFile;
 
-struct Outcome {
-    sim::ScenarioRun& run;
-    std::vector<Line> lines;
-
+struct Outcome : sim::ScenarioOutcome {
     // The log lines without their time stamp ("[9:01] ").
     std::vector<std::string> logs() const {
         std::vector<std::string> out;
@@ -142,7 +135,7 @@ TEST_P(SiteScenario, BanksAndWalksBackToTheRecordedSpot) {
     const SiteCase& c = GetParam();
     std::string trace;
     auto run = runScenario(c.name, trace);
-    const Outcome o{*run, run->trace().lines()};
+    const Outcome o{{*run, run->trace().lines()}};
     const sim::Game& game = run->game();
 
     EXPECT_EQ(firstrun(o.logs()), c.log);
@@ -243,7 +236,7 @@ TEST_P(OtherScenario, TraceAndBehaviour) {
     const OtherCase& c = GetParam();
     std::string trace;
     auto run = runScenario(c.name, trace);
-    c.check(Outcome{*run, run->trace().lines()});
+    c.check(Outcome{{*run, run->trace().lines()}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, OtherScenario, ::testing::ValuesIn(kOtherCases),
