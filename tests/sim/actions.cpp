@@ -7,6 +7,7 @@
 #include "roadscenarios/taskactions.h"
 #include "sim/modeactions.h"
 #include "sim/probesettings.h"
+#include "sim/roadmapactions.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -30,6 +31,7 @@ ActionRegistry& ActionRegistry::actions() {
         registerStandardActions(r);
         road::registerTaskActions(r);
         registerModeActions(r);
+        registerRoadmapActions(r);
         return r;
     }();
     return registry;

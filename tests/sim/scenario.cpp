@@ -7,6 +7,7 @@
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "runs/bankrununit.h"
+#include "runs/roadmapunit.h"
 #include "runs/bonecollectorunit.h"
 #include "services/settingsunit.h"
 #include "sim/game.h"
@@ -121,12 +122,15 @@ struct ScenarioRun::PermanentForms {
     Tbonecollector bonecollectorform;
     Tbankrun bankrunform;
     TSettings settingsform;
+    TRoadmapform roadmapform;
     PermanentForms() {
         bonecollector = &bonecollectorform;
         bankrun = &bankrunform;
         Settings = &settingsform;
+        Roadmapform = &roadmapform;
     }
     ~PermanentForms() {
+        Roadmapform = nullptr;
         Settings = nullptr;
         bankrun = nullptr;
         bonecollector = nullptr;
