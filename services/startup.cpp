@@ -25,6 +25,7 @@
 #include "services/splashunit.h"
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
+#include "services/storedsettings.h"
 
 namespace startup {
 
@@ -114,6 +115,7 @@ bool startNormalRun(CommandWord word) {
     splashscreen = new Tsplashscreen();
     splashscreen->showAndPaint();
     if (word == CommandWord::NewVersion) greetNewVersion();
+    storedsettings::linkToMainWindow();
     createPermanentForms();
     // The splash stays up and the program does not answer meanwhile.
     platform::clock().block(kSplashHold_ms);
