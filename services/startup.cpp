@@ -19,6 +19,7 @@
 #include "runs/staythereunit.h"
 #include "services/crashreport.h"
 #include "services/helpfiles.h"
+#include "services/menus.h"
 #include "services/picviewunit.h"
 #include "services/screenshotunit.h"
 #include "services/settingsunit.h"
@@ -123,6 +124,7 @@ bool startNormalRun(CommandWord word) {
     delete splashscreen;
     splashscreen = nullptr;
     if (Rune == nullptr) return false;
+    menus::bindMainWindow(*Rune);
     Rune->show();
     return true;
 }
