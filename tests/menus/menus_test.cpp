@@ -177,12 +177,10 @@ TEST_F(MenusTest, WithTheSiteDownTheFallbacksAreOpenedAfterTheMessage) {
     rune->DiscussionForums1->trigger();
     EXPECT_EQ(server.hits("/addrv2.inf"), 2);
     EXPECT_EQ(messages().size(), 2u);
-    EXPECT_EQ(opened().back(), menus::FallbackForum);
-
     rune->GrindoletWebsite1->trigger();
-    EXPECT_EQ(opened().back(), menus::FallbackWebsite);
     rune->Emailme1->trigger();
-    EXPECT_EQ(opened().back(), "mailto:" + menus::FallbackContactMail);
+    EXPECT_EQ(opened(), (std::vector<std::string>{menus::FallbackForum, menus::FallbackForum, menus::FallbackWebsite,
+                                                  "mailto:" + menus::FallbackContactMail}));
 
     // Without a fallback, only the message: an empty address is not opened.
     const std::size_t before = opened().size();
