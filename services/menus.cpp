@@ -41,8 +41,13 @@ namespace menus {
 
 namespace {
 
+// A form without any control of its own is a stand-in for one not built yet.
+bool formReady(const QWidget* form) {
+    return form != nullptr && !form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+}
+
 void showForm(QWidget* form) {
-    if (form == nullptr) return;
+    if (!formReady(form)) return;
     form->show();
     form->raise();
     form->activateWindow();
@@ -306,8 +311,11 @@ void updateAvailability(TRune& rune) {
     rune.Newslettersignupleave1->setEnabled(static_cast<bool>(formlinks.shownewsletter));
     rune.Button12->setEnabled(static_cast<bool>(formlinks.showscreenviewer));
     rune.screenshotmode->setEnabled(static_cast<bool>(formlinks.showscreenshottoolbar));
-    rune.StayThereSettings1->setEnabled(Staytheresetup != nullptr);
-    rune.RoadmapAutoWalk1->setEnabled(Roadmapform != nullptr);
+    rune.Settings1->setEnabled(formReady(Settings));
+    rune.BankrunandBedrunsettings1->setEnabled(formReady(bankrun));
+    rune.BoneCollectorSettings1->setEnabled(formReady(bonecollector));
+    rune.StayThereSettings1->setEnabled(formReady(Staytheresetup));
+    rune.RoadmapAutoWalk1->setEnabled(formReady(Roadmapform));
 }
 
 void bindMainWindow(TRune& rune) {

@@ -49,7 +49,7 @@ inline FormLinks formlinks;
 // Connects every menu entry and button of the main window handled here, and
 // the main window's advert refresh.
 void bindMainWindow(TRune& rune);
-// Enables the entries whose forms exist.
+// Enables the entries whose forms exist (a form without controls is not built yet).
 void updateAvailability(TRune& rune);
 
 // ---- the handlers ----

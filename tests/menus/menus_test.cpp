@@ -137,10 +137,14 @@ TEST_F(MenusTest, OptionEntriesShowTheirForms) {
     };
     for (const auto& [action, form] : cases) {
         SCOPED_TRACE(action->text().toStdString());
+        // A stand-in form without controls is not offered.
+        const bool built = !form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+        EXPECT_EQ(action->isEnabled(), built);
         EXPECT_FALSE(form->isVisible());
         action->trigger();
-        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->isVisible(), built);
     }
+    EXPECT_TRUE(rune->BankrunandBedrunsettings1->isEnabled());
 }
 
 TEST_F(MenusTest, ExitClosesTheMainWindow) {
