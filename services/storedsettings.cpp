@@ -106,31 +106,23 @@ struct Row {
     std::function<void()> whenMissing;
 };
 
-Row slider(const char* value, FormOf form, const char* name) {
+// A slider or spin box: the control keeps the number to its range.
+template <typename W>
+Row numeric(const char* value, FormOf form, const char* name) {
     return {value,
             [=](const QVariant& v, QSettings&) {
-                auto* s = control<QSlider>(form, name);
-                if (auto n = asDword(v); s && n) s->setValue(*n);  // the slider keeps to its range
+                auto* w = control<W>(form, name);
+                if (auto n = asDword(v); w && n) w->setValue(*n);
             },
             [=] {
-                auto* s = control<QSlider>(form, name);
-                return s ? QVariant(s->value()) : QVariant();
+                auto* w = control<W>(form, name);
+                return w ? QVariant(w->value()) : QVariant();
             },
             {}, {}};
 }
 
-Row spin(const char* value, FormOf form, const char* name) {
-    return {value,
-            [=](const QVariant& v, QSettings&) {
-                auto* s = control<QSpinBox>(form, name);
-                if (auto n = asDword(v); s && n) s->setValue(*n);
-            },
-            [=] {
-                auto* s = control<QSpinBox>(form, name);
-                return s ? QVariant(s->value()) : QVariant();
-            },
-            {}, {}};
-}
+Row slider(const char* value, FormOf form, const char* name) { return numeric<QSlider>(value, form, name); }
+Row spin(const char* value, FormOf form, const char* name) { return numeric<QSpinBox>(value, form, name); }
 
 Row check(const char* value, FormOf form, const char* name) {
     return {value,
@@ -374,6 +366,12 @@ const char* const kWriteOrder[] = {
     "PositionFix", "MinuteTimer", "MinuteTimerMins", "MinuteTimerSecs", "LastAdDate", "AD", "InfoDownload",
     "RelogonMultiRock", "ShowLog"};
 
+// Every character exclusive-ored with the older form's key byte (its own inverse).
+QString flipped(QString text) {
+    for (QChar& c : text) c = QChar(static_cast<char16_t>(c.unicode() ^ kOldScrambleKey));
+    return text;
+}
+
 QSettings openFile() { return QSettings(QString::fromStdString(settingsFile()), QSettings::IniFormat); }
 
 }  // namespace
@@ -448,16 +446,10 @@ std::string unscramblelogin(const QVariant& stored) {
     }
     const QString plain = stored.toString();
     if (!plain.startsWith('!')) return plain.toStdString();
-    QString text = plain.mid(1);
-    for (QChar& c : text) c = QChar(static_cast<char16_t>(c.unicode() ^ kOldScrambleKey));
-    return text.toStdString();
+    return flipped(plain.mid(1)).toStdString();
 }
 
-std::string oldscramble(const std::string& text) {
-    QString scrambled = QString::fromStdString(text);
-    for (QChar& c : scrambled) c = QChar(static_cast<char16_t>(c.unicode() ^ kOldScrambleKey));
-    return ("!" + scrambled).toStdString();
-}
+std::string oldscramble(const std::string& text) { return ("!" + flipped(QString::fromStdString(text))).toStdString(); }
 
 std::vector<std::string> readOrder() {
     std::vector<std::string> names;

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "engine/runeunit.h"
+#include "forms/forms_fixture.h"
 #include "platform/paths.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "runs/bankrununit.h"
@@ -53,25 +54,14 @@ std::string listFile(const std::vector<std::pair<int, std::string>>& entries) {
 
 }  // namespace
 
-class MenusTest : public ::testing::Test {
+class MenusTest : public FormsTest {
 protected:
     void SetUp() override {
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        FormsTest::SetUp();
         platform::setProgramDir(folder.path().toStdString());
-        resetModuleState();
-        links = EngineLinks{};
         menus::formlinks = {};
         releaseSiteAddresses();
         SiteListAddress = server.url("/addrv2.inf");
-        rune = std::make_unique<TRune>();
-        bankrunform = std::make_unique<Tbankrun>();
-        bankrun = bankrunform.get();
-        bonecollectorform = std::make_unique<Tbonecollector>();
-        bonecollector = bonecollectorform.get();
-        settingsform = std::make_unique<TSettings>();
-        Settings = settingsform.get();
         staythereform = std::make_unique<TStaytheresetup>();
         Staytheresetup = staythereform.get();
         roadmapform = std::make_unique<TRoadmapform>();
@@ -82,21 +72,13 @@ protected:
         delete aboutform;
         Roadmapform = nullptr;
         Staytheresetup = nullptr;
-        Settings = nullptr;
-        bonecollector = nullptr;
-        bankrun = nullptr;
         roadmapform.reset();
         staythereform.reset();
-        settingsform.reset();
-        bonecollectorform.reset();
-        bankrunform.reset();
-        rune.reset();
-        links = EngineLinks{};
         menus::formlinks = {};
         releaseSiteAddresses();
         releaseVersionInfo();
         platform::setProgramDir("");
-        platform::install(nullptr);
+        FormsTest::TearDown();
     }
 
     std::vector<std::string> opened() const {
@@ -118,11 +100,6 @@ protected:
 
     testsupport::HttpServer server;
     QTemporaryDir folder;
-    platform::VirtualDesktop* desktop = nullptr;
-    std::unique_ptr<TRune> rune;
-    std::unique_ptr<Tbankrun> bankrunform;
-    std::unique_ptr<Tbonecollector> bonecollectorform;
-    std::unique_ptr<TSettings> settingsform;
     std::unique_ptr<TStaytheresetup> staythereform;
     std::unique_ptr<TRoadmapform> roadmapform;
 };

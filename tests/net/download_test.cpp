@@ -18,6 +18,15 @@ std::string body(std::size_t bytes) {
     return text;
 }
 
+Reply slowReply(std::size_t bytes, std::size_t chunk_bytes, int chunk_delay_ms) {
+    Reply reply;
+    reply.body = body(bytes);
+    reply.fault = Fault::Slow;
+    reply.chunk_bytes = chunk_bytes;
+    reply.chunk_delay_ms = chunk_delay_ms;
+    return reply;
+}
+
 struct DownloadCase {
     const char* name;
     Reply reply;
@@ -40,12 +49,8 @@ TEST_F(DownloadTest, EachReplyEitherArrivesWholeOrLeavesNoFile) {
         r.fault = fault;
         return r;
     };
-    Reply slow = reply(200, Fault::Slow);
-    slow.chunk_bytes = 1000;
-    slow.chunk_delay_ms = 1500;  // far above the stall limit
-    Reply brisk = reply(200, Fault::Slow);
-    brisk.chunk_bytes = 1000;
-    brisk.chunk_delay_ms = 20;
+    const Reply slow = slowReply(3000, 1000, 1500);  // far above the stall limit
+    const Reply brisk = slowReply(3000, 1000, 20);
     Reply oversized = reply(200);
     oversized.body = body(5000);
     Reply oversizedNoLength = reply(200, Fault::NoLength);
@@ -126,12 +131,7 @@ TEST_F(DownloadTest, AFailureRemovesAnOlderFileAndASuccessReplacesIt) {
 }
 
 TEST_F(DownloadTest, ProgressGrowsToTheWholeSize) {
-    Reply reply;
-    reply.body = body(4000);
-    reply.fault = Fault::Slow;
-    reply.chunk_bytes = 500;
-    reply.chunk_delay_ms = 10;
-    server.serve("/companion", reply);
+    server.serve("/companion", slowReply(4000, 500, 10));
     std::vector<std::pair<std::int64_t, std::int64_t>> calls;
     ASSERT_TRUE(DownloadToFile(server.url("/companion"), inFolder("Tomevault.exe"),
                                [&](std::int64_t total, std::int64_t received) { calls.emplace_back(total, received); }));
@@ -141,12 +141,7 @@ TEST_F(DownloadTest, ProgressGrowsToTheWholeSize) {
 }
 
 TEST_F(DownloadTest, TheCallersMessagesRunDuringTheTransferAndMayStartAnother) {
-    Reply reply;
-    reply.body = body(600);
-    reply.fault = Fault::Slow;
-    reply.chunk_bytes = 100;
-    reply.chunk_delay_ms = 60;
-    server.serve("/slow", reply);
+    server.serve("/slow", slowReply(600, 100, 60));
     server.serve("/inner", "inner body");
 
     int ticks = 0;
@@ -163,12 +158,7 @@ TEST_F(DownloadTest, TheCallersMessagesRunDuringTheTransferAndMayStartAnother) {
 }
 
 TEST_F(DownloadTest, TheApplicationEndingCancelsTheTransfer) {
-    Reply reply;
-    reply.body = body(2000);
-    reply.fault = Fault::Slow;
-    reply.chunk_bytes = 100;
-    reply.chunk_delay_ms = 500;  // twenty seconds in all
-    server.serve("/endless", reply);
+    server.serve("/endless", slowReply(2000, 100, 500));  // twenty seconds in all
     QTimer::singleShot(50, [&] { desktop->setApplicationEnding(true); });
     EXPECT_FALSE(DownloadToFile(server.url("/endless"), inFolder("x.bin")));
     EXPECT_FALSE(exists(inFolder("x.bin")));

@@ -1,62 +1,31 @@
-// The main window and the permanent forms that hold stored settings, on the
-// virtual desktop, with a configuration file and a protection key of their own.
+// The main window and the permanent forms that hold stored settings, with a
+// configuration file and a protection key of their own.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <QSettings>
 #include <QTemporaryDir>
-#include <memory>
 #include <vector>
 
-#include "engine/runeunit.h"
+#include "forms/forms_fixture.h"
 #include "platform/dataprotection.h"
-#include "platform/virtual/virtual_desktop.h"
-#include "runs/bankrununit.h"
-#include "runs/bonecollectorunit.h"
-#include "services/settingsunit.h"
 #include "services/storedsettings.h"
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public FormsTest {
 protected:
     void SetUp() override {
-        platform::install(std::make_unique<platform::VirtualDesktop>());
         storedsettings::setSettingsFile(folder.filePath("Grindolet.conf").toStdString());
         platform::setProtectionKeyFile(folder.filePath("keys/protection.key").toStdString());
-        createForms();
+        FormsTest::SetUp();
     }
     void TearDown() override {
-        destroyForms();
+        FormsTest::TearDown();
         storedsettings::setSettingsFile("");
         platform::setProtectionKeyFile("");
-        platform::install(nullptr);
     }
-
-    // A new run of the program: fresh forms and module state.
-    void createForms() {
-        resetModuleState();
-        links = EngineLinks{};
-        rune = std::make_unique<TRune>();
-        bankrunform = std::make_unique<Tbankrun>();
-        bankrun = bankrunform.get();
-        bonecollectorform = std::make_unique<Tbonecollector>();
-        bonecollector = bonecollectorform.get();
-        settingsform = std::make_unique<TSettings>();
-        Settings = settingsform.get();
-    }
-    void destroyForms() {
-        Settings = nullptr;
-        settingsform.reset();
-        bonecollector = nullptr;
-        bonecollectorform.reset();
-        bankrun = nullptr;
-        bankrunform.reset();
-        rune.reset();
-        links = EngineLinks{};
-    }
+    // A new run of the program: fresh forms and module state, the same files.
     void restart() {
-        destroyForms();
-        createForms();
+        FormsTest::TearDown();
+        FormsTest::SetUp();
     }
 
     // Writes stored values directly, as an earlier run (or an older program) left them.
@@ -73,8 +42,4 @@ protected:
     bool storedHas(const char* name) const { return stored(name).isValid(); }
 
     QTemporaryDir folder;
-    std::unique_ptr<TRune> rune;
-    std::unique_ptr<Tbankrun> bankrunform;
-    std::unique_ptr<Tbonecollector> bonecollectorform;
-    std::unique_ptr<TSettings> settingsform;
 };
