@@ -136,6 +136,19 @@ Row check(const char* value, FormOf form, const char* name) {
             {}, {}};
 }
 
+// A radio button whose partner takes the opposite state (true: the button).
+Row radioPair(const char* value, FormOf form, const char* name, const char* partner, bool written) {
+    Row row = check(value, form, name);
+    row.apply = [=](const QVariant& v, QSettings&) {
+        const auto b = asBoolean(v);
+        if (!b) return;
+        setChecked(control<QAbstractButton>(form, name), *b);
+        setChecked(control<QAbstractButton>(form, partner), !*b);
+    };
+    if (!written) row.current = [] { return QVariant(); };
+    return row;
+}
+
 Row listIndex(const char* value, FormOf form, const char* name) {
     return {value,
             [=](const QVariant& v, QSettings&) {
@@ -238,24 +251,9 @@ std::vector<Row> rows() {
                          return QVariant();  // none checked: the older value stays
                      },
                      {}, {}});
-    table.push_back({"AutoAttack",
-                     [](const QVariant& v, QSettings&) {
-                         const auto b = asBoolean(v);
-                         if (!b) return;
-                         setChecked(runeButton("autoattackcheck"), *b);
-                         setChecked(runeButton("advancedauto"), !*b);
-                     },
-                     check("AutoAttack", runeForm, "autoattackcheck").current, {}, {}});
+    table.push_back(radioPair("AutoAttack", runeForm, "autoattackcheck", "advancedauto", true));
     table.push_back(listIndex("AssaultEnemy", runeForm, "autoattacktype"));
-    table.push_back({"UseCustomColour",
-                     [](const QVariant& v, QSettings&) {
-                         const auto b = asBoolean(v);
-                         if (!b) return;
-                         setChecked(runeButton("assaultcustomcolour"), *b);
-                         setChecked(runeButton("myenemy"), !*b);
-                     },
-                     [] { return QVariant(); },  // read only
-                     {}, {}});
+    table.push_back(radioPair("UseCustomColour", runeForm, "assaultcustomcolour", "myenemy", false));  // read only
     table.push_back(login("Username", "Usernamebox"));
     table.push_back(login("Password", "Passwordbox"));
     table.push_back(check("AutoRelogon", runeForm, "Autologbox"));
@@ -293,14 +291,7 @@ std::vector<Row> rows() {
         return QVariant(whole ? n : 1);  // not a whole number: the box's minimum
     };
     table.push_back(failMax);
-    table.push_back({"SearchPattern",
-                     [](const QVariant& v, QSettings&) {
-                         const auto b = asBoolean(v);
-                         if (!b) return;
-                         setChecked(control<QAbstractButton>(staythereForm, "topleftcheck"), *b);
-                         setChecked(control<QAbstractButton>(staythereForm, "spiralcheck"), !*b);
-                     },
-                     check("SearchPattern", staythereForm, "topleftcheck").current, {}, {}});
+    table.push_back(radioPair("SearchPattern", staythereForm, "topleftcheck", "spiralcheck", true));
     table.push_back(spin("Spacing", staythereForm, "spacing"));
     table.push_back(check("StayThere", staythereForm, "staytherecheck"));
     table.push_back(spin("StayThereAdjust", staythereForm, "staythererange"));
