@@ -156,6 +156,11 @@ const std::string& lastError() { return lastErrorText; }
 bool fetch(const std::string& address, const std::string& fileName, Mode mode, const ProgressHandler& onProgress) {
     initialiseCurlOnce();
     static std::atomic<unsigned> serial{0};
+    if (platform::installed() && platform::clock().applicationEnding()) {
+        // The program is ending: no new transfer starts.
+        lastErrorText = "the download was cancelled";
+        return false;
+    }
 
     auto t = std::make_shared<Transfer>();
     t->address = address;

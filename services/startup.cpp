@@ -20,6 +20,7 @@
 #include "services/crashreport.h"
 #include "services/helpfiles.h"
 #include "services/menus.h"
+#include "services/routines.h"
 #include "services/picviewunit.h"
 #include "services/screenshotunit.h"
 #include "services/settingsunit.h"
@@ -109,6 +110,8 @@ void destroyPermanentForms() {
     destroyForm(autosmithform);
     destroyForm(runepos);
     destroyForm(Rune);
+    releaseVersionInfo();
+    releaseSiteAddresses();
 }
 
 bool startNormalRun(CommandWord word) {

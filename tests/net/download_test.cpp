@@ -163,4 +163,8 @@ TEST_F(DownloadTest, TheApplicationEndingCancelsTheTransfer) {
     EXPECT_FALSE(DownloadToFile(server.url("/endless"), inFolder("x.bin")));
     EXPECT_FALSE(exists(inFolder("x.bin")));
     EXPECT_EQ(download::lastError(), "the download was cancelled");
+    // Once the program is ending, no transfer starts at all.
+    server.serve("/quick", "body");
+    EXPECT_FALSE(DownloadToFile(server.url("/quick"), inFolder("q.bin")));
+    EXPECT_EQ(server.hits("/quick"), 0);
 }
