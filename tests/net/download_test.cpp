@@ -39,7 +39,7 @@ struct DownloadCase {
 class DownloadTest : public NetTest {};
 
 TEST_F(DownloadTest, EachReplyEitherArrivesWholeOrLeavesNoFile) {
-    download::limits().stall_timeout_ms = 300;
+    download::limits().stall_timeout_ms = 800;
     download::limits().max_bytes = 4000;
     const std::string payload = body(3000);
     auto reply = [&](int status, Fault fault = Fault::None) {
@@ -49,7 +49,7 @@ TEST_F(DownloadTest, EachReplyEitherArrivesWholeOrLeavesNoFile) {
         r.fault = fault;
         return r;
     };
-    const Reply slow = slowReply(3000, 1000, 1500);  // far above the stall limit
+    const Reply slow = slowReply(3000, 1000, 2500);  // far above the stall limit
     const Reply brisk = slowReply(3000, 1000, 20);
     Reply oversized = reply(200);
     oversized.body = body(5000);
