@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
-#include <QTextBlock>
 
 #include "companion/monsterunit.h"
 #include "companion/routines.h"
@@ -144,7 +143,7 @@ TAbout::TAbout(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) {
     JLAqua2->setGeometry(285, 8, 25, 25);
     connect(JLAqua2, &QPushButton::clicked, this, &QWidget::hide);
 
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new QTextEdit(this);
     Memo1->setGeometry(8, 40, 305, 153);
     Memo1->setReadOnly(true);
     Memo1->setPlainText(
@@ -157,11 +156,9 @@ TAbout::TAbout(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) {
         "\n"
         "Thanks to everyone who drew a map\n"
         "or wrote a monster entry.");
-    QTextCursor cursor(Memo1->document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    cursor.mergeBlockFormat(centred);
+    Memo1->selectAll();
+    Memo1->setAlignment(Qt::AlignHCenter);
+    Memo1->moveCursor(QTextCursor::Start);
     centreOnScreen(this);
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QProgressBar>
 #include <QWidget>
 
@@ -48,7 +48,7 @@ public:
 
     QLabel* status = nullptr;
     AquaButton* JLAqua2 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QTextEdit* Memo1 = nullptr;
 };
 
 extern Tmainform* mainform;

@@ -96,8 +96,9 @@ void TMonsters::layoutControls() {
     const int bottomRow = 26;
     monsterlist->setGeometry(0, 0, w, h - bottomRow);
     monsterdisplay->setGeometry(0, 0, w, h - bottomRow);
-    Monsterdownloadlink->setGeometry(4, h - bottomRow + 4, w - 70, 18);
+    Monsterdownloadlink->setGeometry(4, h - bottomRow + 4, w - 8, 18);
     Monsterok->setGeometry(w - 60, h - bottomRow + 2, 56, 22);
+    Monsterok->raise();
 }
 
 bool TMonsters::eventFilter(QObject* watched, QEvent* event) {

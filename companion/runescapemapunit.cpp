@@ -230,15 +230,15 @@ Trunescapemap::Trunescapemap(QWidget* parent) : QMainWindow(parent) {
 
     // ---- editor tools, hidden until the word is typed ----
     editpanel = new QGroupBox("Edit Tools", client);
-    editpanel->resize(262, 132);
+    editpanel->resize(262, 140);
     auto* widthLabel = new QLabel("Width:", editpanel);
-    widthLabel->setGeometry(8, 18, 44, 18);
+    widthLabel->setGeometry(8, 24, 44, 18);
     TrackBar1 = new QSlider(Qt::Horizontal, editpanel);
-    TrackBar1->setGeometry(52, 18, 200, 20);
+    TrackBar1->setGeometry(52, 24, 200, 20);
     auto* heightLabel = new QLabel("Height:", editpanel);
-    heightLabel->setGeometry(8, 40, 44, 18);
+    heightLabel->setGeometry(8, 46, 44, 18);
     TrackBar2 = new QSlider(Qt::Horizontal, editpanel);
-    TrackBar2->setGeometry(52, 40, 200, 20);
+    TrackBar2->setGeometry(52, 46, 200, 20);
     for (QSlider* bar : {TrackBar1, TrackBar2}) {
         bar->setRange(1, 300);
         bar->setTickInterval(20);
@@ -250,14 +250,14 @@ Trunescapemap::Trunescapemap(QWidget* parent) : QMainWindow(parent) {
         b->setGeometry(x, y, w, 22);
         return b;
     };
-    Button1 = button("Insert Background", 8, 64, 120);
-    Button3 = button("Blank", 132, 64, 58);
-    Button4 = button("None", 194, 64, 58);
-    Button2 = button("Insert Inset", 8, 88, 120);
-    Button5 = button("Blank", 132, 88, 58);
-    Button6 = button("None", 194, 88, 58);
+    Button1 = button("Insert Background", 8, 70, 120);
+    Button3 = button("Blank", 132, 70, 58);
+    Button4 = button("None", 194, 70, 58);
+    Button2 = button("Insert Inset", 8, 94, 120);
+    Button5 = button("Blank", 132, 94, 58);
+    Button6 = button("None", 194, 94, 58);
     Button7 = new QPushButton("Alter all", editpanel);
-    Button7->setGeometry(8, 110 - 0, 244, 20);
+    Button7->setGeometry(8, 116, 244, 20);
     editpanel->hide();
 
     // ---- menus ----
