@@ -2,6 +2,9 @@
 #include "engine/runeunit.h"
 #include "services/crashreport.h"
 #include "services/startup.h"
+#include "services/versionstamp.h"
+
+GRINDOLET_VERSION_STAMP(GRINDOLET_VERSION_TEXT)
 
 int main(int argc, char** argv) {
     const startup::CommandWord word = startup::commandWord(argc, argv);
