@@ -8,6 +8,10 @@
 #include "companion/routines.h"
 #include "companion/runescapemapunit.h"
 #include "platform/platform.h"
+#include "services/versionstamp.h"
+
+// The main program's update centre reads this to offer a newer companion.
+GRINDOLET_VERSION_STAMP("1.0.0.0")
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
