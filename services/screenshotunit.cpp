@@ -204,6 +204,10 @@ Tscreenshotform::Tscreenshotform(QWidget* parent) : QWidget(parent) {
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
+    // Small type, so that every text fits the narrow bar.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 
     sinv = new QLabel("Ready!", this);
     sinv->setObjectName("sinv");
