@@ -55,10 +55,7 @@ CaptionPlacement placecaption(const QString& text, QSize picture) {
 Tpicview::Tpicview(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Screenshot");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    whitebackground(this);
 
     shouldadd = new QCheckBox("Add caption:", this);
     shouldadd->setObjectName("shouldadd");

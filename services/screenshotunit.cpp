@@ -196,14 +196,18 @@ QImage cropgameview(const QImage& shot, int left, int top) {
 // ---------------------------------------------------------------------------
 // The tool bar
 
+void whitebackground(QWidget* form) {
+    QPalette white = form->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    form->setPalette(white);
+    form->setAutoFillBackground(true);
+}
+
 Tscreenshotform::Tscreenshotform(QWidget* parent) : QWidget(parent) {
     setWindowTitle("Shotreel");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(kClientWidth_px, kClientHeight_px);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    whitebackground(this);
     // Small type, so that every text fits the narrow bar.
     QFont small = font();
     small.setPixelSize(11);

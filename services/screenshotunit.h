@@ -64,6 +64,9 @@ QImage frametoimage(const platform::Frame& frame);
 // origin; what lies outside the shot is black.
 QImage cropgameview(const QImage& shot, int left, int top);
 
+// The shot windows' white face.
+void whitebackground(QWidget* form);
+
 class Tscreenshotform : public QWidget {
     Q_OBJECT
 public:

@@ -69,10 +69,7 @@ Tscreenviewer::Tscreenviewer(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Shotreel Viewer");
     resize(kWindowWidth_px, kWindowHeight_px);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    whitebackground(this);
 
     Button1 = new QPushButton("Refresh", this);
     Button1->setObjectName("Button1");

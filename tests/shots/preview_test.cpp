@@ -71,7 +71,7 @@ class PreviewTest : public ShotsTestBase {
 protected:
     void SetUp() override {
         ShotsTestBase::SetUp();
-        platform::install(std::make_unique<platform::VirtualDesktop>());
+        installDesktop();
         makeForms();
         toolbar->Image1 = QImage(300, 120, QImage::Format_RGB32);
         toolbar->Image1.fill(qRgb(20, 40, 60));

@@ -20,6 +20,10 @@
 #include "services/picviewunit.h"
 #include "services/screenshotunit.h"
 
+namespace platform {
+class VirtualDesktop;
+}
+
 namespace shots {
 
 // The 64 entries of the first quantisation table of a JPEG file, in the
@@ -54,6 +58,8 @@ protected:
         resetModuleState();
         links = EngineLinks{};
     }
+    // A virtual desktop as the platform; the fixture keeps a pointer to it.
+    platform::VirtualDesktop& installDesktop();
     void makeForms() {
         rune = std::make_unique<TRune>();
         Rune = rune.get();
@@ -62,19 +68,23 @@ protected:
         toolbar = std::make_unique<Tscreenshotform>();
         screenshotform = toolbar.get();
     }
-    void TearDown() override {
+    void dropForms() {
         screenshotform = nullptr;
         toolbar.reset();
         picview = nullptr;
         preview.reset();
         Rune = nullptr;
         rune.reset();
+    }
+    void TearDown() override {
+        dropForms();
         links = EngineLinks{};
         platform::install(nullptr);
         platform::setProgramDir("");
     }
 
     QTemporaryDir programFolder;
+    platform::VirtualDesktop* desktop = nullptr;
     std::unique_ptr<TRune> rune;
     std::unique_ptr<Tpicview> preview;
     std::unique_ptr<Tscreenshotform> toolbar;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "shots_fixture.h"
+#include "platform/virtual/virtual_desktop.h"
 
 namespace shots {
 
@@ -105,3 +106,10 @@ QStringList everyName(const QString& folder) {
 }
 
 }  // namespace shots
+
+platform::VirtualDesktop& ShotsTestBase::installDesktop() {
+    auto desk = std::make_unique<platform::VirtualDesktop>();
+    desktop = desk.get();
+    platform::install(std::move(desk));
+    return *desktop;
+}

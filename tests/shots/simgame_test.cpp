@@ -16,7 +16,7 @@ TEST_F(ShotsTestBase, ShotOfTheSimulatedGameView) {
         "origin 200,150\n"
         "object rock rock 300,200 20x16 96,80,60\n"
         "end 100\n");
-    platform::VirtualDesktop& desktop = scene.desktop();
+    platform::VirtualDesktop& sceneDesktop = scene.desktop();
     makeForms();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -33,17 +33,12 @@ TEST_F(ShotsTestBase, ShotOfTheSimulatedGameView) {
     const QImage saved(folder.path() + "/RuneScape0000.bmp", "bmp");
     ASSERT_EQ(saved.size(), QSize(512, 344));
     platform::Frame view;
-    ASSERT_TRUE(desktop.capture(200, 150, 512, 344, view));
+    ASSERT_TRUE(sceneDesktop.capture(200, 150, 512, 344, view));
     EXPECT_TRUE(shots::samePixels(saved, frametoimage(view)));
     EXPECT_EQ(saved.pixel(310, 208), qRgb(96, 80, 60)) << "the rock, at its place in the game view";
 
     // The forms go before the scene's desktop does.
-    screenshotform = nullptr;
-    toolbar.reset();
-    picview = nullptr;
-    preview.reset();
-    Rune = nullptr;
-    rune.reset();
+    dropForms();
 }
 
 }  // namespace

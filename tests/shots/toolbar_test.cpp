@@ -227,9 +227,7 @@ class ToolbarTest : public ShotsTestBase {
 protected:
     void SetUp() override {
         ShotsTestBase::SetUp();
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        installDesktop();
         const QImage screen = patterned(desktop->width(), desktop->height());
         for (int y = 0; y < screen.height(); ++y)
             for (int x = 0; x < screen.width(); ++x) {
@@ -246,7 +244,6 @@ protected:
     QStringList shotsSaved() const { return everyName(shotFolder.path()); }
     QImage savedPicture(const char* name) const { return QImage(shotFolder.path() + "/" + name); }
 
-    platform::VirtualDesktop* desktop = nullptr;
     QImage screenImage;
     QTemporaryDir shotFolder;
 };

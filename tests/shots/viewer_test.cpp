@@ -17,9 +17,7 @@ class ViewerTest : public ShotsTestBase {
 protected:
     void SetUp() override {
         ShotsTestBase::SetUp();
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        installDesktop();
         ASSERT_TRUE(folder.isValid());
         viewer = new Tscreenviewer();
     }
@@ -50,7 +48,6 @@ protected:
         return texts;
     }
 
-    platform::VirtualDesktop* desktop = nullptr;
     QTemporaryDir folder;
     QPointer<Tscreenviewer> viewer;
 };
