@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "engine/appletlocator.h"
@@ -424,6 +426,25 @@ TEST_F(ToolbarTest, FolderDialogStartsAtTheFolderAndTakesTheChoice) {
     desktop->queueAnswer({platform::DialogButton::Cancel, false, ""});
     toolbar->Button1Click();
     EXPECT_EQ(toolbar->dir->text(), "/chosen/place") << "cancel keeps the folder";
+}
+
+TEST_F(ToolbarTest, DraggingTheFrameOrTheStatusLineMovesTheBar) {
+    toolbar->show();
+    for (QWidget* handle : {static_cast<QWidget*>(toolbar.get()), static_cast<QWidget*>(toolbar->sinv)}) {
+        SCOPED_TRACE(handle->objectName().toStdString());
+        const QPoint start = toolbar->pos();
+        const QPointF grip(handle->mapTo(toolbar.get(), QPoint(3, 3)) + start);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), grip, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(33, 43), grip + QPointF(30, 40), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(toolbar.get(), &move);
+        EXPECT_EQ(toolbar->pos(), start + QPoint(30, 40));
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(33, 43), grip + QPointF(30, 40), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(toolbar.get(), &release);
+    }
+    toolbar->close();
 }
 
 TEST_F(ToolbarTest, MainWindowHandsOverAndTakesBack) {
