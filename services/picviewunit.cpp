@@ -29,7 +29,7 @@ QFont captionfont(int pointSize) {
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(QFont::Normal);
     font.setItalic(false);
-    // Points at 96 pixels per inch, rounded like the old MulDiv.
+    // Points at 96 pixels per inch, rounded to the nearest pixel (halves up).
     font.setPixelSize(std::max(1, (pointSize * 96 + 36) / 72));
     return font;
 }
