@@ -302,7 +302,7 @@ void Tscreenshotform::ToolButton2Click() {
     const bool captioned = usecaptionscheck->isChecked();
     // A failed save ends the shot here; the status keeps "Busy..".
     if (!captioned && !saveshot()) return;
-    if (replaytime->value() != 0 || captioned) {
+    if (replayseconds() != 0 || captioned) {
         showpreview();
         if (captioned) {
             picview->addcaption(Image1);
@@ -310,6 +310,13 @@ void Tscreenshotform::ToolButton2Click() {
         }
     }
     setstatus("Ready!");
+}
+
+int Tscreenshotform::replayseconds() const {
+    // What the field shows, not the last value it accepted: a cleared field counts as 0.
+    bool number = false;
+    const int seconds = replaytime->cleanText().toInt(&number);
+    return number ? std::clamp(seconds, replaytime->minimum(), replaytime->maximum()) : replaytime->minimum();
 }
 
 void Tscreenshotform::showpreview() {
@@ -327,7 +334,7 @@ void Tscreenshotform::showpreview() {
 
     // Off and on again, so that a replay still up starts its time afresh.
     picview->Timer1.setEnabled(false);
-    picview->Timer1.setInterval(replaytime->value() * 1000);
+    picview->Timer1.setInterval(replayseconds() * 1000);
     picview->Timer1.setEnabled(!captioned);
 
     if (captioned) {

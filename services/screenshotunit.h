@@ -84,6 +84,8 @@ public:
     // Saves the shot held in Image1 under the next free name. False when the
     // file could not be written (the user has been told).
     bool saveshot();
+    // The replay time in seconds; a text that is no number counts as 0.
+    int replayseconds() const;
     // The status line, repainted at once.
     void setstatus(const QString& text);
 

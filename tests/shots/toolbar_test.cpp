@@ -319,6 +319,19 @@ TEST_F(ToolbarTest, NoReplayTimeNoPreview) {
     EXPECT_FALSE(picview->isVisible());
 }
 
+TEST_F(ToolbarTest, ClearedReplayTimeCountsAsNoReplay) {
+    toolbar->replaytime->setValue(5);
+    auto* field = toolbar->replaytime->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->setText("");
+    EXPECT_EQ(toolbar->replayseconds(), 0);
+    toolbar->ToolButton2Click();
+    EXPECT_EQ(shotsSaved(), QStringList({"RuneScape0000.jpg"}));
+    EXPECT_FALSE(picview->isVisible());
+    field->setText("7");
+    EXPECT_EQ(toolbar->replayseconds(), 7);
+}
+
 TEST_F(ToolbarTest, FullScreenPreviewSitsAtTheTopLeft) {
     rune->cropimages->setChecked(false);
     toolbar->ToolButton2Click();
