@@ -91,6 +91,14 @@ QLabel* makelabel(QWidget* parent, const char* text, int top) {
     return label;
 }
 
+void showerror(const std::string& text) {
+    platform::MessageRequest request;
+    request.kind = platform::DialogKind::Error;
+    request.caption = "Grindolet";
+    request.text = text;
+    platform::dialogs().message(request);
+}
+
 platform::Point screencentre(QSize size) {
     platform::Screen& screen = platform::screen();
     return {std::max(0, (screen.width() - size.width()) / 2), std::max(0, (screen.height() - size.height()) / 2)};
@@ -275,13 +283,8 @@ void Tscreenshotform::setstatus(const QString& text) {
 
 bool Tscreenshotform::saveshot() {
     const SavedShot saved = saveshotfile(Image1, dir->text().toStdString(), format->currentIndex());
-    if (saved.saved) return true;
-    platform::MessageRequest request;
-    request.kind = platform::DialogKind::Error;
-    request.caption = "Grindolet";
-    request.text = saved.error;
-    platform::dialogs().message(request);
-    return false;
+    if (!saved.saved) showerror(saved.error);
+    return saved.saved;
 }
 
 void Tscreenshotform::ToolButton2Click() {
@@ -289,11 +292,7 @@ void Tscreenshotform::ToolButton2Click() {
     platform::Frame screen;
     if (!capturescreen(screen)) {
         // No black picture is saved as if it were the screen.
-        platform::MessageRequest request;
-        request.kind = platform::DialogKind::Error;
-        request.caption = "Grindolet";
-        request.text = "The screen could not be captured.";
-        platform::dialogs().message(request);
+        showerror("The screen could not be captured.");
         return;
     }
     Image1 = frametoimage(screen);
@@ -305,7 +304,7 @@ void Tscreenshotform::ToolButton2Click() {
     if (replayseconds() != 0 || captioned) {
         showpreview();
         if (captioned) {
-            picview->addcaption(Image1);
+            if (picview != nullptr) picview->addcaption(Image1);
             if (!saveshot()) return;
         }
     }
