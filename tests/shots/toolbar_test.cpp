@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -427,6 +428,11 @@ TEST_F(ToolbarTest, FolderEditFallsBackToTheDefaultFolder) {
         toolbar->dirExit();
         EXPECT_EQ(toolbar->dir->text(), c.kept);
     }
+    // Leaving the edit is what runs the check.
+    toolbar->dir->setText(shotFolder.path() + "/missing");
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(toolbar->dir, &leave);
+    EXPECT_EQ(toolbar->dir->text(), fallback);
 }
 
 TEST_F(ToolbarTest, FolderDialogStartsAtTheFolderAndTakesTheChoice) {
