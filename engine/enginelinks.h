@@ -52,6 +52,9 @@ struct EngineLinks {
     std::function<void()> showautocraft;  // crafting queue `AutoCraft`
     std::function<void()> showautosmith;  // smithing queue `autosmithform`
     std::function<void()> showstats;      // stat ranking `stats`
+    std::function<void()> showscreenshotform;  // screenshot tool bar `screenshotform`
+    // A new screenshot viewer on the tool bar's folder.
+    std::function<void()> showscreenviewer;
     // First run: creates the sign-up form `Serialgen` and shows it. Unset, the
     // main window stays shown (there is nothing else to show).
     std::function<void()> showsignup;

@@ -55,6 +55,8 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     connect(Markbutton, &QPushButton::clicked, this, [this] { MarkbuttonClick(); });
     connect(positionbutton, &QPushButton::clicked, this, [this] { positionbuttonClick(positionbutton); });
     connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+    connect(screenshotmode, &QPushButton::clicked, this, [this] { screenshotmodeClick(); });
+    connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
     bindautotrain();
 
     // ---- creation, in the old order ----

@@ -218,6 +218,8 @@ public:
     void invfullbarChange();
     void invfullcheckClick();
     void Button13Click();
+    void screenshotmodeClick();  // "Take Screenshots"
+    void Button12Click();        // "View Screenshots"
     void speedChange();
     void delayChange();
     void fishdelayChange();

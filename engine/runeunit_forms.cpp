@@ -2,6 +2,7 @@
 // plain form state. Each link looks the form up when it is used, since the
 // forms are created after the main window.
 #include <QCheckBox>
+#include <QLineEdit>
 
 #include "engine/runeunit.h"
 #include "runs/autocraftunit.h"
@@ -9,6 +10,8 @@
 #include "runs/bankrununit.h"
 #include "runs/positionunit.h"
 #include "services/helpfiles.h"
+#include "services/screenshotunit.h"
+#include "services/screenviewerunit.h"
 #include "services/settingsunit.h"
 #include "services/statranking.h"
 
@@ -51,5 +54,15 @@ void linkpermanentforms() {
     if (!links.showautosmith)
         links.showautosmith = [] {
             if (autosmithform != nullptr) autosmithform->show();
+        };
+    if (!links.showscreenshotform)
+        links.showscreenshotform = [] {
+            if (screenshotform != nullptr) screenshotform->show();
+        };
+    if (!links.showscreenviewer)
+        links.showscreenviewer = [] {
+            screenviewer = new Tscreenviewer();
+            screenviewer->files.setDirectory(screenshotform != nullptr ? screenshotform->dir->text() : QString());
+            screenviewer->show();
         };
 }
