@@ -259,15 +259,17 @@ TEST_F(HoverCorrection, AFailLimitOfZeroOrNoNumberNeverWarns) {
 TEST_F(HoverCorrection, AStopEndsTheSearchWithoutAFailure) {
     rockat = {start.x + 500, start.y};
     form->staythererange->setValue(100);
+    form->spacing->setValue(1);  // every point is probed, from the first step on
     desktop->userButton(platform::MouseButton::Right, true);  // the user holds the secondary button
     desktop->clearEvents();
     EXPECT_FALSE(search());
     EXPECT_EQ(staytherefails, 0);
-    // The look where the cursor stands and one probe: the stop test after that probe ends it.
+    // The cursor put on the target, the look where it stands and one probe:
+    // the stop test after that probe ends the search.
     int moves = 0;
     for (const platform::InputEvent& e : desktop->syntheticEvents())
         if (e.kind == platform::InputEvent::Kind::Move) ++moves;
-    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(moves, 3);
     EXPECT_FALSE(rune->Timer1.enabled());
     desktop->userButton(platform::MouseButton::Right, false);
 }
