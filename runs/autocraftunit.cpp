@@ -61,6 +61,8 @@ TAutoCraft::TAutoCraft(QWidget* parent) : QWidget(parent) {
     bottom->addWidget(Button4);
     bottom->addWidget(Button5);
     layout->addLayout(bottom, 5, 0, 1, 3);
+    // The lists take the height; the buttons keep to the top.
+    layout->setRowStretch(4, 1);
     resize(420, 300);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });

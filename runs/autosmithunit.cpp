@@ -99,6 +99,7 @@ Tautosmithform::Tautosmithform(QWidget* parent) : QWidget(parent) {
         parents.push_back(item);
     }
     SmithTree->expandAll();
+    SmithTree->setMinimumWidth(230);
     layout->addWidget(SmithTree, 1, 0, 4, 1);
 
     layout->addWidget(new QLabel("Smithing Queue:", this), 0, 2);
@@ -124,7 +125,9 @@ Tautosmithform::Tautosmithform(QWidget* parent) : QWidget(parent) {
     bottom->addWidget(Button4);
     bottom->addWidget(Button5);
     layout->addLayout(bottom, 5, 0, 1, 3);
-    resize(480, 380);
+    // The lists take the height; the buttons keep to the top.
+    layout->setRowStretch(4, 1);
+    resize(560, 420);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

@@ -57,7 +57,7 @@ void TRangeShape::resizeEvent(QResizeEvent*) { fillwhite(); }
 
 TStaytheresetup::TStaytheresetup(QWidget* parent) : QDialog(parent) {
     setWindowTitle("StayThere Setup and Controls");
-    setFixedSize(316, 396);
+    setFixedSize(356, 400);
 
     staytherecheck = placed(new QCheckBox("Use StayThere~", this), "staytherecheck", 12, 10, 290, 22);
     staytherecheck->setChecked(true);
@@ -69,10 +69,10 @@ TStaytheresetup::TStaytheresetup(QWidget* parent) : QDialog(parent) {
     faillabel2 = placed(new QLabel("fails.", this), "faillabel2", 242, 62, 60, 24);
     turbomode = placed(new QCheckBox("Turbo Mode (Faster and still accurate!)", this), "turbomode", 32, 90, 280, 22);
 
-    patterngroup = placed(new QGroupBox("Search Pattern", this), "patterngroup", 8, 120, 300, 226);
+    patterngroup = placed(new QGroupBox("Search Pattern", this), "patterngroup", 8, 122, 340, 226);
     auto* hint = new QLabel("The white square is the area searched around the cursor.", patterngroup);
     hint->setWordWrap(true);
-    hint->setGeometry(8, 18, 284, 28);
+    hint->setGeometry(8, 20, 324, 26);
     Image1 = placed(new QLabel(patterngroup), "Image1", 8, 48, 133, 161);
     // The demo picture is a JPEG the form carries.
     Image1->setPixmap(QPixmap(":/other/staythere.jpg"));
@@ -80,17 +80,17 @@ TStaytheresetup::TStaytheresetup(QWidget* parent) : QDialog(parent) {
 
     spiralcheck = placed(new QRadioButton("Spiral", patterngroup), "spiralcheck", 150, 48, 140, 22);
     spiralcheck->setChecked(true);
-    topleftcheck = placed(new QRadioButton("Top left to bottom right", patterngroup), "topleftcheck", 150, 70, 146, 22);
+    topleftcheck = placed(new QRadioButton("Top left to bottom right", patterngroup), "topleftcheck", 150, 70, 186, 22);
     placed(new QLabel("StayThere Range:", patterngroup), "rangelabel", 150, 100, 140, 20);
     staythererange = spinedit(patterngroup, "staythererange", 10, 100, 40);
     staythererange->setGeometry(150, 120, 60, 24);
     placed(new QLabel("Spacing:", patterngroup), "spacinglabel", 150, 150, 140, 20);
     spacing = spinedit(patterngroup, "spacing", 1, 10, 3);
     spacing->setGeometry(150, 170, 60, 24);
-    demo1 = placed(new QPushButton("Demo", patterngroup), "demo1", 216, 186, 76, 28);
+    demo1 = placed(new QPushButton("Demo", patterngroup), "demo1", 252, 186, 80, 28);
 
-    Button2 = placed(new QPushButton("Help", this), "Button2", 144, 356, 76, 30);
-    Button1 = placed(new QPushButton("Ok", this), "Button1", 228, 356, 76, 30);
+    Button2 = placed(new QPushButton("Help", this), "Button2", 184, 360, 76, 30);
+    Button1 = placed(new QPushButton("Ok", this), "Button1", 268, 360, 76, 30);
 
     demotimer_ = new QTimer(this);
     demotimer_->setInterval(kDemoDot_ms);
