@@ -274,6 +274,24 @@ TEST_F(HoverCorrection, AStopEndsTheSearchWithoutAFailure) {
     desktop->userButton(platform::MouseButton::Right, false);
 }
 
+TEST_F(HoverCorrection, TurboSkipsGreyishAndBrightPointsOfRocks) {
+    form->turbomode->setChecked(true);  // spacing at most 3 from here on
+    rockat = {start.x + 2, start.y + 3};  // the only point of the 3-grid within its reach
+    struct Case {
+        TColor underrock;
+        bool found;
+    };
+    // Greyish (spread below 25) and bright (channel sum above 240) points are
+    // not hovered; a dark, clearly coloured one is.
+    const Case cases[] = {{0x00808080, false}, {0x00F0A0A0, false}, {0x00102060, true}};
+    for (const Case& c : cases) {
+        targets[0].X = start.x;
+        targets[0].Y = start.y;
+        desktop->setPixel(rockat.x, rockat.y, c.underrock);
+        EXPECT_EQ(search(), c.found) << std::hex << c.underrock;
+    }
+}
+
 TEST_F(HoverCorrection, OnlyKindsWithAHoverTextAreSearched) {
     targets[0].setKind("CLICK");
     staythereplus = true;
