@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
@@ -103,6 +104,9 @@ TStaytheresetup::TStaytheresetup(QWidget* parent) : QDialog(parent) {
     connect(demo1, &QPushButton::clicked, this, [this] { demo1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    // F1 opens the StayThere help page, as the Help button does.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { Button2Click(); });
 
     staythererangeChange();
 }

@@ -292,6 +292,19 @@ TEST_F(HoverCorrection, TurboSkipsGreyishAndBrightPointsOfRocks) {
     }
 }
 
+TEST_F(HoverCorrection, NoInputOnceTheApplicationIsEnding) {
+    rockat = {start.x + 500, start.y};
+    platform::input().setCursorPos(start.x, start.y);
+    desktop->setApplicationEnding(true);
+    desktop->clearEvents();
+    EXPECT_FALSE(rune->stabilize(false));
+    rune->mouseclick(start.x, start.y);
+    rune->moverightclick(start.x, start.y);
+    EXPECT_TRUE(desktop->syntheticEvents().empty());
+    EXPECT_EQ(staytherefails, 0);  // an ended search is no failure
+    desktop->setApplicationEnding(false);
+}
+
 TEST_F(HoverCorrection, OnlyKindsWithAHoverTextAreSearched) {
     targets[0].setKind("CLICK");
     staythereplus = true;
