@@ -145,6 +145,25 @@ struct Case {
     std::function<void(const Outcome&)> check;
 };
 
+// The smithing queue of a dagger and arrow heads, started with StayThere~ on.
+void expectDaggerThenArrowHeads(const Outcome& o) {
+    // Every queue target once, in order; StayThere~ checks only the bar and
+    // the anvil, never a target of colour 1243 (the inventory tab and the
+    // menu rows), and finds both where they were recorded.
+    EXPECT_EQ(o.pressed("left"), (std::vector<std::string>{"inventory-tab", "slot:0", "anvil", "row:10", "row:10",
+                                                             "inventory-tab", "slot:0", "anvil", "row:33"}));
+    EXPECT_EQ(o.checkedBeforePress("left"),
+              (std::vector<bool>{false, true, true, false, false, false, true, true, false}));
+    EXPECT_EQ(o.count("status", "StayThere~ is active.."), 0);
+    EXPECT_EQ(o.count("game", "makes dagger"), 1);
+    EXPECT_EQ(o.count("game", "makes arrowheads"), 1);
+    EXPECT_EQ(o.texts("status").back(), "Finished smithing");
+    EXPECT_EQ(o.count("log", "[9:00] Action stopped"), 0);
+    // delay 1: 2 s between smithing steps.
+    const auto p = o.presses("left");
+    EXPECT_EQ(p[1].time_ms - p[0].time_ms, 2300 - 200 + 200);
+}
+
 const Case kCases[] = {
     {"mining_tworocks",
      [](const Outcome& o) {
@@ -401,23 +420,11 @@ const Case kCases[] = {
          EXPECT_EQ(o.texts("status").back(), "Press Start to begin.");
          EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), 3050);
      }},
-    {"smithing",
+    {"smithing", [](const Outcome& o) { expectDaggerThenArrowHeads(o); }},
+    {"smithing_remove",
      [](const Outcome& o) {
-         // Every queue target once, in order; StayThere~ checks only the bar and
-         // the anvil, never a target of colour 1243 (the inventory tab and the
-         // menu rows), and finds both where they were recorded.
-         EXPECT_EQ(o.pressed("left"), (std::vector<std::string>{"inventory-tab", "slot:0", "anvil", "row:10", "row:10",
-                                                                  "inventory-tab", "slot:0", "anvil", "row:33"}));
-         EXPECT_EQ(o.checkedBeforePress("left"),
-                   (std::vector<bool>{false, true, true, false, false, false, true, true, false}));
-         EXPECT_EQ(o.count("status", "StayThere~ is active.."), 0);
-         EXPECT_EQ(o.count("game", "makes dagger"), 1);
-         EXPECT_EQ(o.count("game", "makes arrowheads"), 1);
-         EXPECT_EQ(o.texts("status").back(), "Finished smithing");
-         EXPECT_EQ(o.count("log", "[9:00] Action stopped"), 0);
-         // delay 1: 2 s between smithing steps.
-         const auto p = o.presses("left");
-         EXPECT_EQ(p[1].time_ms - p[0].time_ms, 2300 - 200 + 200);
+         expectDaggerThenArrowHeads(o);
+         EXPECT_EQ(o.count("game", "makes mace"), 0);
      }},
     {"pickingup",
      [](const Outcome& o) {
