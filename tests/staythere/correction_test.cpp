@@ -149,6 +149,21 @@ TEST_F(ColourCorrection, TheRowPatternSearchesOnlyEverySpacingthRow) {
     EXPECT_EQ(targets[0].Y, start.y + 3);
 }
 
+TEST_F(ColourCorrection, OnlyTheRowPatternEndsWithTheLogOnCheck) {
+    int checks = 0;
+    links.autologonscript = [&checks] {
+        ++checks;
+        return false;
+    };
+    relogonactive = true;
+    form->staythererange->setValue(10);
+    EXPECT_FALSE(rune->stabilize(false));  // spiral
+    EXPECT_EQ(checks, 0);
+    form->topleftcheck->setChecked(true);
+    EXPECT_FALSE(rune->stabilize(false));
+    EXPECT_EQ(checks, 1);
+}
+
 TEST_F(ColourCorrection, TheMinuteTimersPointMovesInsteadOfTheTarget) {
     minutespot.rockcolour = 0x00112233;
     minutespot.rockx = start.x;
@@ -272,6 +287,29 @@ TEST_F(HoverCorrection, AStopEndsTheSearchWithoutAFailure) {
     EXPECT_EQ(moves, 3);
     EXPECT_FALSE(rune->Timer1.enabled());
     desktop->userButton(platform::MouseButton::Right, false);
+}
+
+TEST_F(HoverCorrection, ALogOffFoundDuringTheSpiralEndsItUncounted) {
+    int checks = 0;
+    links.autologonscript = [&checks] {
+        ++checks;
+        return true;  // the game had logged the player off
+    };
+    relogonactive = true;
+    rockat = {start.x + 500, start.y};
+    staytherefails = 1;
+    EXPECT_FALSE(search());
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(staytherefails, 1);
+    EXPECT_EQ(status(), "StayThere+ is active..");
+    EXPECT_NE(relogonref, 0.0);
+
+    // Without ReLogon the search runs to its end and counts.
+    relogonactive = false;
+    EXPECT_FALSE(search());
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(staytherefails, 2);
+    EXPECT_EQ(status(), "running");
 }
 
 TEST_F(HoverCorrection, TurboSkipsGreyishAndBrightPointsOfRocks) {
