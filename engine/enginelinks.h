@@ -39,6 +39,9 @@ struct EngineLinks {
     // ---- StayThere set-up form `Staytheresetup` ----
     std::function<bool()> staytherecheck;     // "Use StayThere~"
     std::function<bool()> staythereadvanced;  // "Use StayThere+"
+    std::function<bool()> spiralcheck;        // "Spiral" (else the row-by-row pattern)
+    std::function<bool()> turbomode;          // "Turbo Mode"
+    std::function<std::string()> failmax;     // the fail limit's text (0 = never warn)
 
     // ---- positioning window `runepos` ----
     // The window's left and top edge on the screen. Unset: (0, 0), its
@@ -72,7 +75,6 @@ struct EngineLinks {
     std::function<bool()> autologonscript;                  // the ReLogon check
     std::function<void()> recordminutetimer;                // the minute-timer spot at Start
     std::function<void()> dominuteminder;                   // the minute-timer action
-    std::function<bool(bool forminute)> stabilize;          // StayThere colour correction
     // Stand-ins for the mode steps by mode index: a step set here replaces
     // the mode's own (modes without a step of their own do nothing unset).
     std::array<std::function<StepEnd()>, kModeCount> modesteps;
@@ -94,11 +96,9 @@ struct EngineLinks {
     std::function<void()> dosmeltrun;
     // The inventory-full alarm of the advanced settings form, played to its end.
     std::function<void()> playinventoryalarm;
-    // StayThere+ correction of the current target (or, for the minute timer, of
-    // its rock point). Unset, the point counts as confirmed where it is.
-    std::function<bool(bool forminute)> staytherepluscorrect;
     // The StayThere set-up form's grid spacing and search range, which the
-    // stealing step changes for its own correction and puts back.
+    // corrections read and the stealing step changes for its own correction
+    // and puts back. Unset, they read as the form's initial 3 and 40.
     std::function<int()> spacing;
     std::function<void(int)> setspacing;
     std::function<int()> staythererange;

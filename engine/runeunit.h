@@ -246,7 +246,15 @@ public:
     bool autologonscript();
     void recordminutetimer();
     void dominuteminder();
+    // StayThere course correction (engine/staythere.cpp): the colour search,
+    // which hands rocks and fishing spots to the hover-text search when
+    // StayThere+ is on; true when the point is (or now is) on target.
     bool stabilize(bool forminute);
+    bool staythereadvanced(bool forminute);
+    // Stores a correction: the minute timer's rock point or the current target.
+    void reportcoords(bool forminute, int x, int y);
+    // Too many failed StayThere+ searches: beep, warn, switch it off, stop the task.
+    void warnaboutst();
     StepEnd modestep(int modeindex);
     void SendKeys(const std::string& keys);
 
@@ -499,7 +507,6 @@ public:
     void doautoclay();
     void clickrightfishtype();
     void droprubbishfish();
-    bool staythereadvanced(bool forminute);
     // 10 minus the action speed: 0 at full speed.
     int speedfactor() const;
 

@@ -101,7 +101,6 @@ bool TRune::autologonscript() { return links.autologonscript ? links.autologonsc
 void TRune::dominuteminder() {
     if (links.dominuteminder) links.dominuteminder();
 }
-bool TRune::stabilize(bool forminute) { return links.stabilize ? links.stabilize(forminute) : true; }
 
 void TRune::Timer1Timer() {
     // One chain at a time: a tick that arrives while a step waits (Start or a

@@ -87,12 +87,16 @@ void TRune::waitclick() {
     }
 }
 
-void TRune::movemouse(int x, int y) { platform::input().setCursorPos(x, y); }
-
 namespace {
-// Once the user's stop signal has been seen, the running chain clicks no more.
-bool clicksheld() { return loopdepth > 0 && stopsignalseen; }
+// Once the user's stop signal has been seen, the running chain sends no more
+// input; nor does anything once the application is ending.
+bool clicksheld() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
 }  // namespace
+
+void TRune::movemouse(int x, int y) {
+    if (clicksheld()) return;
+    platform::input().setCursorPos(x, y);
+}
 
 void TRune::mouseclick(int x, int y) {
     if (clicksheld()) return;

@@ -152,6 +152,9 @@ public:
     double startDate() const { return start_date_; }
     // Runs fn at virtual time t_ms (absolute).
     AlarmId at(std::int64_t t_ms, std::function<void()> fn);
+    // The same for something the outside world does (a user's hand): it
+    // happens on time even while the program blocks without handling messages.
+    AlarmId atWorld(std::int64_t t_ms, std::function<void()> fn);
     // At t_ms the application starts ending, so that every wait returns.
     void endAt(std::int64_t t_ms);
     // Runs due alarms up to t_ms, idling between them.
@@ -217,6 +220,7 @@ private:
     bool ending_ = false;
     std::map<std::pair<std::int64_t, AlarmId>, std::function<void()>> alarms_;
     std::map<AlarmId, std::int64_t> alarmDue_;
+    std::set<AlarmId> worldAlarms_;
     AlarmId nextAlarm_ = 1;
     int stalls_ = 0;
 

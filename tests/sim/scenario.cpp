@@ -1,12 +1,16 @@
 #include "sim/scenario.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <fstream>
 #include <sstream>
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "runs/autocraftunit.h"
+#include "runs/autosmithunit.h"
 #include "runs/bankrununit.h"
+#include "runs/staythereunit.h"
 #include "runs/bonecollectorunit.h"
 #include "services/settingsunit.h"
 #include "sim/game.h"
@@ -117,15 +121,27 @@ ScenarioRun::ScenarioRun(const std::string& text) : title_(kGameTitles[0]), trac
 // Created after the main window, as the program's start-up does, and reached
 // through their global form variables.
 struct ScenarioRun::PermanentForms {
+    Tautosmithform smithform;
+    TAutoCraft craftform;
+    TStaytheresetup staythereform;
     Tbonecollector bonecollectorform;
     Tbankrun bankrunform;
     TSettings settingsform;
     PermanentForms() {
+        autosmithform = &smithform;
+        AutoCraft = &craftform;
+        Staytheresetup = &staythereform;
+        // Scenarios start with both corrections off ("setting staythere" turns one on).
+        staythereform.staytherecheck->setChecked(false);
+        staythereform.staythereadvanced->setChecked(false);
         bonecollector = &bonecollectorform;
         bankrun = &bankrunform;
         Settings = &settingsform;
     }
     ~PermanentForms() {
+        autosmithform = nullptr;
+        AutoCraft = nullptr;
+        Staytheresetup = nullptr;
         Settings = nullptr;
         bankrun = nullptr;
         bonecollector = nullptr;

@@ -38,7 +38,7 @@ void User::whenDialog(std::string text, platform::DialogButton button, std::stri
 }
 
 void User::arm() {
-    for (const auto& [t, action] : timed_) desktop_.at(t, [this, a = action] { perform(a); });
+    for (const auto& [t, action] : timed_) desktop_.atWorld(t, [this, a = action] { perform(a); });
 }
 
 void User::react(std::vector<Reaction>& list, const std::string& text) {
