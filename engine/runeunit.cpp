@@ -56,6 +56,7 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     connect(positionbutton, &QPushButton::clicked, this, [this] { positionbuttonClick(positionbutton); });
     connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
     bindautotrain();
+    bindlongruns();
 
     // ---- creation, in the old order ----
     makescreencanvas();
