@@ -12,6 +12,10 @@
 
 namespace {
 
+// A burst ended with the left button down; it is let go at the first tick
+// that sends no burst, so that it does not stay held once the user let go.
+bool burstleftdown = false;
+
 QString steptext(const TCustomStep& step) {
     return QString("%1 X:%2, Y:%3").arg(step.Right ? "Right" : "Left").arg(step.X).arg(step.Y);
 }
@@ -87,14 +91,19 @@ void TRune::SuperClickTimerTimer() {
     SuperClickTimer.setEnabled(false);
     // Shift counts while it is held: a held key repeats its press.
     const bool shift = (platform::input().keyState(platform::key::Shift) & platform::kKeyHeld) != 0;
-    if (ButtonIsDown(kMiddle) || (ButtonIsDown(kPrimary) && shift)) {
-        if (!platform::clock().applicationEnding()) {
-            // Always the mouse's left button, swapped or not.
-            platform::Input& input = platform::input();
-            input.sendButton(platform::MouseButton::Left, true);
-            input.sendButton(platform::MouseButton::Left, false);
-            input.sendButton(platform::MouseButton::Left, true);
-        }
+    // Always the mouse's left button, swapped or not.
+    platform::Input& input = platform::input();
+    const bool burst = ButtonIsDown(kMiddle) || (ButtonIsDown(kPrimary) && shift);
+    if (platform::clock().applicationEnding()) {
+        // no input while the application ends
+    } else if (burst) {
+        input.sendButton(platform::MouseButton::Left, true);
+        input.sendButton(platform::MouseButton::Left, false);
+        input.sendButton(platform::MouseButton::Left, true);
+        burstleftdown = true;
+    } else if (burstleftdown) {
+        input.sendButton(platform::MouseButton::Left, false);
+        burstleftdown = false;
     }
     SuperClickTimer.setEnabled(true);
 }
