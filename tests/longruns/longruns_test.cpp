@@ -117,6 +117,31 @@ const Case kCases[] = {
          EXPECT_GE(rockClicks, 5);
          EXPECT_EQ(o.texts("log").back(), "[9:00] Action stopped");
      }},
+    {"relogon_pay",
+     [](const Outcome& o) {
+         const std::vector<Press> p = o.presses();
+         ASSERT_EQ(p.size(), 2u);
+         EXPECT_EQ(p[0].at, (platform::Point{260, 290}));  // the pay server's button
+         EXPECT_EQ(o.run.game().logonState(), "in");
+         EXPECT_EQ(o.texts("note"), (std::vector<std::string>{"ReLogon check: was logged off"}));
+         EXPECT_EQ(o.texts("log").back(), "[9:00] Logged back on successfully");
+         EXPECT_EQ(relogonref, 0.0);
+     }},
+    {"relogon_abandon",
+     [](const Outcome& o) {
+         // Enter again and again while no dialog comes, none once the button is held.
+         int enters = 0;
+         for (const platform::InputEvent& e : o.run.desktop().syntheticEvents()) {
+             EXPECT_LE(e.time_ms, 6000);
+             if (e.kind == platform::InputEvent::Kind::KeyDown && e.key == platform::key::Enter && e.time_ms > 5000)
+                 ++enters;
+         }
+         EXPECT_GT(enters, 10);
+         EXPECT_EQ(o.texts("log"), (std::vector<std::string>{"[9:00] Logging you back on"}));
+         EXPECT_EQ(o.texts("status").back(), "Logging you back on..");
+         EXPECT_EQ(o.firstTime("note", "ReLogon check: was logged off"), 6000);
+         EXPECT_TRUE(Rune->Timer1.enabled());
+     }},
     {"minutetimer",
      [](const Outcome& o) {
          const std::int64_t start = o.firstTime("log", "[9:00] Starting minute timer");
@@ -222,6 +247,8 @@ const Case kCases[] = {
          EXPECT_FALSE(o.run.desktop().buttonHeld(platform::MouseButton::Left));
      }},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class LongRunScenario : public ::testing::TestWithParam<Case> {
 protected:

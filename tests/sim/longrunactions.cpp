@@ -84,6 +84,8 @@ void registerLongRunActions(ActionRegistry& r) {
                          }});
     r.add("minutetimertrain", button("minutetimertrain", &TRune::dominutetimertrain));
     r.add("relogon", {"relogon", 0, 0, [](ActionContext& c, const Args&) {
+                          // As a task step calls it: the loop timer ticks no more meanwhile.
+                          c.rune.Timer1.setInterval(0);
                           const bool result = c.rune.autologonscript();
                           c.note(std::string("ReLogon check: ") + (result ? "was logged off" : "logged on"));
                       }});
