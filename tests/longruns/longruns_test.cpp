@@ -7,28 +7,20 @@
 // (review the difference before committing it).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "sim/game.h"
+#include "sim/reviewedtrace.h"
 #include "sim/scenario.h"
 #include "sim/trace.h"
 
 namespace {
 
 using Line = sim::Trace::Line;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool startsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
@@ -263,13 +255,7 @@ TEST_P(LongRunScenario, TraceAndBehaviour) {
     const Case& c = GetParam();
     const std::string base = GRINDOLET_LONGRUN_SCENARIOS;
     auto run = sim::ScenarioRun::fromFile(base + "/scenarios/" + c.name + ".scn");
-    const std::string trace = run->run();
-    const std::string expectedPath = base + "/expected/" + c.name + ".trace";
-    if (std::getenv("GRINDOLET_UPDATE_TRACES") != nullptr) {
-        std::ofstream(expectedPath, std::ios::binary) << trace;
-    } else {
-        EXPECT_EQ(trace, readFile(expectedPath)) << "the trace of " << c.name << " changed";
-    }
+    sim::expectReviewedTrace(run->run(), base + "/expected/" + c.name + ".trace");
     c.check(Outcome{*run, run->trace().lines()});
 }
 
