@@ -149,3 +149,65 @@ TEST_F(ControlsTest, StillLoggedOnTheCheckPutsTheTaskTextBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chat lines typed so far: characters up to each Enter.
+std::vector<std::string> typedLines(const platform::VirtualDesktop& desktop) {
+    std::vector<std::string> lines(1);
+    for (const platform::InputEvent& e : desktop.syntheticEvents()) {
+        if (e.kind != platform::InputEvent::Kind::KeyDown) continue;
+        if (e.key == platform::key::Enter) lines.emplace_back();
+        else lines.back() += static_cast<char>(e.key);
+    }
+    lines.pop_back();
+    return lines;
+}
+
+TEST_F(ControlsTest, AutoSellReadsTheColourForEveryLineAndTheLinesForEveryRound) {
+    TRune& r = makeRune();
+    r.Edit1->setPlainText("one\ntwo\n");  // a final line break adds no line
+    r.ColourTree->setCurrentItem(r.ColourTree->topLevelItem(1));  // the "Red" group
+    r.autoselldelay->setValue(2);
+    // During the first round (lines at 5 s and 6 s): the colour turns to
+    // "No Color" and a third line is added.
+    desktop->at(5500, [&r] {
+        r.ColourTree->setCurrentItem(r.ColourTree->topLevelItem(r.ColourTree->topLevelItemCount() - 1));
+        r.Edit1->setPlainText("one\ntwo\nthree");
+    });
+    userHoldSecondaryAt(11500, 2000);  // seen after the third line of round two
+    r.AutoSellButtonClick();
+    EXPECT_EQ(typedLines(*desktop), (std::vector<std::string>{"@red@one", "two", "one", "two", "three"}));
+    EXPECT_EQ(r.instruct2->text().toStdString(), "Stopped autoselling");
+    EXPECT_EQ(desktop->nowMs(), 12000);
+}
+
+TEST_F(ControlsTest, TheMinuteTimersWaitsFollowTheActionSpeed) {
+    struct Case {
+        int speed;
+        std::vector<std::int64_t> clicks;  // the spot's press, the rock's press
+        std::int64_t end_ms;
+    };
+    // k = 0: no waits but the clicks' own; k = 5: 8 s, 6 s and 6 s.
+    const Case cases[] = {{10, {200, 700}, 800}, {5, {8200, 14700}, 20800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        SetUp();
+        TRune& r = makeRune();
+        r.speed->setValue(c.speed);
+        minutespot = {300, 310, 0, 400, 410, 0};
+        r.Timer1.setInterval(0);
+        r.Timer1.setEnabled(true);  // inside a running task
+        r.dominuteminder();
+        // The seconds' waits end on the first millisecond the date-time reaches.
+        const std::vector<std::int64_t> clicks = clickTimes();
+        ASSERT_EQ(clicks.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) EXPECT_NEAR(clicks[i], c.clicks[i], 1);
+        EXPECT_EQ(clickPlaces(), (std::vector<platform::Point>{{300, 310}, {400, 410}}));
+        EXPECT_NEAR(desktop->nowMs(), c.end_ms, 2);
+        EXPECT_EQ(logTexts(), (std::vector<std::string>{"Starting minute timer", "Minute Timer Completed"}));
+        EXPECT_EQ(minuteref, 0.0);
+    }
+}
+
+}  // namespace

@@ -94,10 +94,9 @@ const Case kCases[] = {
          const std::vector<std::string> expected = {"*", "*", "*", "*", "*", "*", "Enter", "*", "*", "*", "*", "*",
                                                     "*", "*", "Enter", "Enter", "Enter"};
          EXPECT_EQ(typed, expected);
-         EXPECT_NE(o.firstTime("game", "logged on as Mi~ner"), -1);
+         EXPECT_NE(o.firstTime("game", "logged on"), -1);  // the game took both as typed
          // Neither secret ever shows in the log, the status line or the trace.
          for (const Line& l : o.lines) {
-             if (l.kind == "game") continue;  // the game itself knows who logged on
              EXPECT_EQ(l.text.find("Mi~ner"), std::string::npos) << l.text;
              EXPECT_EQ(l.text.find("p+{w}~d"), std::string::npos) << l.text;
          }

@@ -667,12 +667,12 @@ void Game::logonKey(platform::KeyCode key) {
         if (logon_ == Logon::User) {
             logon_ = Logon::Password;
         } else if (typedUser_ == user_ && typedPassword_ == password_) {
-            event("logged on as " + typedUser_);
+            event("logged on");  // the name is a secret: never in a trace
             dialogIndex_ = 0;
             logon_ = Logon::Dialogs;
             if (logonDialogs_.empty()) finishLogon();
         } else {
-            event("log-on refused for " + typedUser_);
+            event("log-on refused");
             logon_ = Logon::Screen;
         }
     } else if (key == platform::key::Backspace) {
