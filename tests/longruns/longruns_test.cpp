@@ -202,7 +202,13 @@ const Case kCases[] = {
          EXPECT_EQ(o.texts("dialog"),
                    (std::vector<std::string>{"message You have not entered a message yet!",
                                              "message You have not selected a colour, please click on a colour on the left"}));
-         EXPECT_EQ(o.run.game().chatSent(), (std::vector<std::string>{"@gre@Almsfair - Giving away free money!"}));
+         const std::string thanks =
+             "@gre@You've been given a Almsfair donation! Please sign our website's guestbook at " + giveawaysite + "!";
+         // The game's chat takes 80 characters; every one was typed.
+         EXPECT_EQ(o.run.game().chatSent(),
+                   (std::vector<std::string>{"@gre@Almsfair - Giving away free money!", thanks.substr(0, 80)}));
+         EXPECT_EQ(o.keys(5000, 5000).size(), thanks.size() + 1);
+         EXPECT_EQ(o.firstTime("game", "chat [gre] Almsfair - Giving away free money!"), 2000);
      }},
     {"autocustom",
      [](const Outcome& o) {
