@@ -552,7 +552,8 @@ private:
     // Connects the ReLogon, AutoSell and MinuteTimer tabs, the AutoCustom
     // buttons and Superclick to their handlers (at creation).
     void bindlongruns();
-    // Runs a text of the memo Edit1 line by line with a colour code.
+    // Types the lines of the memo Edit1 into the chat, each after a colour
+    // code: the given one, or (empty) the selected node's, read for every line.
     void typechatlines(const std::string& code);
     // Closes the dialogs the game shows after a log-on; false when the user
     // abandoned it (secondary button) or the application is ending.
