@@ -1,6 +1,7 @@
 // The ReLogon, AutoSell and MinuteTimer tabs' controls and the AutoCustom list
 // on the main window: captions, enabling, the colour codes, deleting a step,
 // and the ReLogon check while the player is still logged on.
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,23 @@ TEST_F(ControlsTest, TheMinuteTimersWaitsFollowTheActionSpeed) {
         EXPECT_EQ(logTexts(), (std::vector<std::string>{"Starting minute timer", "Minute Timer Completed"}));
         EXPECT_EQ(minuteref, 0.0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, TheSuperclickMenuItemSwitchesItsTimer) {
+    TRune& r = makeRune();
+    EXPECT_FALSE(r.SuperclickMode1->isChecked());
+    EXPECT_FALSE(r.SuperClickTimer.enabled());
+    r.SuperclickMode1->trigger();  // as the user picks it in the menu
+    EXPECT_TRUE(r.SuperclickMode1->isChecked());
+    EXPECT_TRUE(r.SuperClickTimer.enabled());
+    EXPECT_EQ(r.SuperClickTimer.interval(), 200);
+    r.SuperclickMode1Click();
+    EXPECT_FALSE(r.SuperclickMode1->isChecked());
+    EXPECT_FALSE(r.SuperClickTimer.enabled());
 }
 
 }  // namespace
