@@ -72,15 +72,14 @@ struct EngineLinks {
     std::function<void()> advertrefresh;   // the advert memo's double-click
 
     // ---- task features of their own ----
-    std::function<bool()> autologonscript;                  // the ReLogon check
-    std::function<void()> recordminutetimer;                // the minute-timer spot at Start
-    std::function<void()> dominuteminder;                   // the minute-timer action
+    // Stand-ins: set, they replace the engine's own ReLogon check, minute-timer
+    // recording and minute-timer action (tests that only count the calls).
+    std::function<bool()> autologonscript;
+    std::function<void()> recordminutetimer;
+    std::function<void()> dominuteminder;
     // Stand-ins for the mode steps by mode index: a step set here replaces
     // the mode's own (modes without a step of their own do nothing unset).
     std::array<std::function<StepEnd()>, kModeCount> modesteps;
-    // Types a key string into the foreground window ("~" is Enter). Unset,
-    // the engine types plain characters and "~" itself.
-    std::function<void(const std::string&)> sendkeys;
 
     // ---- what the mode steps reach outside the main window ----
     // The bank run form `bankrun`: its choices, its checks and its pictures

@@ -58,6 +58,7 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     connect(screenshotmode, &QPushButton::clicked, this, [this] { screenshotmodeClick(); });
     connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
     bindautotrain();
+    bindlongruns();
 
     // ---- creation, in the old order ----
     makescreencanvas();

@@ -72,11 +72,11 @@ struct TColourTest {
     TColor grabbedcolour = 0;
 };
 
+// One recorded click of AutoCustom: where the cursor was and which button.
 struct TCustomStep {
     std::int32_t X = 0;
     std::int32_t Y = 0;
-    std::int32_t button = 0;  // 0 primary, 1 secondary
-    std::int32_t delay_ms = 0;
+    bool Right = false;  // the secondary button
 };
 
 // ---- module state (one instance for the whole run) ----
@@ -115,6 +115,8 @@ inline int smithanvilx = 0;
 inline int smithanvily = 0;
 inline TColor smithanvilcolour = 0;
 inline std::vector<TCustomStep> customsteps;
+// The give-away site named in the "Say thanks" chat line (a setting).
+inline std::string giveawaysite = "almsfair.example.org";
 // The screen handles of the old design are the platform's screen here; these
 // flags say whether they have been taken, for symmetry with creation and destruction.
 inline bool screendc = false;
@@ -256,7 +258,39 @@ public:
     // Too many failed StayThere+ searches: beep, warn, switch it off, stop the task.
     void warnaboutst();
     StepEnd modestep(int modeindex);
+    // Types a key string ("~" is Enter) into the focused window and lets the
+    // keys be handled. Nothing goes out once the user's stop was seen or the
+    // application is ending.
     void SendKeys(const std::string& keys);
+    // Types a text literally (every character as itself); a secret one is
+    // recorded masked where typing is recorded. Same guard as SendKeys.
+    void typeliteral(const std::string& text, bool secret = false);
+
+    // ---- ReLogon tab (engine/relogon.cpp) ----
+    void relogontrackbarChange();
+    void AutologboxClick();
+    void membercheckClick();
+
+    // ---- minute timer (engine/minutetimer.cpp) ----
+    void MinutetimertrackbarChange();
+
+    // ---- AutoSell tab and the give-away lines (engine/autosell.cpp) ----
+    void AutoSellButtonClick();
+    void autoselldelayChange();
+    void Button1Click();
+    void okbuttonClick();
+    void Button2Click();
+    void Button10Click();
+    // The chat colour code of the selected colour node ("" for none or "No Color").
+    std::string selectedcolourcode() const;
+
+    // ---- AutoCustom and Superclick (engine/autocustom.cpp) ----
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void autocustomdeleteClick();
+    void autocustomclearClick();
+    void SuperclickMode1Click();
+    void SuperClickTimerTimer();
 
     // The advanced settings form's template pictures (or the engine's copies).
     TImage* settingsimage(const std::string& name);
@@ -524,6 +558,15 @@ private:
     void buildothertabs();
     void loadpictures();
     void PageControl1Change();
+    // Connects the ReLogon, AutoSell and MinuteTimer tabs, the AutoCustom
+    // buttons and Superclick to their handlers (at creation).
+    void bindlongruns();
+    // Types the lines of the memo Edit1 into the chat, each after a colour
+    // code: the given one, or (empty) the selected node's, read for every line.
+    void typechatlines(const std::string& code);
+    // Closes the dialogs the game shows after a log-on; false when the user
+    // abandoned it (secondary button) or the application is ending.
+    bool closelogondialogs(void (*find)(platform::Rect&), bool pressenter);
 
     // Start helpers
     platform::Point askclick(const std::string& prompt);

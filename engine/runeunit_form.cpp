@@ -287,7 +287,8 @@ void TRune::buildothertabs() {
     okbutton->hide();
     autosellcaption = make<QLabel>(sheet, "autosellcaption", "Repeat delay (5s):", 162, 62, width - 166, 16);
     autoselldelay = makeslider(sheet, "autoselldelay", 2, 30, 5, 162, 78, width - 166);
-    instruct2 = make<QLabel>(sheet, "instruct2", "", 162, 108, width - 166, 18);
+    instruct2 = make<QLabel>(sheet, "instruct2", "", 162, 104, width - 166, 28);
+    instruct2->setWordWrap(true);  // "Hold down the right mouse button to stop" takes two lines
 
     // MinuteTimer
     sheet = MinuteTimerSheet;

@@ -97,10 +97,6 @@ StepEnd TRune::modestep(int modeindex) {
     }
 }
 
-bool TRune::autologonscript() { return links.autologonscript ? links.autologonscript() : false; }
-void TRune::dominuteminder() {
-    if (links.dominuteminder) links.dominuteminder();
-}
 
 void TRune::Timer1Timer() {
     // One chain at a time: a tick that arrives while a step waits (Start or a

@@ -44,6 +44,9 @@ public:
     // kKeyHeld | kKeyPressedSince bits for the watched keys (F11, F12, Shift);
     // each query consumes the "pressed since" latch of that key.
     virtual std::uint16_t keyState(KeyCode key) = 0;
+    // While set, the keys sent are a secret (a password): a backend that
+    // records what is typed shows them masked. Real desktops record nothing.
+    virtual void setSecretTyping(bool secret) { (void)secret; }
 };
 
 class Windows {

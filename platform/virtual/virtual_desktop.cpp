@@ -25,8 +25,12 @@ std::string describe(const InputEvent& e) {
         case InputEvent::Kind::Move: s << "move " << e.x << ',' << e.y; break;
         case InputEvent::Kind::ButtonDown: s << buttonName(e.button) << " down " << e.x << ',' << e.y; break;
         case InputEvent::Kind::ButtonUp: s << buttonName(e.button) << " up " << e.x << ',' << e.y; break;
-        case InputEvent::Kind::KeyDown: s << "key down " << e.key; break;
-        case InputEvent::Kind::KeyUp: s << "key up " << e.key; break;
+        case InputEvent::Kind::KeyDown: s << "key down "; break;
+        case InputEvent::Kind::KeyUp: s << "key up "; break;
+    }
+    if (e.kind == InputEvent::Kind::KeyDown || e.kind == InputEvent::Kind::KeyUp) {
+        if (e.secret) s << '*';
+        else s << e.key;
     }
     return s.str();
 }
@@ -88,6 +92,7 @@ void VirtualDesktop::record(InputEvent::Kind kind, MouseButton button, KeyCode k
     e.button = button;
     e.key = key;
     e.synthetic = synthetic;
+    e.secret = synthetic && secretTyping_ && (kind == InputEvent::Kind::KeyDown || kind == InputEvent::Kind::KeyUp);
     events_.push_back(e);
     if (listener_) listener_(e);
 }

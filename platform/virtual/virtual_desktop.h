@@ -25,6 +25,7 @@ struct InputEvent {
     MouseButton button = MouseButton::Left;  // physical
     KeyCode key = 0;
     bool synthetic = true;  // false for the scripted user's own actions
+    bool secret = false;    // a key of a secret text: shown masked
 };
 
 std::string describe(const InputEvent& event);
@@ -91,6 +92,7 @@ public:
     bool buttonHeld(MouseButton physical) override;
     bool buttonsSwapped() override { return swapped_; }
     std::uint16_t keyState(KeyCode key) override;
+    void setSecretTyping(bool secret) override { secretTyping_ = secret; }
 
     // Windows
     std::vector<WindowInfo> topLevelByTitle(const std::string& title) override;
@@ -209,6 +211,7 @@ private:
     bool synthButtons_[3] = {false, false, false};
     bool userButtons_[3] = {false, false, false};
     std::map<KeyCode, KeyLatch> keys_;
+    bool secretTyping_ = false;
     std::function<void(const InputEvent&)> listener_;
     std::vector<InputEvent> events_;
 

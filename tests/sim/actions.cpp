@@ -5,6 +5,7 @@
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "roadscenarios/taskactions.h"
+#include "sim/longrunactions.h"
 #include "sim/modeactions.h"
 #include "sim/probesettings.h"
 #include "sim/trace.h"
@@ -30,6 +31,7 @@ ActionRegistry& ActionRegistry::actions() {
         registerStandardActions(r);
         road::registerTaskActions(r);
         registerModeActions(r);
+        registerLongRunActions(r);
         return r;
     }();
     return registry;
@@ -42,6 +44,7 @@ ActionRegistry& ActionRegistry::settings() {
         road::registerTaskSettings(r);
         registerModeSettings(r);
         registerProbeSettings(r);
+        registerLongRunSettings(r);
         return r;
     }();
     return registry;

@@ -192,7 +192,7 @@ TEST(RunnerTest, TheUserLogsBackOnAfterTheGameLoggedOff) {
     const std::string trace = run->run();
     EXPECT_TRUE(run->game().loggedIn());
     EXPECT_EQ(run->game().typedUser(), "Miner");
-    for (const char* line : {"  2000 game logged off\n", "  3050 game log-on button\n", "  5500 game logged on as Miner\n",
+    for (const char* line : {"  2000 game logged off\n", "  3050 game log-on button\n", "  5500 game logged on\n",
                              "  6550 game closes clicktoclose\n", "  7550 game closes Activatein14days\n",
                              "  7550 game in the game\n", "  4000 user key down M\n", "  5540 user key up Enter\n"})
         EXPECT_NE(trace.find(line), std::string::npos) << line;

@@ -122,8 +122,8 @@ void Trace::onInput(const platform::InputEvent& e) {
         case Kind::Move: text = "move " + std::to_string(e.x) + "," + std::to_string(e.y); break;
         case Kind::ButtonDown: text = std::string(buttonName(e.button)) + " down"; break;
         case Kind::ButtonUp: text = std::string(buttonName(e.button)) + " up"; break;
-        case Kind::KeyDown: text = "key down " + keyName(e.key); break;
-        case Kind::KeyUp: text = "key up " + keyName(e.key); break;
+        case Kind::KeyDown: text = "key down " + (e.secret ? std::string("*") : keyName(e.key)); break;
+        case Kind::KeyUp: text = "key up " + (e.secret ? std::string("*") : keyName(e.key)); break;
     }
     if (e.synthetic) add("input", text);
     else add("user", "user " + text);

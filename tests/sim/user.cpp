@@ -86,8 +86,8 @@ bool User::valid(const UserAction& a, std::string* error) const {
     }
     if (v == "hold" || v == "release") {
         if (a.args.size() != 1 ||
-            (a.args[0] != "primary" && a.args[0] != "secondary" && parseKey(a.args[0]) == 0))
-            return fail(v + " wants primary, secondary or a key");
+            (a.args[0] != "primary" && a.args[0] != "secondary" && a.args[0] != "middle" && parseKey(a.args[0]) == 0))
+            return fail(v + " wants primary, secondary, middle or a key");
         return true;
     }
     if (v == "tap") {
@@ -113,6 +113,7 @@ bool User::perform(const UserAction& a, std::string* error) {
         });
     } else if (v == "hold" || v == "release") {
         if (a.args[0] == "primary" || a.args[0] == "secondary") desktop_.userButton(physical(a.args[0]), v == "hold");
+        else if (a.args[0] == "middle") desktop_.userButton(platform::MouseButton::Middle, v == "hold");
         else desktop_.userKey(parseKey(a.args[0]), v == "hold");
     } else if (v == "tap") {
         const platform::KeyCode k = parseKey(a.args[0]);
