@@ -1,0 +1,122 @@
+#include "engine/webbrowser.h"
+
+#include <QResizeEvent>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEngineView>
+#include <cmath>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace {
+
+// How long the locator waits for the page to list its elements.
+constexpr int kQueryTimeout_ms = 5000;
+// Pages with more elements are listed up to here.
+constexpr int kElementLimit = 20000;
+
+// Lists every element in document order as depth, left, top, width, height
+// (CSS pixels of the top page's viewport), descending into the frames whose
+// document the page may read.
+const char* const kElementScript = R"JS(
+(function (limit) {
+  var out = [];
+  function visit(el, depth, dx, dy) {
+    if (out.length >= limit * 5) return;
+    var r = el.getBoundingClientRect();
+    out.push(depth, r.left + dx, r.top + dy, r.width, r.height);
+    var doc = null;
+    if (el.tagName === 'IFRAME' || el.tagName === 'FRAME') {
+      try { doc = el.contentDocument; } catch (e) { doc = null; }
+    }
+    if (doc && doc.documentElement) {
+      var style = getComputedStyle(el);
+      visit(doc.documentElement, depth + 1,
+            r.left + dx + el.clientLeft + parseFloat(style.paddingLeft),
+            r.top + dy + el.clientTop + parseFloat(style.paddingTop));
+      return;
+    }
+    for (var c = el.firstElementChild; c; c = c.nextElementSibling) visit(c, depth + 1, dx, dy);
+  }
+  if (document.documentElement) visit(document.documentElement, 0, 0, 0);
+  return out;
+})(%1)
+)JS";
+
+}  // namespace
+
+TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent) {}
+
+void TWebBrowser::navigate(const std::string& address) {
+    if (view_ == nullptr) {
+        view_ = new QWebEngineView(this);
+        view_->setGeometry(rect());
+        view_->show();
+        connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            loadfinished_ = true;
+            emit loaded(ok);
+        });
+    }
+    loadfinished_ = false;
+    view_->setUrl(QUrl::fromUserInput(QString::fromStdString(address)));
+}
+
+void TWebBrowser::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (view_ != nullptr) view_->setGeometry(rect());
+}
+
+std::vector<TWebBrowser::Element> TWebBrowser::queryelements() {
+    std::vector<Element> elements;
+    if (view_ == nullptr || view_->page() == nullptr) return elements;
+
+    // The answer may come after the wait gave up: it lands in shared state.
+    struct Answer {
+        bool arrived = false;
+        QVariantList numbers;
+    };
+    auto answer = std::make_shared<Answer>();
+    view_->page()->runJavaScript(QString::fromUtf8(kElementScript).arg(kElementLimit), [answer](const QVariant& v) {
+        answer->numbers = v.toList();
+        answer->arrived = true;
+    });
+    platform::Clock& clock = platform::clock();
+    auto timedout = std::make_shared<bool>(false);
+    const platform::AlarmId alarm = clock.setAlarm(kQueryTimeout_ms, [timedout] { *timedout = true; });
+    while (!answer->arrived && !*timedout && !clock.applicationEnding()) clock.handleOneMessage();
+    clock.cancelAlarm(alarm);
+    if (!answer->arrived) return elements;
+
+    // CSS pixels to screen pixels.
+    const double scale = view_->zoomFactor() * view_->devicePixelRatioF();
+    const QPoint origin = view_->mapToGlobal(QPoint(0, 0)) * view_->devicePixelRatioF();
+    const QVariantList& n = answer->numbers;
+    for (qsizetype i = 0; i + 4 < n.size(); i += 5) {
+        Element e;
+        e.depth = n[i].toInt();
+        e.rect.left = origin.x() + static_cast<int>(std::lround(n[i + 1].toDouble() * scale));
+        e.rect.top = origin.y() + static_cast<int>(std::lround(n[i + 2].toDouble() * scale));
+        e.rect.right = e.rect.left + static_cast<int>(std::lround(n[i + 3].toDouble() * scale));
+        e.rect.bottom = e.rect.top + static_cast<int>(std::lround(n[i + 4].toDouble() * scale));
+        elements.push_back(e);
+    }
+    return elements;
+}
+
+std::vector<platform::WindowInfo> TWebBrowser::descendants(platform::WindowId window) {
+    std::vector<platform::WindowInfo> out;
+    const std::vector<Element> elements = queryelements();
+    // Element i is window kPageWindow + 1 + i; its descendants follow it in
+    // document order until the depth falls back to its own.
+    std::size_t first = 0;
+    int below = -1;  // the depth of the window asked about
+    if (window != kPageWindow) {
+        if (window <= kPageWindow || window - kPageWindow - 1 >= elements.size()) return out;
+        first = static_cast<std::size_t>(window - kPageWindow);
+        below = elements[first - 1].depth;
+    }
+    for (std::size_t i = first; i < elements.size() && elements[i].depth > below; ++i)
+        out.push_back({kPageWindow + 1 + static_cast<platform::WindowId>(i), {}, elements[i].rect});
+    return out;
+}
