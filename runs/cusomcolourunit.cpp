@@ -72,18 +72,18 @@ Tcustomcolourform::Tcustomcolourform(QWidget* parent) : QDialog(parent) {
     };
     Button1 = button("Button1", "Start Capturing RS Screen", 6, 352, 180);
     Button2 = button("Button2", "Stop Capturing RS Screen", 6, 384, 180);
-    btnPosition = button("btnPosition", "Position RS Screen", 194, 352, 140);
+    btnPosition = button("btnPosition", "Position RS Screen", 192, 384, 128);
     btnPosition->hide();
     selectedcolour = new QWidget(this);
     selectedcolour->setObjectName("selectedcolour");
-    selectedcolour->setGeometry(342, 350, 33, 33);
+    selectedcolour->setGeometry(196, 348, 33, 33);
     selectedcolour->setAutoFillBackground(true);
     cptColour = new QLabel("Selected Colour: (FFFFFF)", this);
     cptColour->setObjectName("cptColour");
-    cptColour->setGeometry(380, 358, 130, 18);
-    helpbutton = button("helpbutton", "Help", 194, 384, 60);
-    cancelbutton = button("cancelbutton", "Cancel", 300, 384, 100);
-    btnOkay = button("btnOkay", "Ok", 406, 384, 100);
+    cptColour->setGeometry(238, 356, 268, 18);
+    helpbutton = button("helpbutton", "Help", 326, 384, 56);
+    cancelbutton = button("cancelbutton", "Cancel", 388, 384, 58);
+    btnOkay = button("btnOkay", "Ok", 450, 384, 56);
     setselected(0);
 
     Timer1.setInterval(kTick_ms);
