@@ -3,7 +3,9 @@
 #include <QResizeEvent>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -15,6 +17,8 @@ namespace {
 constexpr int kQueryTimeout_ms = 5000;
 // Pages with more elements are listed up to here.
 constexpr int kElementLimit = 20000;
+// Places beyond this many pixels are cut to it.
+constexpr double kFarAway = 1e6;
 
 // Lists every element in document order as depth, left, top, width, height
 // (CSS pixels of the top page's viewport), descending into the frames whose
@@ -77,10 +81,13 @@ std::vector<TWebBrowser::Element> TWebBrowser::queryelements() {
         QVariantList numbers;
     };
     auto answer = std::make_shared<Answer>();
-    view_->page()->runJavaScript(QString::fromUtf8(kElementScript).arg(kElementLimit), [answer](const QVariant& v) {
-        answer->numbers = v.toList();
-        answer->arrived = true;
-    });
+    // In a world of its own, so that the page's scripts cannot change what the
+    // DOM functions answer.
+    view_->page()->runJavaScript(QString::fromUtf8(kElementScript).arg(kElementLimit), QWebEngineScript::ApplicationWorld,
+                                 [answer](const QVariant& v) {
+                                     answer->numbers = v.toList();
+                                     answer->arrived = true;
+                                 });
     platform::Clock& clock = platform::clock();
     auto timedout = std::make_shared<bool>(false);
     const platform::AlarmId alarm = clock.setAlarm(kQueryTimeout_ms, [timedout] { *timedout = true; });
@@ -91,14 +98,19 @@ std::vector<TWebBrowser::Element> TWebBrowser::queryelements() {
     // CSS pixels to screen pixels.
     const double scale = view_->zoomFactor() * view_->devicePixelRatioF();
     const QPoint origin = view_->mapToGlobal(QPoint(0, 0)) * view_->devicePixelRatioF();
+    // Page coordinates can be anything a layout produces: far off, or not a number.
+    auto pixels = [scale](const QVariant& css) {
+        const double v = css.toDouble() * scale;
+        return std::isfinite(v) ? static_cast<int>(std::lround(std::clamp(v, -kFarAway, kFarAway))) : 0;
+    };
     const QVariantList& n = answer->numbers;
     for (qsizetype i = 0; i + 4 < n.size(); i += 5) {
         Element e;
         e.depth = n[i].toInt();
-        e.rect.left = origin.x() + static_cast<int>(std::lround(n[i + 1].toDouble() * scale));
-        e.rect.top = origin.y() + static_cast<int>(std::lround(n[i + 2].toDouble() * scale));
-        e.rect.right = e.rect.left + static_cast<int>(std::lround(n[i + 3].toDouble() * scale));
-        e.rect.bottom = e.rect.top + static_cast<int>(std::lround(n[i + 4].toDouble() * scale));
+        e.rect.left = origin.x() + pixels(n[i + 1]);
+        e.rect.top = origin.y() + pixels(n[i + 2]);
+        e.rect.right = e.rect.left + pixels(n[i + 3]);
+        e.rect.bottom = e.rect.top + pixels(n[i + 4]);
         elements.push_back(e);
     }
     return elements;

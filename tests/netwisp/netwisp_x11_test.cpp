@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include "engine/appletlocator.h"
@@ -137,6 +138,19 @@ TEST_F(NetwispX11Test, TheLocatorFindsTheGameElementOfThePage) {
     EXPECT_EQ(s.readPixel(pt.x + kGameWidth - 1, pt.y + kGameHeight - 1), kGameColour);
     EXPECT_NE(s.readPixel(pt.x - 1, pt.y), kGameColour);
     EXPECT_NE(s.readPixel(pt.x + kGameWidth, pt.y + kGameHeight - 1), kGameColour);
+}
+
+TEST_F(NetwispX11Test, ThePagesScriptsCannotMoveTheGameElement) {
+    // The page's own scripts report every element at the top left with the game view's size.
+    std::string html = kGamePage;
+    html.replace(html.find("</body>"), 7,
+                 "<script>Element.prototype.getBoundingClientRect = function () {"
+                 " return {left: 0, top: 0, width: 512, height: 344}; };</script></body>");
+    activate(page("lying.html", html.c_str()));
+    const QPoint view = rune->web->mapToGlobal(QPoint(0, 0));
+    platform::Point pt;
+    findapplet(pt);
+    EXPECT_EQ(pt, (platform::Point{view.x() + kGameInPage.x, view.y() + kGameInPage.y}));
 }
 
 TEST_F(NetwispX11Test, APageWithoutAGameFallsBackToTheCornerPictures) {
