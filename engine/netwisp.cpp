@@ -5,6 +5,7 @@
 
 #include "engine/runeunit.h"
 #include "engine/webbrowser.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr int kBrowserWidth = 700;
@@ -12,6 +13,14 @@ constexpr int kBrowserHeight = 742;
 }  // namespace
 
 void TRune::activatenetwispbtnClick() {
+    if (!TWebBrowser::canstart()) {
+        platform::MessageRequest request;
+        request.kind = platform::DialogKind::Warning;
+        request.caption = "Grindolet";
+        request.text = "The game page cannot be shown while the Grindolet runs with the superuser's rights.";
+        platform::dialogs().message(request);
+        return;
+    }
     // The browser stands right of the tabs; the window widens to hold it.
     web->setGeometry(PageControl1->x() + PageControl1->width(), 0, kBrowserWidth, kBrowserHeight);
     web->show();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -51,6 +52,15 @@ const char* const kElementScript = R"JS(
 }  // namespace
 
 TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent) {}
+
+bool TWebBrowser::canstart(bool superuser, bool sandboxoff, const std::string& chromiumflags) {
+    return !superuser || sandboxoff || chromiumflags.find("--no-sandbox") != std::string::npos;
+}
+
+bool TWebBrowser::canstart() {
+    return canstart(platform::runsAsSuperuser(), qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+                    qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").toStdString());
+}
 
 void TWebBrowser::navigate(const std::string& address) {
     if (view_ == nullptr) {

@@ -19,6 +19,15 @@ class TWebBrowser : public QWidget {
 public:
     explicit TWebBrowser(QWidget* parent = nullptr);
 
+    // The browser engine refuses to run for the superuser unless its sandbox
+    // is switched off, and then ends the whole program. The program never
+    // switches it off itself; the user may, through the engine's own
+    // environment (QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox among
+    // QTWEBENGINE_CHROMIUM_FLAGS).
+    static bool canstart(bool superuser, bool sandboxoff, const std::string& chromiumflags);
+    // The same for this process and its environment.
+    static bool canstart();
+
     // Opens the address (the browser engine starts at the first call).
     void navigate(const std::string& address);
     // The last navigation has finished loading (successfully or not).
