@@ -181,6 +181,22 @@ TEST_F(CustomColourTest, WithoutAGameWindowItOffersManualPositioning) {
     EXPECT_EQ((platform::Point{gamex, gamey}), (platform::Point{20, 30}));
 }
 
+TEST_F(CustomColourTest, PositioningFromTheFormLeavesTheMainWindowHidden) {
+    rune->hide();
+    bool overlayshown = true;
+    links.positionwindowmodal = [&] {
+        overlayshown = form->overlay->isVisible();
+        return platform::Point{300, 200};
+    };
+    desktop->removeWindow(browser);
+    form->btnPosition->show();
+    form->btnPosition->click();
+    EXPECT_EQ((platform::Point{gamex, gamey}), (platform::Point{300, 200}));
+    EXPECT_FALSE(overlayshown) << "the picture is hidden while the user places the window";
+    EXPECT_TRUE(form->overlay->isVisible());
+    EXPECT_FALSE(rune->isVisible());
+}
+
 TEST_F(CustomColourTest, GrabColourOpensTheFormAndTheFightUsesTheColour) {
     form.reset();
     rune->show();
