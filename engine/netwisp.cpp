@@ -14,11 +14,8 @@ constexpr int kBrowserHeight = 742;
 
 void TRune::activatenetwispbtnClick() {
     if (!TWebBrowser::canstart()) {
-        platform::MessageRequest request;
-        request.kind = platform::DialogKind::Warning;
-        request.caption = "Grindolet";
-        request.text = "The game page cannot be shown while the Grindolet runs with the superuser's rights.";
-        platform::dialogs().message(request);
+        showmessage("The game page cannot be shown while the Grindolet runs with the superuser's rights.",
+                    platform::DialogKind::Warning);
         return;
     }
     // The browser stands right of the tabs; the window widens to hold it.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/enginelinks.h"
+#include "platform/platform.h"
 #include "platform/timer.h"
 #include "platform/types.h"
 
@@ -144,6 +145,9 @@ TDateTime today();
 inline constexpr int kPrimary = 0;
 inline constexpr int kSecondary = 1;
 inline constexpr int kMiddle = 2;
+
+// A message box captioned "Grindolet"; returns once the user closed it.
+void showmessage(const std::string& text, platform::DialogKind kind = platform::DialogKind::Information);
 
 // A whole number from 0 to range - 1 from the engine's one generator.
 int Random(int range);

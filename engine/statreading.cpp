@@ -15,14 +15,6 @@ constexpr int kFirstColumnRows = 9;
 constexpr int kStatRows = 19;
 constexpr int kRowHeight = 13;
 
-void message(const std::string& text) {
-    platform::MessageRequest request;
-    request.kind = platform::DialogKind::Information;
-    request.caption = "Grindolet";
-    request.text = text;
-    platform::dialogs().message(request);
-}
-
 // A value counts towards a successful reading when it is above 0. Comparing
 // digits instead of adding numbers keeps a misread long row from overflowing.
 bool abovezero(const std::string& digits) { return digits.find_first_not_of('0') != std::string::npos; }
@@ -36,7 +28,7 @@ platform::Rect TRune::statrowrect(int row) {
 }
 
 void TRune::Button11Click() {
-    message("Make sure that RuneScrape is visible on the screen and press OK");
+    showmessage("Make sure that RuneScrape is visible on the screen and press OK");
     positionbuttonClick(this);
     const int x = gamex;
     const int y = gamey;
@@ -68,7 +60,7 @@ void TRune::Button11Click() {
     statrankingbox->repaint();
 
     if (!anyvalue) {
-        message(
+        showmessage(
             "The Grindolet failed to read your stats. Try again. If it still doesn't work, then this function does "
             "not work on your computer");
         return;
