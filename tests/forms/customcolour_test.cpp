@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "engine/appletlocator.h"
 #include "forms_fixture.h"
+#include "platform/paths.h"
 #include "runs/cusomcolourunit.h"
 
 namespace {
@@ -195,6 +197,17 @@ TEST_F(CustomColourTest, PositioningFromTheFormLeavesTheMainWindowHidden) {
     EXPECT_FALSE(overlayshown) << "the picture is hidden while the user places the window";
     EXPECT_TRUE(form->overlay->isVisible());
     EXPECT_FALSE(rune->isVisible());
+}
+
+TEST_F(CustomColourTest, HelpOpensTheAdvancedSettingsTopic) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    platform::setProgramDir(folder.path().toStdString());
+    form->helpbutton->click();
+    platform::setProgramDir("");
+    ASSERT_EQ(desktop->shellLog().size(), 1u);
+    EXPECT_EQ(desktop->shellLog()[0].target,
+              "file://" + folder.path().toStdString() + "/grindolet-help/advanced-settings.html");
 }
 
 TEST_F(CustomColourTest, GrabColourOpensTheFormAndTheFightUsesTheColour) {
