@@ -1,5 +1,6 @@
 // The main window: creation, first paint, closing and destruction.
 #include "engine/runeunit.h"
+#include "engine/webbrowser.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,6 +58,8 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
     connect(screenshotmode, &QPushButton::clicked, this, [this] { screenshotmodeClick(); });
     connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
+    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+    connect(activatenetwispbtn, &QPushButton::clicked, this, [this] { activatenetwispbtnClick(); });
     bindautotrain();
     bindlongruns();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/enginelinks.h"
+#include "platform/platform.h"
 #include "platform/timer.h"
 #include "platform/types.h"
 
@@ -28,6 +29,7 @@ class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
+class TWebBrowser;
 
 using TColor = platform::Colour;
 using TDateTime = double;  // days since 30 December 1899
@@ -145,6 +147,9 @@ TDateTime today();
 inline constexpr int kPrimary = 0;
 inline constexpr int kSecondary = 1;
 inline constexpr int kMiddle = 2;
+
+// A message box captioned "Grindolet"; returns once the user closed it.
+void showmessage(const std::string& text, platform::DialogKind kind = platform::DialogKind::Information);
 
 // A whole number from 0 to range - 1 from the engine's one generator.
 int Random(int range);
@@ -355,6 +360,17 @@ public:
     void burybones();
     // ==== end of colour probing ====
 
+    // ---- stat reading (engine/statreading.cpp) ----
+    // "Post your stats": reads the 19 stat rows of the game's stats list into
+    // a fresh statslist, fills the stat upload form and shows it.
+    void Button11Click();
+    // The rectangle of stat row 0..18, relative to the game origin (right and
+    // bottom exclusive).
+    static platform::Rect statrowrect(int row);
+    // "Activate!" on the Netwisp tab: widens the window and opens the play page
+    // in the embedded browser (engine/netwisp.cpp).
+    void activatenetwispbtnClick();
+
     // ---- timers ----
     platform::EngineTimer delaytimer;
     platform::EngineTimer Timer1;
@@ -513,7 +529,7 @@ public:
     QPushButton* activatenetwispbtn = nullptr;
     QPushButton* Button2 = nullptr;   // "Say thanks"
     QPushButton* Button10 = nullptr;  // "Advert"
-    QWidget* web = nullptr;           // the embedded browser's place
+    TWebBrowser* web = nullptr;       // the embedded browser
 
     // ---- template pictures of the main window ----
     TImage welcometors, clickonoption, clicktoclose, Activatein14days, combat;

@@ -173,3 +173,11 @@ void TRune::setInstruct(const std::string& text) {
 }
 
 void TRune::moveEvent(QMoveEvent*) {}
+
+void showmessage(const std::string& text, platform::DialogKind kind) {
+    platform::MessageRequest request;
+    request.kind = kind;
+    request.caption = "Grindolet";
+    request.text = text;
+    platform::dialogs().message(request);
+}

@@ -8,6 +8,7 @@
 #include "sim/longrunactions.h"
 #include "sim/modeactions.h"
 #include "sim/probesettings.h"
+#include "sim/statactions.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -32,6 +33,7 @@ ActionRegistry& ActionRegistry::actions() {
         road::registerTaskActions(r);
         registerModeActions(r);
         registerLongRunActions(r);
+        registerStatActions(r);
         return r;
     }();
     return registry;
@@ -45,6 +47,7 @@ ActionRegistry& ActionRegistry::settings() {
         registerModeSettings(r);
         registerProbeSettings(r);
         registerLongRunSettings(r);
+        registerStatSettings(r);
         return r;
     }();
     return registry;

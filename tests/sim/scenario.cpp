@@ -13,6 +13,7 @@
 #include "runs/staythereunit.h"
 #include "runs/bonecollectorunit.h"
 #include "services/settingsunit.h"
+#include "services/statuploadunit.h"
 #include "sim/game.h"
 #include "sim/trace.h"
 #include "sim/user.h"
@@ -127,6 +128,7 @@ struct ScenarioRun::PermanentForms {
     Tbonecollector bonecollectorform;
     Tbankrun bankrunform;
     TSettings settingsform;
+    Tstatupload statuploadform;
     PermanentForms() {
         autosmithform = &smithform;
         AutoCraft = &craftform;
@@ -137,11 +139,13 @@ struct ScenarioRun::PermanentForms {
         bonecollector = &bonecollectorform;
         bankrun = &bankrunform;
         Settings = &settingsform;
+        statupload = &statuploadform;
     }
     ~PermanentForms() {
         autosmithform = nullptr;
         AutoCraft = nullptr;
         Staytheresetup = nullptr;
+        statupload = nullptr;
         Settings = nullptr;
         bankrun = nullptr;
         bonecollector = nullptr;
