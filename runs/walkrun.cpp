@@ -383,7 +383,7 @@ void generalwalk(Tbankrun& form, EndTest ended, TColor pathcolour, ScanOrder ord
     seconds(1);
     for (;;) {
         if (ended()) return;
-        if (rune().ButtonIsDown(kSecondary)) return;
+        if (rune().ButtonIsDown(kSecondary) || platform::clock().applicationEnding()) return;
         status("Finding Path");
         Point found;
         if (!form.findfirstcolour(pathcolour, found, order.topToBottom, order.leftToRight, order.columnMajor,
