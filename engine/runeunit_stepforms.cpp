@@ -55,5 +55,8 @@ void linkstepforms() {
     if (!links.istootired) links.istootired = [] { return bankrun != nullptr && bankrun->istootired(); };
     if (!links.bankrunimage)
         links.bankrunimage = [](const std::string& name) { return bankrun != nullptr ? bankrun->picture(name) : nullptr; };
+    if (!links.dobankrun) links.dobankrun = [] {
+        if (bankrun != nullptr) bankrun->dobankrun();
+    };
     if (!links.playinventoryalarm) links.playinventoryalarm = [] { playinventoryalarm(); };
 }

@@ -178,6 +178,15 @@ void Tbankrun::buildform() {
     buttons->addStretch();
     Button2 = button("Button2", "Ok");
     layout->addLayout(buttons);
+
+    // Test buttons and the road map's picture panel: present, never shown.
+    Button8 = button("Button8", "Button8");
+    Button10 = button("Button10", "record");
+    Button9 = button("Button9", "Button9");
+    for (QPushButton* hidden : {Button8, Button10, Button9}) hidden->setVisible(false);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setVisible(false);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // A box set from code runs its handler as a click would.
@@ -197,6 +206,9 @@ void Tbankrun::buildform() {
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(helpbutton, &QPushButton::clicked, this, [this] { helpbuttonClick(); });
     connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+    connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
+    connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
 }
 
 namespace {

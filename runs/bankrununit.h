@@ -9,10 +9,12 @@
 #include <QWidget>
 
 #include "engine/runeunit.h"
+#include "screen/searchcolour.h"
 #include "platform/timer.h"
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -81,6 +83,47 @@ public:
     // True when the game's "You are too tired to" message shows in the chat.
     bool istootired();
 
+    // ---- minimap navigation ----
+    // The colour search over the minimap area; point is written only on a hit.
+    bool findfirstcolour(TColor colour, platform::Point& point, bool topToBottom, bool leftToRight, bool columnMajor,
+                         int tolerance, TMinimapSectors sectors);
+    // Chooses the landmark picture of the current mode and site (unchanged for
+    // other modes or with no site selected).
+    void decidelandmark();
+    // Finds the landmark and the player marker and stores where the player
+    // stands beside the landmark. False when the landmark is not on the minimap.
+    bool recordplayer();
+    // A click point at or beside (x, y) inside the minimap area that is neither
+    // wall-coloured nor next to an object marker; logs any correction.
+    void avoid(int x, int y, platform::Point& target);
+    // The general walks: follow a path colour until a picture (dowalk) or a
+    // colour (dowalkcolour) shows, or the secondary button is held.
+    void dowalk(const TImage& target, TColor pathcolour, bool topToBottom, bool leftToRight, bool columnMajor);
+    void dowalkcolour(TColor target, TColor pathcolour, bool topToBottom, bool leftToRight, bool columnMajor);
+
+    // ---- banker and bank window ----
+    // Probes random pure-black points of the game view until one shows the
+    // banker's hover text (point) or the secondary button is down ((0, 0)).
+    void findbanker(platform::Point& point);
+    // Talks to a banker until the bank window opens. False when the user
+    // stopped the task during the banker search (nothing was clicked then).
+    bool talktobanker(const std::string& runname);
+    // Moves count items one by one into (deposit) or out of the bank; -1 is all.
+    void bankobject(const TImage& item, bool deposit, int count);
+    void closebank();
+    void depositore();
+
+    // ---- the runs ----
+    void dobankrun();
+    // Walks back to where the run started; bed chooses the log texts and, at
+    // two mining sites, the route.
+    void gohome(bool bed);
+
+    // ---- invisible test buttons ----
+    void Button8Click();
+    void Button9Click();
+    void Button10Click();
+
     // ---- choices ----
     QCheckBox* usebankrun = nullptr;      // "Use Bank Run"
     QCheckBox* usebedrun = nullptr;       // "Use Bed Run"
@@ -115,6 +158,16 @@ public:
     bool msleepdone = false;
     // The landmark picture the walking runs chose last; none until then.
     TImage* currentlandmark = nullptr;
+    // Top-left of the landmark at the last recording (from the game origin), and
+    // the player marker's top-left minus the landmark's: (0, 0) before any.
+    platform::Point landmarkpos{};
+    platform::Point playeroffset{};
+
+    // Invisible test buttons and the panel that holds the road map's pictures.
+    QPushButton* Button8 = nullptr;   // "Button8"
+    QPushButton* Button9 = nullptr;   // "Button9"
+    QPushButton* Button10 = nullptr;  // "record"
+    QFrame* Panel1 = nullptr;
 
     // ---- reference pictures ----
     TImage swvarrocklandmark, barbvilllandmark, sevarrockgroundmat, rimmingtongroundmat;
@@ -133,6 +186,16 @@ private:
     void buildform();
     void loadpictures();
     void pickcolour(TColourPanel* panel);
+    TImage* itempicture();  // what the bank run deposits
 };
 
 inline Tbankrun* bankrun = nullptr;
+
+// Nearness of the point (px, py) to (cx, cy): |cx - px| < dx and |cy - py| < dy,
+// both strict. The arguments interleave the two points' coordinates.
+bool isnear(int cx, int px, int cy, int py, int dx, int dy);
+// The full template search of a picture in a screen rectangle.
+bool findimageinrect(const TImage& picture, const platform::Rect& area);
+// Moves the cursor to point first when both its coordinates are non-zero, then
+// looks for the picture in the hover text of a figure.
+bool findbankertext(const TImage& picture, platform::Point point);

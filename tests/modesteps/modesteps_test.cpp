@@ -17,46 +17,17 @@
 #include "sim/game.h"
 #include "sim/modeactions.h"
 #include "sim/scenario.h"
+#include "sim/scenariooutcome.h"
 #include "sim/trace.h"
 
 namespace {
 
 using Line = sim::Trace::Line;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using sim::readFile;
 
 // What a finished run left: its trace lines, the scene and the desktop.
-struct Outcome {
-    sim::ScenarioRun& run;
-    std::vector<Line> lines;
-
-    std::vector<Line> of(const std::string& kind) const {
-        std::vector<Line> out;
-        for (const Line& l : lines)
-            if (l.kind == kind) out.push_back(l);
-        return out;
-    }
-    std::vector<std::string> texts(const std::string& kind) const {
-        std::vector<std::string> out;
-        for (const Line& l : of(kind)) out.push_back(l.text);
-        return out;
-    }
-    std::int64_t firstTime(const std::string& kind, const std::string& text) const {
-        for (const Line& l : lines)
-            if (l.kind == kind && l.text == text) return l.time_ms;
-        return -1;
-    }
-    int count(const std::string& kind, const std::string& text) const {
-        int n = 0;
-        for (const Line& l : lines)
-            if (l.kind == kind && l.text == text) ++n;
-        return n;
-    }
+struct Outcome : sim::ScenarioOutcome {
     // The program's presses of one button, each with the thing under the
     // cursor ("slot:N", an object's name, "row:Y" for a top-left menu row,
     // or the game-view point).
@@ -225,7 +196,7 @@ const Case kCases[] = {
      }},
     {"mining_nowalkruns",
      [](const Outcome& o) {
-         // Neither run exists: the inventory check runs every tenth step instead.
+         // No bank run and no bed run: the inventory check runs every tenth step.
          EXPECT_EQ(o.count("log", "[9:00] Checking if inventory full"), 3);
          EXPECT_TRUE(o.of("note").empty());
      }},
@@ -485,7 +456,7 @@ TEST_P(ModeStepScenario, TraceAndBehaviour) {
     } else {
         EXPECT_EQ(trace, readFile(expectedPath)) << "the trace of " << c.name << " changed";
     }
-    c.check(Outcome{*run, run->trace().lines()});
+    c.check(Outcome{{*run, run->trace().lines()}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeStepScenario, ::testing::ValuesIn(kCases),

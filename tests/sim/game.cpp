@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "platform/platform.h"
 #include "sim/pixelfont.h"
@@ -243,7 +244,7 @@ void Game::event(const std::string& text) {
 
 GameObject* Game::objectAt(Point p) {
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it)
-        if (it->present && inside(it->area, p)) return &*it;
+        if (it->present && shown(*it) && inside(it->area, p)) return &*it;
     return nullptr;
 }
 
@@ -256,7 +257,7 @@ int Game::slotAt(Point p) const {
 }
 
 std::string Game::thingAt(Point p) const {
-    if (logon_ != Logon::In) return {};
+    if (logon_ != Logon::In || bankOpen_) return {};
     if (panel_ == Panel::Inventory && inside(panelRect(), p)) {
         const int s = slotAt(p);
         return s >= 0 && !slots_[s].empty() ? "slot:" + std::to_string(s) : std::string();
@@ -277,6 +278,7 @@ Game::RenderKey Game::renderKey() const {
     k.version = version_;
     k.hover = hoverNow();
     if (flicker_.period_ms > 0) k.flickerPhase = static_cast<int>((now() / flicker_.period_ms) % 2);
+    k.busyShown = now() < busyUntil_ms_;
     return k;
 }
 
@@ -293,6 +295,7 @@ void Game::mouseMove(Point p) {
     }
     updatePanelForCursor();
     if (flicker_.period_ms > 0) touch();  // the flickering pixel follows the cursor
+    if (bankOpen_) touch();               // the option under the cursor turns red
 }
 
 void Game::updatePanelForCursor() {
@@ -356,6 +359,24 @@ void Game::leftClick() {
     if (choice_.open) {
         choiceClick();
         return;
+    }
+    if (bankOpen_) {
+        bankClick();
+        return;
+    }
+    if (dialogue_) {
+        dialogue_ = false;
+        touch();
+        if (inside(dialogueLineRect(), cursor_)) {
+            event("asks for the bank");
+            schedule(800, [this] {
+                bankOpen_ = true;
+                bankSelected_ = -1;
+                event("bank opens");
+                touch();
+            });
+            return;
+        }
     }
     if (menu_.open) {
         const Menu menu = menu_;
@@ -423,11 +444,106 @@ void Game::leftClick() {
                 return;
             }
     }
+    if (world_ && panel_ == Panel::None) {
+        const Rect map = minimapArea();
+        if (cursor_.x >= map.left && cursor_.x <= map.right && cursor_.y >= map.top && cursor_.y <= map.bottom) {
+            walkTarget_ = {player_.x + cursor_.x - kMinimapCentre.x, player_.y + cursor_.y - kMinimapCentre.y};
+            event("walks to " + std::to_string(walkTarget_.x) + "," + std::to_string(walkTarget_.y));
+            if (!walking_) {
+                walking_ = true;
+                schedule(kWalkStep_ms, [this] { walkStep(); });
+            }
+            return;
+        }
+    }
     if (GameObject* o = objectAt(cursor_)) {
         act(*o);
         return;
     }
     selectedSlot_ = -1;
+}
+
+// ---- minimap world and bank ----
+
+void Game::setWorld(World world) {
+    world_ = std::move(world);
+    player_ = world_->start();
+    touch();
+}
+
+int Game::banked(const std::string& item) const {
+    const auto it = banked_.find(item);
+    return it == banked_.end() ? 0 : it->second;
+}
+
+bool Game::shown(const GameObject& o) const {
+    if (!world_ || o.where.empty()) return true;
+    if (o.where == "bank") return world_->onBank(player_);
+    const Point s = world_->start();
+    return std::max(std::abs(player_.x - s.x), std::abs(player_.y - s.y)) <= 8;
+}
+
+void Game::walkStep() {
+    if (!world_ || !walking_) return;
+    auto stop = [this](const std::string& why) {
+        walking_ = false;
+        event(why + " at " + std::to_string(player_.x) + "," + std::to_string(player_.y));
+    };
+    if (player_.x == walkTarget_.x && player_.y == walkTarget_.y) return stop("stands");
+    const int dx = (walkTarget_.x > player_.x) - (walkTarget_.x < player_.x);
+    const int dy = (walkTarget_.y > player_.y) - (walkTarget_.y < player_.y);
+    // Straight on, else sliding along whatever is in the way.
+    const Point tries[3] = {{dx, dy}, {dx, 0}, {0, dy}};
+    bool moved = false;
+    for (const Point& t : tries) {
+        if (t.x == 0 && t.y == 0) continue;
+        const Point next{player_.x + t.x, player_.y + t.y};
+        if (world_->blocked(next)) continue;
+        player_ = next;
+        moved = true;
+        break;
+    }
+    touch();
+    updatePanelForCursor();  // what stands under the cursor may have come or gone
+    if (!moved) return stop("stops at a wall");
+    schedule(kWalkStep_ms, [this] { walkStep(); });
+}
+
+Rect Game::bankCellRect(int slot) {
+    const int c = slot % 6;
+    const int r = slot / 6;
+    return {90 + 44 * c, 44 + 34 * r, 134 + 44 * c, 78 + 34 * r};
+}
+
+void Game::bankClick() {
+    if (inside(closeTextRect(), cursor_)) {
+        bankOpen_ = false;
+        bankSelected_ = -1;
+        event("bank closes");
+        touch();
+        return;
+    }
+    if (bankSelected_ >= 0 && inside(oneOptionRect(), cursor_)) {
+        const std::string item = slots_[bankSelected_];
+        event("deposits " + item);
+        ++banked_[item];
+        removeSlot(bankSelected_);
+        bankSelected_ = -1;
+        for (int i = 0; i < kInventorySlots; ++i)
+            if (slots_[i] == item) {
+                bankSelected_ = i;
+                break;
+            }
+        touch();
+        return;
+    }
+    for (int i = 0; i < kInventorySlots; ++i)
+        if (inside(bankCellRect(i), cursor_) && !slots_[i].empty()) {
+            bankSelected_ = i;
+            event("chooses " + slots_[i]);
+            touch();
+            return;
+        }
 }
 
 void Game::rightClick() {
@@ -458,6 +574,22 @@ void Game::act(GameObject& o) {
     switch (o.behaviour) {
         case Behaviour::None:
             event("click " + name);
+            return;
+        case Behaviour::Banker:
+            event("talks to " + name);
+            if (o.busy > 0) {
+                --o.busy;
+                schedule(600, [this] {
+                    busyUntil_ms_ = now() + 3000;
+                    event("banker is busy");
+                });
+            } else {
+                schedule(600, [this] {
+                    dialogue_ = true;
+                    event("dialogue opens");
+                    touch();
+                });
+            }
             return;
         case Behaviour::Gather:
             if (o.exhausted) return;
@@ -867,6 +999,35 @@ void Game::drawHover(Frame& f) const {
     }
 }
 
+void Game::drawMinimap(Frame& f) const {
+    const Rect map = minimapArea();
+    for (int y = map.top; y <= map.bottom; ++y)
+        for (int x = map.left; x <= map.right; ++x)
+            f.at(x, y) = world_->at({player_.x + x - kMinimapCentre.x, player_.y + y - kMinimapCentre.y});
+    drawPicture(f, "player", kMinimapCentre.x - 2, kMinimapCentre.y - 2);
+}
+
+void Game::drawBank(Frame& f) const {
+    fillRect(f, {40, 0, 470, 292}, rgb(44, 38, 30));
+    frameRect(f, {40, 0, 470, 292}, rgb(90, 80, 60));
+    drawPicture(f, "bankheader", 50, 4);
+    drawPicture(f, "closebankpic", closeTextRect().left, closeTextRect().top);
+    for (int i = 0; i < kInventorySlots; ++i) {
+        const Rect r = bankCellRect(i);
+        frameRect(f, r, rgb(70, 62, 50));
+        if (slots_[i].empty()) continue;
+        std::optional<Frame> pic = pictures_.get(itemInfo(slots_[i]).picture);
+        if (pic) drawPicture(f, *pic, r.left + (r.width() - pic->width) / 2, r.top + (r.height() - pic->height) / 2);
+        if (i == bankSelected_) frameRect(f, r, ink::White);
+    }
+    int stored = 0;
+    for (const auto& [item, n] : banked_) stored += n;
+    PixelFont::draw(f, 70, 244, "IN THE BANK: " + std::to_string(stored), ink::White);
+    if (bankSelected_ >= 0)
+        drawPicture(f, inside(oneOptionRect(), cursor_) ? "redone" : "whiteone", oneOptionRect().left,
+                    oneOptionRect().top);
+}
+
 void Game::render(Frame& f) {
     f.reset(0, 0, kViewWidth, kViewHeight);
     const RenderKey key = renderKey();
@@ -875,16 +1036,20 @@ void Game::render(Frame& f) {
     } else {
         drawTexture(f, {0, 0, kViewWidth, kViewHeight}, ground_);
         for (const GameObject& o : objects_)
-            if (o.present) fillRect(f, o.area, o.exhausted ? o.exhaustedColour : o.colour);
+            if (o.present && shown(o)) fillRect(f, o.area, o.exhausted ? o.exhaustedColour : o.colour);
         for (const auto& [p, c] : pixels_)
             if (p.x >= 0 && p.y >= 0 && p.x < kViewWidth && p.y < kViewHeight) f.at(p.x, p.y) = c;
         drawChat(f);
         if (fighting()) drawCombat(f);
         if (panel_ == Panel::Inventory) drawInventory(f);
         if (panel_ == Panel::Stats) drawStats(f);
+        if (world_ && panel_ == Panel::None) drawMinimap(f);
         if (menu_.open) drawMenu(f);
         if (choice_.open) drawChoice(f);
-        drawHover(f);
+        if (dialogue_) drawPicture(f, "accessbank", dialogueLineRect().left, dialogueLineRect().top);
+        if (key.busyShown) drawPicture(f, "bankerbusy", 2, 306);
+        if (bankOpen_) drawBank(f);
+        else drawHover(f);
     }
     if (flicker_.period_ms > 0 && cursor_.x >= 0 && cursor_.y >= 0 && cursor_.x < kViewWidth && cursor_.y < kViewHeight)
         f.at(cursor_.x, cursor_.y) = key.flickerPhase == 0 ? flicker_.a : flicker_.b;

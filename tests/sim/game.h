@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "sim/minimap.h"
 #include "sim/picturebook.h"
 
 namespace sim {
@@ -31,6 +32,7 @@ enum class Behaviour {
     Use,      // fire, furnace, anvil, wheel, water: turns a used item into another
     Fight,    // monsters: a fight, then the monster dies and may drop bones
     PickUp,   // items on the ground (bones): into the inventory at once
+    Banker,   // opens the banker dialogue (or says he is busy)
 };
 
 struct GameObject {
@@ -63,6 +65,10 @@ struct GameObject {
         std::string item;
     };
     std::vector<Choice> choices;
+    // With a minimap world: "bank" shows the thing only while the player stands
+    // on the bank floor, "start" only near the start; empty: always.
+    std::string where;
+    int busy = 0;  // Banker: the first clicks that get "Banker is busy"
 
     // Run-time state.
     bool present = true;
@@ -144,6 +150,21 @@ public:
     void key(platform::KeyCode key, bool down);
     platform::Point cursor() const { return cursor_; }
 
+    // ---- minimap world and bank ----
+    void setWorld(World world);
+    // Reads a world from its text, with the pictures of this game.
+    void setWorldText(const std::string& text) { setWorld(World::parse(text, pictures_)); }
+    bool hasWorld() const { return world_.has_value(); }
+    const World* world() const { return world_ ? &*world_ : nullptr; }
+    platform::Point player() const { return player_; }
+    bool bankOpen() const { return bankOpen_; }
+    bool dialogueOpen() const { return dialogue_; }
+    int banked(const std::string& item) const;
+    // The minimap area (both ends inclusive) and the player's place on it.
+    static platform::Rect minimapArea() { return {353, 36, 507, 187}; }
+    static constexpr platform::Point kMinimapCentre{431, 112};
+    static constexpr int kWalkStep_ms = 50;  // one world pixel
+
     // ---- timeline ----
     void moveObject(const std::string& name, platform::Point by);
     void exhaust(const std::string& name);
@@ -201,6 +222,7 @@ private:
         std::uint64_t version = 0;
         std::string hover;
         int flickerPhase = 0;
+        bool busyShown = false;
         bool operator==(const RenderKey&) const = default;
     };
 
@@ -241,6 +263,15 @@ private:
     void drawChat(platform::Frame& f) const;
     void drawMenu(platform::Frame& f) const;
     void drawHover(platform::Frame& f) const;
+    bool shown(const GameObject& o) const;
+    void walkStep();
+    void bankClick();
+    void drawMinimap(platform::Frame& f) const;
+    void drawBank(platform::Frame& f) const;
+    static platform::Rect bankCellRect(int slot);
+    static platform::Rect oneOptionRect() { return {270, 265, 289, 275}; }
+    static platform::Rect closeTextRect() { return {383, 3, 458, 13}; }
+    static platform::Rect dialogueLineRect() { return {2, 3, 236, 13}; }
 
     PictureBook pictures_;
     std::vector<GameObject> objects_;
@@ -286,6 +317,16 @@ private:
     Flicker flicker_;
     mutable std::map<platform::Colour, platform::Frame> textures_;
     std::vector<std::pair<platform::Point, platform::Colour>> pixels_;
+
+    std::optional<World> world_;
+    platform::Point player_{};
+    platform::Point walkTarget_{};
+    bool walking_ = false;
+    bool dialogue_ = false;
+    bool bankOpen_ = false;
+    int bankSelected_ = -1;  // the inventory slot chosen in the bank window
+    std::int64_t busyUntil_ms_ = -1;
+    std::map<std::string, int> banked_;
 };
 
 }  // namespace sim

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include "sim/modeactions.h"
 
 #include <QCheckBox>
@@ -150,6 +151,18 @@ void registerModeSettings(ActionRegistry& r) {
     };
     bankruncheck("usebedrun", &Tbankrun::usebedrun);
     bankruncheck("droprubbish", &Tbankrun::chkDroprubbish);
+    // The bank run form's site and item lists, by item index (-1: none selected).
+    auto bankrunlist = [&r](const std::string& name, QComboBox* Tbankrun::*list) {
+        r.add(name, {name + " INDEX", 1, 1, [list](ActionContext&, const Args& a) {
+                         if (bankrun == nullptr) throw std::invalid_argument("there is no bank run form");
+                         const QSignalBlocker quiet(bankrun->*list);
+                         (bankrun->*list)->setCurrentIndex(toInt(a[0]));
+                     }});
+    };
+    bankrunlist("miningsite", &Tbankrun::miningsite);
+    bankrunlist("oretype", &Tbankrun::oretypebox);
+    bankrunlist("fishingsite", &Tbankrun::fishingsite);
+    bankrunlist("fishtypebox", &Tbankrun::fishtypebox);
     r.add("alarm", {"alarm none|default|custom [FILE]", 1, 2, [](ActionContext&, const Args& a) {
                         if (Settings == nullptr) throw std::invalid_argument("there is no settings form");
                         if (a[0] == "none") Settings->sndnone->setChecked(true);

@@ -80,6 +80,7 @@ const KindDefaults kKinds[] = {
     {"furnace", Behaviour::Use, ""},        {"anvil", Behaviour::Use, ""},            {"wheel", Behaviour::Use, ""},
     {"water", Behaviour::Use, ""},          {"monster", Behaviour::Fight, ""},        {"bones", Behaviour::PickUp, "bones"},
     {"item", Behaviour::PickUp, ""},        {"decoy", Behaviour::None, ""},           {"scenery", Behaviour::None, ""},
+    {"banker", Behaviour::Banker, ""},
 };
 
 }  // namespace
@@ -370,6 +371,17 @@ void ScenarioRun::sceneStatement(const Args& w, int line) {
     } else if (h == "tired") {
         need(1, "tired");
         game_->sayPicture("tootired");
+    } else if (h == "map") {
+        need(2, "map NAME (tests/sim/maps/NAME.map)");
+        std::ifstream in(std::string(GRINDOLET_SIM_MAPS) + "/" + w[1] + ".map", std::ios::binary);
+        if (!in) fail(line, "no map " + w[1]);
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            game_->setWorldText(text.str());
+        } catch (const std::invalid_argument& e) {
+            fail(line, e.what());
+        }
     } else {
         fail(line, "unknown statement " + h);
     }
@@ -408,6 +420,10 @@ void ScenarioRun::objectStatement(const Args& w, int line) {
         else if (key == "exhausted") o.exhaustedColour = colourOf(v, line);
         else if (key == "moves") o.moveBy = pointOf(v, line);
         else if (key == "drops") o.drops = v;
+        else if (key == "where") {
+            if (v != "bank" && v != "start") fail(line, "where bank|start");
+            o.where = v;
+        } else if (key == "busy") o.busy = numberOf(v, line);
         else if (key == "choice") {
             // [LEVEL:]Y:ITEM
             GameObject::Choice c;

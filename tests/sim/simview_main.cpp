@@ -1,8 +1,12 @@
 // Shows a small mining scene of the simulated game in a real window, on the
 // real clock, so that the program can be tried by hand on an X display:
-//   grindolet-simview [X Y]     (the game view's screen origin, default 600 120)
+//   grindolet-simview [X Y [MAP]]   (the game view's screen origin, default 600 120;
+//                                    MAP: a minimap world file, tests/sim/maps/NAME.map)
 #include <QApplication>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 #include "platform/platform.h"
@@ -15,17 +19,40 @@ int main(int argc, char** argv) {
     platform::install(platform::makeDefault());
     const platform::Point origin{argc > 2 ? std::atoi(argv[1]) : 600, argc > 2 ? std::atoi(argv[2]) : 120};
 
-    sim::Game game;
-    sim::GameObject rock;
-    rock.name = "rock";
-    rock.kind = "rock";
-    rock.behaviour = sim::Behaviour::Gather;
-    rock.area = {240, 150, 262, 166};
-    rock.colour = platform::rgb(96, 80, 60);
-    rock.hover = {"text:Mine Rock"};
+    sim::PictureBook pictures;
+    pictures.loadFolder(sim::PictureBook::defaultFolder());
+    sim::Game game(pictures);
+    auto figure = [](const char* name, sim::Behaviour behaviour, platform::Rect area, platform::Colour colour,
+                     const char* hover) {
+        sim::GameObject o;
+        o.name = o.kind = name;
+        o.behaviour = behaviour;
+        o.area = area;
+        o.colour = colour;
+        o.hover = {hover};
+        return o;
+    };
+    sim::GameObject rock = figure("rock", sim::Behaviour::Gather, {240, 150, 262, 166}, platform::rgb(96, 80, 60),
+                                  "text:Mine Rock");
     rock.gives = "tin";
     rock.action_ms = 1500;
     game.addObject(rock);
+    if (argc > 3) {
+        std::ifstream in(argv[3], std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            game.setWorldText(text.str());
+        } catch (const std::invalid_argument& e) {
+            std::cerr << e.what() << "\n";
+            return 1;
+        }
+        game.object("rock")->where = "start";
+        sim::GameObject banker =
+            figure("banker", sim::Behaviour::Banker, {150, 110, 162, 136}, platform::rgb(0, 0, 0), "banker");
+        banker.where = "bank";
+        game.addObject(banker);
+    }
     game.say("Welcome to the game");
     game.setHoverDelay(150);
 

@@ -1,0 +1,51 @@
+// What the scenario tests read off a finished run: the file helpers for the
+// reviewed traces and the run's trace lines with small queries.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/scenario.h"
+#include "sim/trace.h"
+
+namespace sim {
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct ScenarioOutcome {
+    ScenarioRun& run;
+    std::vector<Trace::Line> lines;
+
+    std::vector<Trace::Line> of(const std::string& kind) const {
+        std::vector<Trace::Line> out;
+        for (const Trace::Line& l : lines)
+            if (l.kind == kind) out.push_back(l);
+        return out;
+    }
+    std::vector<std::string> texts(const std::string& kind) const {
+        std::vector<std::string> out;
+        for (const Trace::Line& l : of(kind)) out.push_back(l.text);
+        return out;
+    }
+    std::int64_t firstTime(const std::string& kind, const std::string& text) const {
+        for (const Trace::Line& l : lines)
+            if (l.kind == kind && l.text == text) return l.time_ms;
+        return -1;
+    }
+    int count(const std::string& kind, const std::string& text) const {
+        int n = 0;
+        for (const Trace::Line& l : lines)
+            if (l.kind == kind && l.text == text) ++n;
+        return n;
+    }
+};
+
+}  // namespace sim
