@@ -319,7 +319,7 @@ bool GrindoletApplication::notify(QObject* receiver, QEvent* event) {
         if (event->type() == QEvent::Close && receiver != nullptr && receiver == Rune && event->isAccepted()) {
             // Waits running inside handlers return once the run is ending; the
             // forms are freed after the message loop has returned.
-            platform::clock().setApplicationEnding(true);
+            platform::beginEnding();
             QCoreApplication::exit(0);
         }
         return handled;

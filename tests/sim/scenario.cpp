@@ -536,6 +536,10 @@ std::string ScenarioRun::run() {
     trace_->attach(*rune_);
     trace_->setStatusListener([this](const std::string& s) { user_->onStatus(s); });
     trace_->setLogListener([this](const std::string& s) { user_->onLog(s); });
+    user_->setCloser([this] {
+        trace_->onUser("close");
+        rune_->close();
+    });
 
     ActionContext c = context();
     for (const SettingLine& s : settings_) {

@@ -137,6 +137,11 @@ void Trace::onDialog(const platform::DialogRecord& record) {
     add("dialog", record.what + " " + text);
 }
 
+void Trace::onUser(const std::string& text) {
+    pollStatus();
+    add("user", "user " + text);
+}
+
 void Trace::onGame(const std::string& text) { add("game", text); }
 
 void Trace::note(const std::string& text) {

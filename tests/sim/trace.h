@@ -45,6 +45,8 @@ public:
     void onDialog(const platform::DialogRecord& record);
     void onGame(const std::string& text);
     void note(const std::string& text);
+    // What the scripted user did that is no input event ("close").
+    void onUser(const std::string& text);
     // Looks at the status line now (also done at every other event).
     void pollStatus();
 
