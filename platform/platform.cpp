@@ -93,13 +93,32 @@ bool InputGate::buttonHeld(MouseButton physical) { return current().input().butt
 bool InputGate::buttonsSwapped() { return current().input().buttonsSwapped(); }
 std::uint16_t InputGate::keyState(KeyCode key) { return current().input().keyState(key); }
 
-std::unique_ptr<Platform> makeDefault() {
+namespace {
+constexpr const char* kNoDisplay = "Cannot open the X display (is DISPLAY set?)";
+
+bool virtualChosen() {
     const char* choice = std::getenv("GRINDOLET_PLATFORM");
-    const std::string name = choice != nullptr ? choice : "";
-    if (name == "virtual") return std::make_unique<VirtualDesktop>();
+    return choice != nullptr && std::string(choice) == "virtual";
+}
+}  // namespace
+
+std::string desktopProblem() {
+    if (virtualChosen()) return {};
+#ifdef GRINDOLET_HAVE_X11
+    if (x11DisplayReachable()) return {};
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') return kNoDisplay;
+    return std::string("Cannot open the X display \"") + display + "\" (is DISPLAY right?)";
+#else
+    return {};
+#endif
+}
+
+std::unique_ptr<Platform> makeDefault() {
+    if (virtualChosen()) return std::make_unique<VirtualDesktop>();
 #ifdef GRINDOLET_HAVE_X11
     if (auto x11 = makeX11Platform()) return x11;
-    throw std::runtime_error("Cannot open the X display (is DISPLAY set?)");
+    throw std::runtime_error(kNoDisplay);
 #else
     return std::make_unique<VirtualDesktop>();
 #endif

@@ -152,6 +152,10 @@ bool installed();
 // Chooses the backend from GRINDOLET_PLATFORM ("x11", "virtual"); X11 by default.
 std::unique_ptr<Platform> makeDefault();
 
+// Empty when the backend makeDefault would choose can be used; otherwise one
+// line for the user saying why not. Touches no window and needs no Qt.
+std::string desktopProblem();
+
 // Every synthetic input of the program passes through this gate over the
 // current platform's input. Once the application is ending nothing new goes
 // out (no move, press or key), and a button or key the program still holds

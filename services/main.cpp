@@ -1,5 +1,9 @@
 // The program's entry point.
+#include <cstdio>
+#include <string>
+
 #include "engine/runeunit.h"
+#include "platform/platform.h"
 #include "services/crashreport.h"
 #include "services/startup.h"
 
@@ -10,6 +14,12 @@ int main(int argc, char** argv) {
     if (word == startup::CommandWord::Pause) {
         startup::pauseRun();
         return 0;
+    }
+    // A desktop we cannot use ends the run here, before Qt or any window
+    // would fail on it.
+    if (const std::string problem = platform::desktopProblem(); !problem.empty()) {
+        std::fprintf(stderr, "grindolet: %s\n", problem.c_str());
+        return 1;
     }
     crashreport::install();
     startup::setApplicationSettings();
