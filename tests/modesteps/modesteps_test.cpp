@@ -243,8 +243,7 @@ const Case kCases[] = {
      }},
     {"fishing_full",
      [](const Outcome& o) {
-         EXPECT_EQ(o.of("dialog").size(), 1u);
-         EXPECT_EQ(o.of("dialog")[0].text, "message Finished fishing!");
+         EXPECT_EQ(o.texts("dialog"), (std::vector<std::string>{"title Grindolet", "message Finished fishing!"}));
          EXPECT_EQ(o.count("log", "[9:00] Stopped fishing because inventory full!"), 1);
          EXPECT_TRUE(o.run.desktop().soundLog().empty());  // fishing has no alarm
      }},
