@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     crashreport::install();
     startup::setApplicationSettings();
     GrindoletApplication app(argc, argv);
+    // Started by the freeze watchdog of a run that stands still.
+    if (const std::int64_t frozen = crashreport::frozenRunArgument(argc, argv); frozen != 0)
+        return crashreport::showFrozenReport(frozen);
+    const crashreport::FreezeWatchdog watchdog;
     int result = 1;
     if (startup::startNormalRun(word)) result = GrindoletApplication::exec();
     startup::destroyPermanentForms();
