@@ -217,7 +217,7 @@ void TRune::closeEvent(QCloseEvent* event) {
     FormClose();
     Timer1.setEnabled(false);
     pauseenabletimer.setEnabled(false);
-    platform::clock().setApplicationEnding(true);
+    platform::beginEnding();
     event->accept();
     QCoreApplication::quit();
 }

@@ -14,8 +14,9 @@ namespace {
 // The one timed wait behind BSleep and waitms, on the shared delay timer.
 void timedwait(TRune& rune, std::int64_t length_ms) {
     if (length_ms <= 0) return;  // zero returns at once; a negative length too
-    const int interval = length_ms > INT_MAX ? INT_MAX : static_cast<int>(length_ms);
     platform::Clock& clock = platform::clock();
+    if (clock.applicationEnding()) return;  // also a wait begun after the close
+    const int interval = length_ms > INT_MAX ? INT_MAX : static_cast<int>(length_ms);
     delaydone = false;
     // A timer already running with this interval keeps its countdown.
     rune.delaytimer.setInterval(interval);
@@ -76,7 +77,7 @@ void TRune::waitseconds(int mins, int secs, bool interruptible) {
 
 void TRune::waitclick() {
     platform::Clock& clock = platform::clock();
-    for (;;) {
+    while (!clock.applicationEnding()) {
         if (ButtonIsDown(kPrimary)) {
             waitms(300);
             return;

@@ -155,9 +155,47 @@ bool installed();
 // Chooses the backend from GRINDOLET_PLATFORM ("x11", "virtual"); X11 by default.
 std::unique_ptr<Platform> makeDefault();
 
+// Empty when the backend makeDefault would choose can be used; otherwise one
+// line for the user saying why not. Touches no window and needs no Qt.
+std::string desktopProblem();
+
+// Every synthetic input of the program passes through this gate over the
+// current platform's input. Once the application is ending nothing new goes
+// out (no move, press or key), and a button or key the program still holds
+// down is released at once, so no button is left down.
+class InputGate final : public Input {
+public:
+    Point cursorPos() override;
+    void setCursorPos(int x, int y) override;
+    void sendButton(MouseButton physical, bool down) override;
+    void sendKey(KeyCode key, bool down) override;
+    bool buttonHeld(MouseButton physical) override;
+    bool buttonsSwapped() override;
+    std::uint16_t keyState(KeyCode key) override;
+    void setSecretTyping(bool secret) override;
+
+    // Releases every button and key the program pressed and has not released.
+    void releaseHeld();
+    // Forgets what is held (a new platform was installed).
+    void reset();
+
+private:
+    // True when nothing new may go out; releases what is held first.
+    bool closed();
+
+    bool buttonsDown_[3] = {false, false, false};
+    std::vector<KeyCode> keysDown_;
+};
+
+InputGate& inputGate();
+
+// The application starts ending: every wait returns at once from now on, no
+// synthetic input goes out, and what the program holds down is released.
+void beginEnding();
+
 // Shorthands.
 inline Screen& screen() { return current().screen(); }
-inline Input& input() { return current().input(); }
+inline Input& input() { return inputGate(); }
 inline Windows& windows() { return current().windows(); }
 inline Clock& clock() { return current().clock(); }
 inline Dialogs& dialogs() { return current().dialogs(); }

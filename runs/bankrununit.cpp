@@ -336,6 +336,7 @@ void Tbankrun::Button11Click() { helpfiles::showTopic("Bed Run"); }
 void Tbankrun::msleep(int ms) {
     if (ms <= 0) return;  // a wait of no length returns at once
     platform::Clock& clock = platform::clock();
+    if (clock.applicationEnding()) return;  // also a wait begun after the close
     msleepdone = false;
     // A nested wait re-arms the one timer; a running timer of this interval keeps its countdown.
     delaytimer.setInterval(ms);

@@ -342,6 +342,7 @@ bool VirtualDesktop::open(const std::string& target) {
 
 bool VirtualDesktop::playWave(const std::vector<std::uint8_t>& wave, bool waitToEnd) {
     soundLog_.push_back({now_ms_, wave.size(), waitToEnd});
+    if (soundListener_) soundListener_(soundLog_.back(), wave);
     if (waitToEnd && soundDuration_) block(static_cast<int>(soundDuration_(wave)));
     return true;
 }

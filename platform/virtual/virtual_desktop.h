@@ -75,6 +75,9 @@ public:
     const std::vector<SoundRecord>& soundLog() const { return soundLog_; }
     // Playing to the end takes the sound's length in virtual time when set.
     void setSoundDuration(std::function<std::int64_t(const std::vector<std::uint8_t>&)> fn) { soundDuration_ = std::move(fn); }
+    // Called whenever a sound starts (after it is recorded), with its bytes.
+    using SoundListener = std::function<void(const SoundRecord&, const std::vector<std::uint8_t>&)>;
+    void setSoundListener(SoundListener fn) { soundListener_ = std::move(fn); }
 
     // Screen
     Colour readPixel(int x, int y) override;
@@ -230,6 +233,7 @@ private:
     std::vector<ShellRecord> shellLog_;
     std::vector<SoundRecord> soundLog_;
     std::function<std::int64_t(const std::vector<std::uint8_t>&)> soundDuration_;
+    SoundListener soundListener_;
     std::deque<DialogAnswer> answers_;
     std::function<void(const DialogRecord&)> dialogListener_;
     std::vector<DialogRecord> dialogLog_;

@@ -200,7 +200,8 @@ const Case kCases[] = {
     {"autosell_checks",
      [](const Outcome& o) {
          EXPECT_EQ(o.texts("dialog"),
-                   (std::vector<std::string>{"message You have not entered a message yet!",
+                   (std::vector<std::string>{"title Grindolet", "message You have not entered a message yet!",
+                                             "title Grindolet",
                                              "message You have not selected a colour, please click on a colour on the left"}));
          const std::string thanks =
              "@gre@You've been given a Almsfair donation! Please sign our website's guestbook at " + giveawaysite + "!";

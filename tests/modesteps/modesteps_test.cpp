@@ -208,9 +208,10 @@ const Case kCases[] = {
          EXPECT_EQ(o.count("log", "[9:00] StayThere+ fail"), 3);
          EXPECT_TRUE(o.presses("left").empty());
          const std::vector<Line> dialogs = o.of("dialog");
-         ASSERT_EQ(dialogs.size(), 1u);
-         EXPECT_NE(dialogs[0].text.find("unable to find the rock for 3 cycles."), std::string::npos);
-         EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), dialogs[0].time_ms);
+         ASSERT_EQ(dialogs.size(), 2u);  // its title, then the message
+         EXPECT_EQ(dialogs[0].text.rfind("title ", 0), 0u);
+         EXPECT_NE(dialogs[1].text.find("unable to find the rock for 3 cycles."), std::string::npos);
+         EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), dialogs[1].time_ms);
          EXPECT_FALSE(staythereplus);
          EXPECT_EQ(staytherefails, 3);
          const std::vector<platform::Point> probes =
@@ -318,8 +319,7 @@ const Case kCases[] = {
      }},
     {"fishing_full",
      [](const Outcome& o) {
-         EXPECT_EQ(o.of("dialog").size(), 1u);
-         EXPECT_EQ(o.of("dialog")[0].text, "message Finished fishing!");
+         EXPECT_EQ(o.texts("dialog"), (std::vector<std::string>{"title Grindolet", "message Finished fishing!"}));
          EXPECT_EQ(o.count("log", "[9:00] Stopped fishing because inventory full!"), 1);
          EXPECT_TRUE(o.run.desktop().soundLog().empty());  // fishing has no alarm
      }},

@@ -1,7 +1,9 @@
 #include "sim/scenario.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QWindow>
 #include <fstream>
 #include <sstream>
 
@@ -162,6 +164,7 @@ ScenarioRun::~ScenarioRun() {
     if (desktop_ != nullptr) {
         desktop_->setDialogListener({});
         desktop_->setInputListener({});
+        desktop_->setSoundListener({});
         platform::install(nullptr);
     }
 }
@@ -203,8 +206,7 @@ void ScenarioRun::parse(const std::string& text) {
         } else if (w[0] == "trace") {
             traceKinds_.clear();
             for (std::size_t i = 1; i < w.size(); ++i) {
-                static const std::set<std::string> known = {"input", "user", "log", "status", "dialog", "game", "note"};
-                if (!known.contains(w[i])) fail(l.number, "unknown trace kind " + w[i]);
+                if (!Trace::knownKinds().contains(w[i])) fail(l.number, "unknown trace kind " + w[i]);
                 traceKinds_.insert(w[i]);
             }
         } else if (w[0] == "user" && w.size() == 2 && w[1] == "swapped") {
@@ -306,6 +308,10 @@ void ScenarioRun::parse(const std::string& text) {
         user_->onDialog(r);
         trace_->onDialog(r);
     });
+    desktop_->setSoundListener(
+        [this](const platform::VirtualDesktop::SoundRecord& r, const std::vector<std::uint8_t>& wave) {
+            trace_->onSound(r, wave);
+        });
 }
 
 void ScenarioRun::sceneStatement(const Args& w, int line) {
@@ -553,6 +559,8 @@ void ScenarioRun::execute(const std::vector<Step>& steps, ActionContext& c) {
         }
         try {
             ActionRegistry::actions().find(s.name)->run(c, s.args);
+            // What the action left on the main window is traced before the next one.
+            trace_->pollStatus();
         } catch (const ScenarioError& e) {
             fail(s.line, e.what());
         } catch (const std::invalid_argument& e) {
@@ -567,11 +575,18 @@ std::string ScenarioRun::run() {
     resetModuleState();
     rune_ = std::make_unique<TRune>();
     forms_ = std::make_unique<PermanentForms>();
-    // Shown (on the offscreen platform) so that the status line's repaint is a real paint.
+    // Shown (on the offscreen platform) and exposed, so that the status line's
+    // repaint is a real paint from the first write on.
     rune_->show();
+    for (int pass = 0; pass < 100 && !(rune_->windowHandle() != nullptr && rune_->windowHandle()->isExposed()); ++pass)
+        QCoreApplication::processEvents();
     trace_->attach(*rune_);
     trace_->setStatusListener([this](const std::string& s) { user_->onStatus(s); });
     trace_->setLogListener([this](const std::string& s) { user_->onLog(s); });
+    user_->setCloser([this] {
+        trace_->onUser("close");
+        rune_->close();
+    });
 
     ActionContext c = context();
     for (const SettingLine& s : settings_) {

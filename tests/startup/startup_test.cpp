@@ -229,6 +229,40 @@ TEST(Program, PauseRunSleepsAndEndsWithoutADisplay) {
     }
 }
 
+// A desktop that cannot be used: one line on the error stream, exit code 1,
+// no report file and no window waiting for nobody.
+TEST(Program, AnUnusableDesktopEndsTheRunWithOneLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> set;
+    };
+    const Case cases[] = {
+        {"no DISPLAY", {}},
+        {"a DISPLAY that points nowhere", {{"DISPLAY", ":4242"}}},
+        {"the offscreen platform and no DISPLAY", {{"QT_QPA_PLATFORM", "offscreen"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString copy = QDir(dir.path()).filePath("grindolet");
+        ASSERT_TRUE(QFile::copy(programPath(), copy));
+        QProcessEnvironment env = withoutDisplay();
+        for (const auto& [name, value] : c.set) env.insert(name, value);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(copy, {});
+        const bool finished = run.waitForFinished(20000);
+        if (!finished) run.kill();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 1);
+        const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
+        EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.startsWith("grindolet: Cannot open the X display")) << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("bugreport.txt")));
+    }
+}
+
 // Runs a copy of the program in a folder of its own (its files go beside it) on
 // the virtual desktop until its help pages appear, which the main window's
 // creation writes; then ends it.

@@ -58,7 +58,7 @@ TEST_P(StatReading, ReadsTheListIntoTheUploadForm) {
     std::vector<platform::Point> presses;
     platform::Point at{};
     for (const sim::Trace::Line& l : run->trace().lines()) {
-        if (l.kind == "dialog") dialogs.push_back(l.text);
+        if (l.kind == "dialog" && l.text.rfind("title ", 0) != 0) dialogs.push_back(l.text);  // titles aside
         if (l.kind == "note") notes.push_back(l.text);
         if (l.kind == "input" && l.text.rfind("move ", 0) == 0) std::sscanf(l.text.c_str(), "move %d,%d", &at.x, &at.y);
         if (l.kind == "input" && l.text == "left down")
