@@ -36,6 +36,7 @@
 #include "services/helpfiles.h"
 #include "services/routines.h"
 #include "services/settingsunit.h"
+#include "services/updatecenter.h"
 
 namespace menus {
 
@@ -277,15 +278,8 @@ void tomevaultClick() {
             LoadSiteAddresses(false);
             const std::string address = SiteAddresses[kSiteCompanionDownload];
             program = dir + "/" + kCompanionDownloadName;
-            const std::string signature = program + ".sig";
-            bool ok = DownloadToFile(address, program, TomevaultOnProgress);
             // A downloaded program runs only when the maker's signature vouches for it.
-            ok = ok && DownloadToFile(address + ".sig", signature) &&
-                 signatureValid(program, signature, CompanionPublicKey);
-            std::error_code ignored;
-            std::filesystem::remove(signature, ignored);
-            if (!ok) {
-                std::filesystem::remove(program, ignored);
+            if (!updates::downloadSignedProgram(address, program, CompanionPublicKey, 1, TomevaultOnProgress)) {
                 platform::MessageRequest failed;
                 failed.kind = platform::DialogKind::Information;
                 failed.caption = "Grindolet";
@@ -293,9 +287,6 @@ void tomevaultClick() {
                 platform::dialogs().message(failed);
                 return;  // the progress bar stays visible
             }
-            QFile::setPermissions(QString::fromStdString(program),
-                                  QFile::permissions(QString::fromStdString(program)) | QFile::ExeOwner |
-                                      QFile::ReadOwner);
             Rune->tomevaultprogress->hide();
         }
     }

@@ -173,7 +173,7 @@ TEST_F(StartupTest, NewVersionRemovesTheScriptAndGreetsBeforeAnyForm) {
 }
 
 TEST_F(StartupTest, TheScriptIsFoundWhateverTheCaseOfItsName) {
-    QFile script(QString::fromStdString(beside("UpdateScript.BAT")));
+    QFile script(QString::fromStdString(beside("UpdateScript.SH")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.close();
     startup::greetNewVersion();
@@ -270,7 +270,7 @@ TEST(Program, LowerCaseWaitIsANormalStart) {
 TEST(Program, NewVersionRunDeletesTheUpdateScript) {
     ProgramRun run;
     ASSERT_TRUE(run.dir.isValid());
-    const QString script = QDir(run.dir.path()).filePath("updatescript.bat");
+    const QString script = QDir(run.dir.path()).filePath(startup::kUpdateScript);
     {
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
