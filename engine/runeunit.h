@@ -125,6 +125,9 @@ inline bool pixelwarned = false;
 inline bool altposlogged = false;
 inline bool diagmode = false;
 inline int diagwordpos = 0;
+// The word that, typed into the main window, switches the diagnostic mode (a
+// setting; exactly five characters, case included).
+inline std::string DiagnosticWord = "wixel";
 inline bool webactive = false;
 
 // Steps of the task loop running now (the loop handler never nests a chain).
@@ -498,6 +501,14 @@ public:
     void clickrightfishtype();
     void droprubbishfish();
     bool staythereadvanced(bool forminute);
+
+    // ---- the hidden diagnostic mode ----
+    // Sees every character typed into the main window before its control
+    // does, and never swallows it.
+    void FormKeyPress(QChar key);
+    void diagtimerTimer();   // the cursor's offset from the game origin in the caption
+    void btnStatFixClick();  // downloads the stat ranking file as "stats.tmp"
+
     // 10 minus the action speed: 0 at full speed.
     int speedfactor() const;
 
@@ -514,6 +525,7 @@ private:
     void buildlowerboxes();
     void buildothertabs();
     void loadpictures();
+    void binddiagmode();
     void PageControl1Change();
 
     // Start helpers
