@@ -56,14 +56,6 @@ constexpr std::array<Scheme, 11> kSchemes = {{
     {"Violet", "#8f00ff"},
 }};
 
-void message(const char* text) {
-    platform::MessageRequest request;
-    request.kind = platform::DialogKind::Information;
-    request.caption = "Grindolet";
-    request.text = text;
-    platform::dialogs().message(request);
-}
-
 std::string choosepicture(bool save) {
     platform::FileRequest request;
     request.filter = "Windows Bitmap (*.bmp)";
@@ -267,12 +259,12 @@ void TSettings::askandcopy(TImage& target, const std::string& fileName, int colo
     const std::string folder = settingsfolder(true);
     const auto file = screen::loadPictureFile(QString::fromStdString(chosen));
     if (!file) {
-        message(kPictureUnreadable);
+        platform::showMessage(kPictureUnreadable);
         return;
     }
     tmpbmp.assign(file->pixels);
     if (colours != 0 && (file->bitsPerPixel != 24 || countcolours(tmpbmp.Picture) != colours)) {
-        message(kPictureRejected);
+        platform::showMessage(kPictureRejected);
         return;
     }
     // Replaces the file of that name whatever the case of its spelling.
@@ -300,9 +292,9 @@ void TSettings::deleteit(const std::string& fileName) {
     const QString file = QString::fromStdString(platform::findNoCase(settingsfolder(false), fileName));
     if (QFileInfo(file).isFile()) {
         QFile::remove(file);
-        message(kRestartNeeded);
+        platform::showMessage(kRestartNeeded);
     } else {
-        message(kAlreadyDefault);
+        platform::showMessage(kAlreadyDefault);
     }
 }
 

@@ -53,14 +53,6 @@ void removeQuietly(const std::string& fileName) {
     std::filesystem::remove(fileName, ignored);
 }
 
-void message(const std::string& text) {
-    platform::MessageRequest request;
-    request.kind = platform::DialogKind::Information;
-    request.caption = "Grindolet";
-    request.text = text;
-    platform::dialogs().message(request);
-}
-
 }  // namespace
 
 bool downloadSignedProgram(const std::string& address, const std::string& targetFile, const std::string& publicKeyHex,
@@ -193,6 +185,10 @@ Tupdatecenter::Tupdatecenter(QWidget* parent) : QDialog(parent) {
     connect(downloadtomevault, &QPushButton::clicked, this, [this] { downloadtomevaultClick(); });
 }
 
+Tupdatecenter::~Tupdatecenter() {
+    if (updatecenter == this) updatecenter = nullptr;
+}
+
 std::int64_t Tupdatecenter::findfilesize(const std::string& fileName) {
     std::error_code error;
     const auto size = std::filesystem::file_size(fileName, error);
@@ -227,7 +223,7 @@ void Tupdatecenter::JLAqua1Click() {
     } catch (const VersionTextError& error) {
         // A published version that is no version ends the check.
         LoadProgramVersion();
-        message(std::string("'") + error.what() + "' is not a valid version");
+        platform::showMessage(std::string("'") + error.what() + "' is not a valid version");
         return;
     }
     LoadProgramVersion();
@@ -244,7 +240,7 @@ void Tupdatecenter::doProgress(std::int64_t total, std::int64_t received) {
 }
 
 void Tupdatecenter::downloadFailed() {
-    message(kDownloadFailedText + SiteAddresses[kSiteWebsite]);
+    platform::showMessage(kDownloadFailedText + SiteAddresses[kSiteWebsite]);
 }
 
 void Tupdatecenter::downloadgrindoletClick() {
@@ -268,14 +264,14 @@ void Tupdatecenter::downloadgrindoletClick() {
         out << updateScriptText(programfile, newProgram);
     }
     showStatus(kDownloadedText);
-    message(kProgramDownloadedText);
+    platform::showMessage(kProgramDownloadedText);
     startscript(script);  // when it cannot start, the new file stays beside the program
     if (terminate) terminate();
     status->repaint();
 }
 
 void Tupdatecenter::downloadtomevaultClick() {
-    message(kCloseCompanionText);
+    platform::showMessage(kCloseCompanionText);
     showStatus(kDownloadingText);
     bar->setValue(0);
     bar->show();
@@ -291,6 +287,6 @@ void Tupdatecenter::downloadtomevaultClick() {
         return;
     }
     showStatus(kDownloadedText);
-    message(kCompanionDownloadedText);
+    platform::showMessage(kCompanionDownloadedText);
     platform::shell().open(companion);
 }

@@ -74,6 +74,7 @@ class Tupdatecenter : public QDialog {
     Q_OBJECT
 public:
     explicit Tupdatecenter(QWidget* parent = nullptr);
+    ~Tupdatecenter() override;
 
     void JLAqua1Click();           // "Check for Updates"
     void downloadgrindoletClick();  // install the new main program

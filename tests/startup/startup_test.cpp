@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "runs/roadmapunit.h"
 #include "runs/staythereunit.h"
 #include "services/helpfiles.h"
+#include "services/menus.h"
 #include "services/picviewunit.h"
 #include "services/screenshotunit.h"
 #include "services/settingsunit.h"
@@ -28,6 +30,7 @@
 #include "services/startup.h"
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
+#include "services/updatecenter.h"
 
 namespace {
 
@@ -170,6 +173,22 @@ TEST_F(StartupTest, NewVersionRemovesTheScriptAndGreetsBeforeAnyForm) {
     startup::destroyPermanentForms();
     ASSERT_TRUE(startup::startNormalRun(CommandWord::NewVersion));
     EXPECT_EQ(desktop->dialogLog().size(), 2u);
+}
+
+TEST_F(StartupTest, CheckForUpdatesOpensTheUpdateCentre) {
+    menus::formlinks = {};
+    ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+    EXPECT_TRUE(Rune->Checkforupdates1->isEnabled());
+    ASSERT_TRUE(menus::formlinks.showupdatecenter);
+    // The centre opens modally: close it as soon as it shows.
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(updatecenter, nullptr);
+        EXPECT_EQ(updatecenter->windowTitle(), "Update Center");
+        updatecenter->close();
+    });
+    Rune->Checkforupdates1->trigger();
+    EXPECT_EQ(updatecenter, nullptr);  // it freed itself
+    menus::formlinks = {};
 }
 
 TEST_F(StartupTest, TheScriptIsFoundWhateverTheCaseOfItsName) {

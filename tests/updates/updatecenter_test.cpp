@@ -25,21 +25,12 @@
 #include "services/startup.h"
 #include "services/updatecenter.h"
 #include "services/versionstamp.h"
-#include "support/httpserver.h"
+#include "net/net_fixture.h"
 
 // LoadProgramVersion reads this back after every check.
 GRINDOLET_VERSION_STAMP("9.8.0.76")
 
 namespace {
-
-std::string readAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeAll(const std::string& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // A program file carrying version numbers.
 std::string stampedProgram(const std::string& numbers) {
@@ -48,15 +39,10 @@ std::string stampedProgram(const std::string& numbers) {
 
 }  // namespace
 
-class UpdateCenterTest : public ::testing::Test {
+class UpdateCenterTest : public NetTest {
 protected:
     void SetUp() override {
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
-        platform::setProgramDir(folder.path().toStdString());
-        releaseSiteAddresses();
-        savedListAddress = SiteListAddress;
+        NetTest::SetUp();
         SiteListAddress = server.url("/addrv2.inf");
         ASSERT_GE(sodium_init(), 0);
         crypto_sign_keypair(publicKey, secretKey);
@@ -69,7 +55,7 @@ protected:
         serveList("5.7,213", "2.1,5");
 
         program = inFolder("grindolet");
-        writeAll(program, stampedProgram("5.7.0.212"));
+        write(program, stampedProgram("5.7.0.212"));
         center = new Tupdatecenter();
         center->programfile = program;
         center->terminate = [this] { ++terminations; };
@@ -82,11 +68,8 @@ protected:
         delete center;
         updates::ProgramPublicKey = savedProgramKey;
         menus::CompanionPublicKey = savedCompanionKey;
-        SiteListAddress = savedListAddress;
-        releaseSiteAddresses();
         releaseVersionInfo();
-        platform::setProgramDir("");
-        platform::install(nullptr);
+        NetTest::TearDown();
     }
 
     void serveList(const std::string& latest, const std::string& companionLatest) {
@@ -110,12 +93,6 @@ protected:
     }
     void loadList() { ASSERT_TRUE(LoadSiteAddresses(false)); }
 
-    std::string inFolder(const std::string& name) const { return folder.path().toStdString() + "/" + name; }
-    std::vector<std::string> messages() const {
-        std::vector<std::string> texts;
-        for (const auto& record : desktop->dialogLog()) texts.push_back(record.text);
-        return texts;
-    }
     std::vector<std::string> opened() const {
         std::vector<std::string> targets;
         for (const auto& record : desktop->shellLog()) targets.push_back(record.target);
@@ -123,16 +100,13 @@ protected:
     }
     static std::string text(const QLabel* label) { return label->text().toStdString(); }
 
-    testsupport::HttpServer server;
-    QTemporaryDir folder;
-    platform::VirtualDesktop* desktop = nullptr;
     Tupdatecenter* center = nullptr;
     std::string program;
     int terminations = 0;
     std::vector<std::string> startedScripts;
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES] = {};
     unsigned char secretKey[crypto_sign_SECRETKEYBYTES] = {};
-    std::string savedListAddress, savedProgramKey, savedCompanionKey;
+    std::string savedProgramKey, savedCompanionKey;
 };
 
 // ---- the check ----
@@ -166,7 +140,7 @@ TEST_F(UpdateCenterTest, TheCheckComparesBothProgramsWithThePublishedVersions) {
         releaseSiteAddresses();
         serveList(c.latest, c.companionLatest);
         std::filesystem::remove(inFolder("Tomevault"));
-        if (c.companion != nullptr) writeAll(inFolder("Tomevault"), stampedProgram(c.companion));
+        if (c.companion != nullptr) write(inFolder("Tomevault"), stampedProgram(c.companion));
         center->PageControl1->hide();
         center->JLAqua1->click();
         EXPECT_TRUE(messages().empty());
@@ -231,18 +205,14 @@ TEST_F(UpdateCenterTest, ASignedProgramIsInstalledByTheScript) {
     EXPECT_EQ(messages(), std::vector<std::string>{updates::kProgramDownloadedText});
     EXPECT_EQ(text(center->status), updates::kDownloadedText);
     EXPECT_FALSE(center->bar->isHidden());
-    EXPECT_EQ(readAll(inFolder(updates::kNewProgramFile)), newProgram);
-    EXPECT_EQ(readAll(program), stampedProgram("5.7.0.212"));  // the script replaces it
+    EXPECT_EQ(contents(inFolder(updates::kNewProgramFile)), newProgram);
+    EXPECT_EQ(contents(program), stampedProgram("5.7.0.212"));  // the script replaces it
     const std::string script = inFolder(startup::kUpdateScript);
     EXPECT_EQ(startedScripts, std::vector<std::string>{script});
-    EXPECT_EQ(readAll(script), updates::updateScriptText(program, inFolder(updates::kNewProgramFile)));
+    EXPECT_EQ(contents(script), updates::updateScriptText(program, inFolder(updates::kNewProgramFile)));
     EXPECT_EQ(terminations, 1);
     // Nothing but the program, the new program and the script.
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path().toStdString()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"grindolet", "tolvex", "updatescript.sh"}));
+    EXPECT_EQ(folderFiles(), (std::vector<std::string>{"grindolet", "tolvex", "updatescript.sh"}));
 }
 
 TEST_F(UpdateCenterTest, AnUnverifiedOrShortDownloadLeavesTheOldProgram) {
@@ -274,7 +244,7 @@ TEST_F(UpdateCenterTest, AnUnverifiedOrShortDownloadLeavesTheOldProgram) {
     };
     loadList();
     // A new program left by an earlier attempt is no download of this one.
-    writeAll(inFolder(updates::kNewProgramFile), "stale");
+    write(inFolder(updates::kNewProgramFile), "stale");
     const std::string failed = std::string(updates::kDownloadFailedText) + "http://maker.example/";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,8 +253,8 @@ TEST_F(UpdateCenterTest, AnUnverifiedOrShortDownloadLeavesTheOldProgram) {
         center->downloadgrindoletClick();
         ASSERT_EQ(messages().size(), before + 1);
         EXPECT_EQ(messages().back(), failed);
-        EXPECT_EQ(readAll(program), stampedProgram("5.7.0.212"));
-        EXPECT_EQ(readAll(inFolder(updates::kNewProgramFile)), "stale");
+        EXPECT_EQ(contents(program), stampedProgram("5.7.0.212"));
+        EXPECT_EQ(contents(inFolder(updates::kNewProgramFile)), "stale");
         EXPECT_FALSE(std::filesystem::exists(inFolder(startup::kUpdateScript)));
         EXPECT_FALSE(std::filesystem::exists(inFolder("tolvex.download")));
         EXPECT_FALSE(std::filesystem::exists(inFolder("tolvex.sig")));
@@ -302,7 +272,7 @@ TEST_F(UpdateCenterTest, ARoundTripReplacesAndRestartsTheProgram) {
     std::filesystem::copy_file(PROBE_OLD, program);
     center->programfile = program;
     center->startscript = updates::startUpdateScript;
-    const std::string newProgram = readAll(PROBE_NEW);
+    const std::string newProgram = contents(PROBE_NEW);
     ASSERT_GE(newProgram.size(), 100000u);
     serveSigned("/grindolet", newProgram, newProgram);
     loadList();
@@ -311,10 +281,10 @@ TEST_F(UpdateCenterTest, ARoundTripReplacesAndRestartsTheProgram) {
     EXPECT_EQ(terminations, 1);
     const std::string log = odd + "/runs.log";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (readAll(log).find("NEWVER") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (contents(log).find("NEWVER") == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(readAll(log), "old WAIT\nnew NEWVER\n");
-    EXPECT_EQ(readAll(program), newProgram);
+    EXPECT_EQ(contents(log), "old WAIT\nnew NEWVER\n");
+    EXPECT_EQ(contents(program), newProgram);
     EXPECT_FALSE(std::filesystem::exists(odd + "/tolvex"));
     EXPECT_NE(std::filesystem::status(program).permissions() & std::filesystem::perms::owner_exec,
               std::filesystem::perms::none);
@@ -331,18 +301,18 @@ TEST(UpdateScriptTest, PathsAreQuotedAsOneShellWord) {
 
 TEST_F(UpdateCenterTest, TheCompanionIsStartedOnlyWhenItsSignatureVerifies) {
     loadList();
-    writeAll(inFolder("tomevault"), "old companion");
+    write(inFolder("tomevault"), "old companion");
     serveSigned("/tomevault", "new companion", "another companion");
     center->downloadtomevault->click();
     EXPECT_EQ(messages(), (std::vector<std::string>{updates::kCloseCompanionText,
                                                     std::string(updates::kDownloadFailedText) + "http://maker.example/"}));
-    EXPECT_EQ(readAll(inFolder("tomevault")), "old companion");
+    EXPECT_EQ(contents(inFolder("tomevault")), "old companion");
     EXPECT_TRUE(opened().empty());
 
     serveSigned("/tomevault", "new companion", "new companion");
     center->downloadtomevaultClick();
     EXPECT_EQ(messages().back(), updates::kCompanionDownloadedText);
-    EXPECT_EQ(readAll(inFolder("tomevault")), "new companion");
+    EXPECT_EQ(contents(inFolder("tomevault")), "new companion");
     EXPECT_EQ(opened(), std::vector<std::string>{inFolder("tomevault")});
     EXPECT_EQ(text(center->status), updates::kDownloadedText);
 }
