@@ -251,8 +251,7 @@ void AdMemoDblClick() {
 
 void TomevaultOnProgress(std::int64_t total, std::int64_t received) {
     if (Rune == nullptr || total <= 0) return;
-    // To the nearest whole number, halves to the even neighbour.
-    const int percent = static_cast<int>(std::nearbyint(static_cast<double>(received) / static_cast<double>(total) * 100.0));
+    const int percent = download::percentDone(total, received);
     Rune->tomevaultprogress->setValue(percent);
     Rune->tomevaultprogress->repaint();
     Rune->setWindowTitle(QString("Downloading.. %1%").arg(percent));

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -232,8 +231,7 @@ void Tupdatecenter::JLAqua1Click() {
 
 void Tupdatecenter::doProgress(std::int64_t total, std::int64_t received) {
     if (total <= 0) return;
-    // To the nearest whole number, halves to the even neighbour.
-    const int percent = static_cast<int>(std::nearbyint(static_cast<double>(received) / static_cast<double>(total) * 100.0));
+    const int percent = download::percentDone(total, received);
     bar->setValue(percent);
     status->setText(QString("Downloading.. %1%").arg(percent));
     if (percent == 100) status->setText("Download Complete!");
