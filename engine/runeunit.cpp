@@ -43,6 +43,7 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     pauseenabletimer.setOnTimer([this] { pauseenabletimerTimer(); });
     SuperClickTimer.setInterval(200);
     diagtimer.setInterval(100);
+    binddiagmode();
 
     // Sliders and check boxes run their handling on every change, from code too;
     // the mode list and the page control only on the user's choice.

@@ -129,6 +129,9 @@ inline bool pixelwarned = false;
 inline bool altposlogged = false;
 inline bool diagmode = false;
 inline int diagwordpos = 0;
+// The word that, typed into the main window, switches the diagnostic mode (a
+// setting; exactly five characters, case included).
+inline std::string DiagnosticWord = "wixel";
 inline bool webactive = false;
 
 // Steps of the task loop running now (the loop handler never nests a chain).
@@ -557,6 +560,13 @@ public:
     void doautoclay();
     void clickrightfishtype();
     void droprubbishfish();
+    // ---- the hidden diagnostic mode ----
+    // Sees every character typed into the main window before its control
+    // does, and never swallows it.
+    void FormKeyPress(QChar key);
+    void diagtimerTimer();   // the cursor's offset from the game origin in the caption
+    void btnStatFixClick();  // downloads the stat ranking file as "stats.tmp"
+
     // 10 minus the action speed: 0 at full speed.
     int speedfactor() const;
 
@@ -573,6 +583,7 @@ private:
     void buildlowerboxes();
     void buildothertabs();
     void loadpictures();
+    void binddiagmode();
     void PageControl1Change();
     // Connects the ReLogon, AutoSell and MinuteTimer tabs, the AutoCustom
     // buttons and Superclick to their handlers (at creation).

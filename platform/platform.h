@@ -202,4 +202,12 @@ inline Dialogs& dialogs() { return current().dialogs(); }
 inline Shell& shell() { return current().shell(); }
 inline Sound& sound() { return current().sound(); }
 
+// A plain information message with an OK button, waiting until it is closed.
+inline void showMessage(const std::string& text, const std::string& caption = "Grindolet") {
+    MessageRequest request;
+    request.caption = caption;
+    request.text = text;
+    dialogs().message(request);
+}
+
 }  // namespace platform

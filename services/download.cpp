@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -237,6 +238,10 @@ bool fetch(const std::string& address, const std::string& fileName, Mode mode, c
     lastErrorText.clear();
     if (onProgress && (lastTotal != t->written || lastReceived != t->written)) onProgress(t->written, t->written);
     return true;
+}
+
+int percentDone(std::int64_t total, std::int64_t received) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(received) / static_cast<double>(total) * 100.0));
 }
 
 }  // namespace download

@@ -41,6 +41,10 @@ Limits& limits();
 // Why the last download on this thread failed ("" after a success); for logs.
 const std::string& lastError();
 
+// How much of a download has arrived, in whole percent rounded to the
+// nearest, halves to the even neighbour (as progress bars show it).
+int percentDone(std::int64_t total, std::int64_t received);
+
 // Downloads address into fileName. True when the whole body is in the file.
 // Without a running Qt application the caller simply waits for the worker.
 bool fetch(const std::string& address, const std::string& fileName, Mode mode,

@@ -36,6 +36,7 @@
 #include "services/helpfiles.h"
 #include "services/routines.h"
 #include "services/settingsunit.h"
+#include "services/updatecenter.h"
 
 namespace menus {
 
@@ -250,8 +251,7 @@ void AdMemoDblClick() {
 
 void TomevaultOnProgress(std::int64_t total, std::int64_t received) {
     if (Rune == nullptr || total <= 0) return;
-    // To the nearest whole number, halves to the even neighbour.
-    const int percent = static_cast<int>(std::nearbyint(static_cast<double>(received) / static_cast<double>(total) * 100.0));
+    const int percent = download::percentDone(total, received);
     Rune->tomevaultprogress->setValue(percent);
     Rune->tomevaultprogress->repaint();
     Rune->setWindowTitle(QString("Downloading.. %1%").arg(percent));
@@ -277,15 +277,8 @@ void tomevaultClick() {
             LoadSiteAddresses(false);
             const std::string address = SiteAddresses[kSiteCompanionDownload];
             program = dir + "/" + kCompanionDownloadName;
-            const std::string signature = program + ".sig";
-            bool ok = DownloadToFile(address, program, TomevaultOnProgress);
             // A downloaded program runs only when the maker's signature vouches for it.
-            ok = ok && DownloadToFile(address + ".sig", signature) &&
-                 signatureValid(program, signature, CompanionPublicKey);
-            std::error_code ignored;
-            std::filesystem::remove(signature, ignored);
-            if (!ok) {
-                std::filesystem::remove(program, ignored);
+            if (!updates::downloadSignedProgram(address, program, CompanionPublicKey, 1, TomevaultOnProgress)) {
                 platform::MessageRequest failed;
                 failed.kind = platform::DialogKind::Information;
                 failed.caption = "Grindolet";
@@ -293,9 +286,6 @@ void tomevaultClick() {
                 platform::dialogs().message(failed);
                 return;  // the progress bar stays visible
             }
-            QFile::setPermissions(QString::fromStdString(program),
-                                  QFile::permissions(QString::fromStdString(program)) | QFile::ExeOwner |
-                                      QFile::ReadOwner);
             Rune->tomevaultprogress->hide();
         }
     }

@@ -28,6 +28,7 @@
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
 #include "services/storedsettings.h"
+#include "services/updatecenter.h"
 
 namespace startup {
 
@@ -127,6 +128,7 @@ bool startNormalRun(CommandWord word) {
     delete splashscreen;
     splashscreen = nullptr;
     if (Rune == nullptr) return false;
+    menus::formlinks.showupdatecenter = updates::showUpdateCenter;
     menus::bindMainWindow(*Rune);
     Rune->show();
     return true;

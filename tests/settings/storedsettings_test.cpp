@@ -76,6 +76,16 @@ TEST_F(SettingsTest, EveryChangedValueComesBackInTheNextRun) {
         {"bone search", [&] { bonecollector->searchscreen->setChecked(false); },
          [&] { return !bonecollector->searchscreen->isChecked(); }},
         {"show log", [&] { Settings->showlog->setChecked(true); }, [&] { return Settings->showlog->isChecked(); }},
+        {"no advert download", [&] { Settings->infodownloadcheck->setChecked(true); },
+         [&] { return Settings->infodownloadcheck->isChecked(); }},
+        {"position fix", [&] { Settings->positionfix->setChecked(true); },
+         [&] { return Settings->positionfix->isChecked(); }},
+        {"relogon with rocks", [&] { Settings->relogonmultirock->setChecked(true); },
+         [&] { return Settings->relogonmultirock->isChecked(); }},
+        {"button colour", [&] { Settings->btnclrbox->setCurrentIndex(6); },
+         [&] {
+             return Settings->btnclrbox->currentIndex() == 6 && Settings->btnapplyscheme() == TJLCustomColor::ccOrange;
+         }},
         {"advert", [&] { rune->AdMemo->setPlainText("News\nmore news"); },
          [&] { return rune->AdMemo->toPlainText() == "News\nmore news"; }},
         {"advert date", [&] { lastaddate = 40000.25; }, [&] { return lastaddate == 40000.25; }},

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "runs/roadmapunit.h"
 #include "runs/staythereunit.h"
 #include "services/helpfiles.h"
+#include "services/menus.h"
 #include "services/picviewunit.h"
 #include "services/screenshotunit.h"
 #include "services/settingsunit.h"
@@ -28,6 +30,7 @@
 #include "services/startup.h"
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
+#include "services/updatecenter.h"
 
 namespace {
 
@@ -172,8 +175,24 @@ TEST_F(StartupTest, NewVersionRemovesTheScriptAndGreetsBeforeAnyForm) {
     EXPECT_EQ(desktop->dialogLog().size(), 2u);
 }
 
+TEST_F(StartupTest, CheckForUpdatesOpensTheUpdateCentre) {
+    menus::formlinks = {};
+    ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+    EXPECT_TRUE(Rune->Checkforupdates1->isEnabled());
+    ASSERT_TRUE(menus::formlinks.showupdatecenter);
+    // The centre opens modally: close it as soon as it shows.
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(updatecenter, nullptr);
+        EXPECT_EQ(updatecenter->windowTitle(), "Update Center");
+        updatecenter->close();
+    });
+    Rune->Checkforupdates1->trigger();
+    EXPECT_EQ(updatecenter, nullptr);  // it freed itself
+    menus::formlinks = {};
+}
+
 TEST_F(StartupTest, TheScriptIsFoundWhateverTheCaseOfItsName) {
-    QFile script(QString::fromStdString(beside("UpdateScript.BAT")));
+    QFile script(QString::fromStdString(beside("UpdateScript.SH")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.close();
     startup::greetNewVersion();
@@ -304,7 +323,7 @@ TEST(Program, LowerCaseWaitIsANormalStart) {
 TEST(Program, NewVersionRunDeletesTheUpdateScript) {
     ProgramRun run;
     ASSERT_TRUE(run.dir.isValid());
-    const QString script = QDir(run.dir.path()).filePath("updatescript.bat");
+    const QString script = QDir(run.dir.path()).filePath(startup::kUpdateScript);
     {
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
