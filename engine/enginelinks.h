@@ -100,6 +100,10 @@ struct EngineLinks {
     std::function<void(int)> setspacing;
     std::function<int()> staythererange;
     std::function<void(int)> setstaythererange;
+
+    // ---- the stat reader ----
+    // The machine identity that heads a stat record. Unset: an empty line.
+    std::function<std::string()> getdriveserial;
 };
 
 inline EngineLinks links;

@@ -1,5 +1,6 @@
 // The main window: creation, first paint, closing and destruction.
 #include "engine/runeunit.h"
+#include "engine/webbrowser.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,6 +56,8 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     connect(Markbutton, &QPushButton::clicked, this, [this] { MarkbuttonClick(); });
     connect(positionbutton, &QPushButton::clicked, this, [this] { positionbuttonClick(positionbutton); });
     connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+    connect(activatenetwispbtn, &QPushButton::clicked, this, [this] { activatenetwispbtnClick(); });
     bindautotrain();
 
     // ---- creation, in the old order ----

@@ -28,6 +28,7 @@ class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
+class TWebBrowser;
 
 using TColor = platform::Colour;
 using TDateTime = double;  // days since 30 December 1899
@@ -311,6 +312,17 @@ public:
     void burybones();
     // ==== end of colour probing ====
 
+    // ---- stat reading (engine/statreading.cpp) ----
+    // "Post your stats": reads the 19 stat rows of the game's stats list into
+    // a fresh statslist, fills the stat upload form and shows it.
+    void Button11Click();
+    // The rectangle of stat row 0..18, relative to the game origin (right and
+    // bottom exclusive).
+    static platform::Rect statrowrect(int row);
+    // "Activate!" on the Netwisp tab: widens the window and opens the play page
+    // in the embedded browser (engine/netwisp.cpp).
+    void activatenetwispbtnClick();
+
     // ---- timers ----
     platform::EngineTimer delaytimer;
     platform::EngineTimer Timer1;
@@ -469,7 +481,7 @@ public:
     QPushButton* activatenetwispbtn = nullptr;
     QPushButton* Button2 = nullptr;   // "Say thanks"
     QPushButton* Button10 = nullptr;  // "Advert"
-    QWidget* web = nullptr;           // the embedded browser's place
+    TWebBrowser* web = nullptr;       // the embedded browser
 
     // ---- template pictures of the main window ----
     TImage welcometors, clickonoption, clicktoclose, Activatein14days, combat;

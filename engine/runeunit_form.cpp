@@ -21,6 +21,7 @@
 
 #include "engine/runeunit.h"
 #include "engine/runeunit_layout.h"
+#include "engine/webbrowser.h"
 
 const char* const kModeNames[kModeCount] = {
     "Rockpick",    "AutoCook",  "AutoSmelt",     "AutoFish",       "AutoBusyServer", "AutoClaySoften",
@@ -369,6 +370,6 @@ void TRune::buildform() {
     buildlowerboxes();
     buildothertabs();
 
-    web = make<QWidget>(client, "web", layout::kPageWidth, 0, 700, 742);
+    web = make<TWebBrowser>(client, "web", layout::kPageWidth, 0, 700, 742);
     web->hide();
 }

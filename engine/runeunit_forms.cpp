@@ -3,10 +3,12 @@
 // forms are created after the main window.
 #include <QCheckBox>
 
+#include "engine/colourprobe.h"
 #include "engine/runeunit.h"
 #include "runs/autocraftunit.h"
 #include "runs/autosmithunit.h"
 #include "runs/bankrununit.h"
+#include "runs/cusomcolourunit.h"
 #include "runs/positionunit.h"
 #include "services/helpfiles.h"
 #include "services/settingsunit.h"
@@ -23,6 +25,7 @@ std::function<bool()> settingscheck(QCheckBox* TSettings::*box) {
 // Fills every link that nobody set with the form that serves it.
 void linkpermanentforms() {
     linkstepforms();
+    if (!probelinks.customcolourmodal) probelinks.customcolourmodal = [] { showcustomcolourform(Rune); };
     if (!links.showlog) links.showlog = settingscheck(&TSettings::showlog);
     if (!links.infodownloadcheck) links.infodownloadcheck = settingscheck(&TSettings::infodownloadcheck);
     if (!links.relogonmultirock) links.relogonmultirock = settingscheck(&TSettings::relogonmultirock);

@@ -7,6 +7,7 @@
 #include "roadscenarios/taskactions.h"
 #include "sim/modeactions.h"
 #include "sim/probesettings.h"
+#include "sim/statactions.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -30,6 +31,7 @@ ActionRegistry& ActionRegistry::actions() {
         registerStandardActions(r);
         road::registerTaskActions(r);
         registerModeActions(r);
+        registerStatActions(r);
         return r;
     }();
     return registry;
@@ -42,6 +44,7 @@ ActionRegistry& ActionRegistry::settings() {
         road::registerTaskSettings(r);
         registerModeSettings(r);
         registerProbeSettings(r);
+        registerStatSettings(r);
         return r;
     }();
     return registry;

@@ -9,6 +9,7 @@
 #include "runs/bankrununit.h"
 #include "runs/bonecollectorunit.h"
 #include "services/settingsunit.h"
+#include "services/statuploadunit.h"
 #include "sim/game.h"
 #include "sim/trace.h"
 #include "sim/user.h"
@@ -120,12 +121,15 @@ struct ScenarioRun::PermanentForms {
     Tbonecollector bonecollectorform;
     Tbankrun bankrunform;
     TSettings settingsform;
+    Tstatupload statuploadform;
     PermanentForms() {
         bonecollector = &bonecollectorform;
         bankrun = &bankrunform;
         Settings = &settingsform;
+        statupload = &statuploadform;
     }
     ~PermanentForms() {
+        statupload = nullptr;
         Settings = nullptr;
         bankrun = nullptr;
         bonecollector = nullptr;
