@@ -12,15 +12,15 @@ namespace testsupport::sockets {
 
 namespace {
 
-int boundSocket(int type, int& port) {
+int boundSocket(int type, int& port, const std::string& host = "127.0.0.1") {
     const int s = ::socket(AF_INET, type, 0);
     if (s < 0) throw std::runtime_error("socket failed");
     const int yes = 1;
     ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    ::inet_pton(AF_INET, host.c_str(), &address.sin_addr);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(s);
         throw std::runtime_error("bind failed");
@@ -38,13 +38,16 @@ bool readable(int socket, int timeout_ms) {
 
 }  // namespace
 
-int listenLoopback(int& port) {
-    const int s = boundSocket(SOCK_STREAM, port);
+int listenLoopback(int& port, const std::string& host) {
+    const int s = boundSocket(SOCK_STREAM, port, host);
     ::listen(s, 8);
     return s;
 }
 
-int bindUdpLoopback(int& port) { return boundSocket(SOCK_DGRAM, port); }
+int bindUdpLoopback(int& port) {
+    port = 0;
+    return boundSocket(SOCK_DGRAM, port);
+}
 
 int acceptWithin(int listener, int timeout_ms) {
     if (!readable(listener, timeout_ms)) return -1;

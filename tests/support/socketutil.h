@@ -5,9 +5,10 @@
 
 namespace testsupport::sockets {
 
-// A listening TCP socket on a free port of 127.0.0.1; returns the descriptor
-// and sets port. Throws std::runtime_error on failure.
-int listenLoopback(int& port);
+// A listening TCP socket on host (a loopback address) and port, a free one
+// when port is 0; returns the descriptor and sets port. Throws
+// std::runtime_error on failure.
+int listenLoopback(int& port, const std::string& host = "127.0.0.1");
 // A UDP socket bound to a free port of 127.0.0.1.
 int bindUdpLoopback(int& port);
 // Waits up to timeout_ms for a connection; -1 when none came.
