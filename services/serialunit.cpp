@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -52,12 +51,11 @@ QLabel* makestatusline(QWidget* parent) {
     return line;
 }
 
-QPlainTextEdit* maketext(QWidget* parent, const char* text) {
-    auto* edit = new QPlainTextEdit(text, parent);
-    edit->setReadOnly(true);
-    edit->setFrameStyle(QFrame::NoFrame);
-    edit->viewport()->setAutoFillBackground(false);
-    return edit;
+QLabel* maketext(QWidget* parent, const char* text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    return label;
 }
 
 void centre(QWidget* form) {
@@ -186,7 +184,7 @@ TSerialgen::TSerialgen(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Sign Up Form");
     auto* layout = new QVBoxLayout(this);
-    auto* text = maketext(this, kSignupText);
+    auto* text = maketext(this, kSignupText, Qt::AlignCenter);
     text->setFixedSize(380, 110);
     CheckBox1 = new QCheckBox("Yes, Sign me up for the Kestrelwyn Newsletter!", this);
     CheckBox1->setObjectName("CheckBox1");

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -73,9 +72,10 @@ Tstatupload::Tstatupload(QWidget* parent) : QWidget(parent) {
         statedits.push_back(edit);
     }
 
-    auto* note = new QPlainTextEdit(kNote, this);
-    note->setReadOnly(true);
-    note->setMaximumHeight(70);
+    auto* note = new QLabel(kNote, this);
+    note->setWordWrap(true);
+    note->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    note->setMargin(4);
 
     auto* nameRow = new QHBoxLayout();
     nameRow->addWidget(new QLabel("Your name:", this));
