@@ -58,6 +58,10 @@ QLabel* maketext(QWidget* parent, const char* text, Qt::Alignment alignment = Qt
     return label;
 }
 
+void setenabled(std::initializer_list<QWidget*> controls, bool enabled) {
+    for (QWidget* control : controls) control->setEnabled(enabled);
+}
+
 void centre(QWidget* form) {
     form->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -237,17 +241,8 @@ bool TSerialgen::ValidData() {
     return false;
 }
 
-void TSerialgen::LockControls() {
-    emailedit->setEnabled(false);
-    Button1->setEnabled(false);
-    ExitButton->setEnabled(false);
-}
-
-void TSerialgen::UnlockControls() {
-    emailedit->setEnabled(true);
-    Button1->setEnabled(true);
-    ExitButton->setEnabled(true);
-}
+void TSerialgen::LockControls() { setenabled({emailedit, Button1, ExitButton}, false); }
+void TSerialgen::UnlockControls() { setenabled({emailedit, Button1, ExitButton}, true); }
 
 void TSerialgen::Button1Click() {
     if (CheckBox1->isChecked()) {
@@ -362,17 +357,8 @@ bool Tnewsletterform::ValidData() {
     return false;
 }
 
-void Tnewsletterform::LockControls() {
-    emailedit->setEnabled(false);
-    Button1->setEnabled(false);
-    Button2->setEnabled(false);
-}
-
-void Tnewsletterform::unLockControls() {
-    emailedit->setEnabled(true);
-    Button1->setEnabled(true);
-    Button2->setEnabled(true);
-}
+void Tnewsletterform::LockControls() { setenabled({emailedit, Button1, Button2}, false); }
+void Tnewsletterform::unLockControls() { setenabled({emailedit, Button1, Button2}, true); }
 
 void Tnewsletterform::Button1Click() { send(MailRequest::Subscribe); }
 void Tnewsletterform::Button2Click() { send(MailRequest::Unsubscribe); }
