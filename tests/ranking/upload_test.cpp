@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include "engine/runeunit.h"
 #include "forms/forms_fixture.h"
 #include "platform/paths.h"
+#include "services/routines.h"
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
 #include "support/ftpserver.h"
@@ -165,4 +168,31 @@ TEST_F(StatUpload, ARefusedLogOnKeepsTheReading) {
     ASSERT_EQ(ftp.appends().size(), 1u);
     const std::string sent = ftp.appends()[0].second;
     EXPECT_EQ(std::count(sent.begin(), sent.end(), '\n'), 21) << sent;
+}
+
+TEST_F(StatUpload, ViewOthersStatsShowsTheDownloadedRanking) {
+    testsupport::HttpServer http;
+    std::string list = std::string(kSiteListHeader) + "\r\nhttp://base.example/\r\ndata/\r\n";
+    for (int i = 0; i < kSiteAddressCount; ++i)
+        list += (i == kSiteStatRanking ? http.url("/stats.tmp") : std::string("http://site.example/")) + "\r\n";
+    http.serve("/addrv2.inf", list + "0\r\n");
+    std::string ranking = "1\r\n";
+    for (int i = 0; i < kStatCount; ++i) ranking += "9\r\n";
+    http.serve("/stats.tmp", ranking + "Mossback\r\n");
+    const std::string savedList = SiteListAddress;
+    SiteListAddress = http.url("/addrv2.inf");
+    releaseSiteAddresses();
+
+    rune->Button13->click();
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && !stats->windowTitle().endsWith("database."))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    SiteListAddress = savedList;
+    releaseSiteAddresses();
+
+    EXPECT_TRUE(stats->isVisible());
+    EXPECT_EQ(stats->windowTitle().toStdString(), "Stat Ranking 1 people in database.");
+    EXPECT_EQ(http.hits("/stats.tmp"), 1);
+    ASSERT_EQ(stats->List1->topLevelItemCount(), 1);
+    EXPECT_EQ(stats->List1->topLevelItem(0)->text(1).toStdString(), "Mossback");
 }
