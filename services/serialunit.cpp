@@ -117,8 +117,7 @@ std::vector<std::string> requestbody(MailRequest request, const std::string& add
 
 std::string mxdomain(const std::string& mailbox) {
     const std::size_t at = mailbox.find('@');
-    const std::string domain = at == std::string::npos ? std::string() : mailbox.substr(at + 1);
-    return domain.substr(0, std::min(domain.size(), kMxDomainLimit));
+    return at == std::string::npos ? std::string() : mailbox.substr(at + 1);
 }
 
 void Msg(const std::string& text) {

@@ -16,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 
 // ---- settings of the program ----
-inline std::string NewsletterMailbox = "newsletter@grindolet.example.net";
+inline std::string NewsletterMailbox = "newsletter@kestrelwyn.example";
 // The DNS server asked for the mail exchangers (an IP address); empty asks
 // the system's resolver.
 inline std::string MailDnsServer;
@@ -33,8 +33,6 @@ inline constexpr const char* kSignupAddressMessage =
 inline constexpr const char* kNewsletterAddressMessage = "You must enter a valid email address!";
 inline constexpr const char* kNoDnsResponse = "There is no response from the DNS server !";
 inline constexpr const char* kMailNotSent = "Could not send mail to remote server - please try again later.";
-// The longest domain the MX question carries.
-inline constexpr std::size_t kMxDomainLimit = 20;
 
 // ---- module state shared by both forms ----
 // The exchangers of the last lookup in the order they are tried; none after
@@ -55,7 +53,8 @@ bool signupaddressvalid(const std::string& address);
 bool newsletteraddressvalid(const std::string& address);
 // The three body lines of a request.
 std::vector<std::string> requestbody(MailRequest request, const std::string& address);
-// The part of a mailbox after its first "@", at most kMxDomainLimit characters.
+// The part of a mailbox after its first "@", whole: a shortened name would ask
+// for some other domain's exchangers.
 std::string mxdomain(const std::string& mailbox);
 
 // Fills mailservers from the DNS; False after telling the user why not.

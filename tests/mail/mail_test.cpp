@@ -63,8 +63,8 @@ TEST(MailExchangers, LowestPreferenceFirstThenByName) {
     for (const auto& [records, hosts] : cases) EXPECT_EQ(mailsend::exchangerOrder(records), hosts);
 }
 
-TEST(MailExchangers, TheDomainAskedForIsCutToTwentyCharacters) {
-    EXPECT_EQ(mxdomain("news@grindolet.example.net"), "grindolet.example.ne");
+TEST(MailExchangers, TheDomainAskedForIsTheWholeOneAfterTheFirstAt) {
+    EXPECT_EQ(mxdomain("news@a-rather-long-mail-domain.example.net"), "a-rather-long-mail-domain.example.net");
     EXPECT_EQ(mxdomain("news@short.example"), "short.example");
     EXPECT_EQ(mxdomain("a@b@c.example"), "b@c.example");
     EXPECT_EQ(mxdomain("nobody"), "");
@@ -75,7 +75,7 @@ protected:
     void SetUp() override {
         FormsTest::SetUp();
         saved = {NewsletterMailbox, MailDnsServer, MailDnsPort, MailDnsTimeout_ms, MailSmtpPort};
-        NewsletterMailbox = "news@shop.example";
+        NewsletterMailbox = "news@letters.shop-of-the-maker.example";
         MailDnsServer = "127.0.0.1";
         MailDnsPort = dns.port();
         MailDnsTimeout_ms = 300;
@@ -153,11 +153,11 @@ TEST_F(MailTest, NewsletterRequestsReachTheBestExchanger) {
         ASSERT_EQ(mails.size(), ++sent);
         const auto& mail = mails.back();
         EXPECT_EQ(mail.from, "ann@example.org");
-        EXPECT_EQ(mail.recipients, (std::vector<std::string>{"news@shop.example"}));
+        EXPECT_EQ(mail.recipients, (std::vector<std::string>{"news@letters.shop-of-the-maker.example"}));
         EXPECT_TRUE(contains(mail.data, "\r\nSubject: " + std::string(c.subject) + "\r\n")) << mail.data;
         EXPECT_TRUE(contains(mail.data, "From: ann@example.org\r\n"));
         EXPECT_TRUE(contains(mail.data, "Sender: ann@example.org\r\n"));
-        EXPECT_TRUE(contains(mail.data, "To: news@shop.example\r\n"));
+        EXPECT_TRUE(contains(mail.data, "To: news@letters.shop-of-the-maker.example\r\n"));
         const std::string body = std::string("\r\n\r\n") + c.line1 + "\r\n" +
                                  "The request was sent from the Grindolet (VERSION 3.4.87)\r\n" + GetDriveSerial() +
                                  "\r\n";
@@ -169,7 +169,7 @@ TEST_F(MailTest, NewsletterRequestsReachTheBestExchanger) {
     EXPECT_TRUE(far.mails().empty());
     const auto questions = dns.questions();
     ASSERT_EQ(questions.size(), 2u);
-    EXPECT_EQ(questions[0].name, "shop.example");
+    EXPECT_EQ(questions[0].name, "letters.shop-of-the-maker.example");  // whole, though long
     EXPECT_EQ(questions[0].type, 15);
     EXPECT_EQ(questions[0].qclass, 1);
     EXPECT_TRUE(questions[0].recursionDesired);
