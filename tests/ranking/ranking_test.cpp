@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "net/net_fixture.h"
+#include "ranking/sitelist.h"
 #include "services/statranking.h"
 
 namespace {
@@ -16,13 +17,6 @@ std::string record(const std::string& machine, const std::vector<std::string>& v
     for (int i = 0; i < kStatCount; ++i)
         text += (i < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(i)] : std::string("1")) + "\r\n";
     return text + name + "\r\n";
-}
-
-std::string siteList(const std::string& rankingAddress) {
-    std::string text = std::string(kSiteListHeader) + "\r\nhttp://base.example/\r\ndata/\r\n";
-    for (int i = 0; i < kSiteAddressCount; ++i)
-        text += (i == kSiteStatRanking ? rankingAddress : "http://site.example/" + std::to_string(i)) + "\r\n";
-    return text + "0\r\n";
 }
 
 }  // namespace
@@ -94,7 +88,7 @@ protected:
     void SetUp() override {
         NetTest::SetUp();
         SiteListAddress = server.url("/addrv2.inf");
-        server.serve("/addrv2.inf", siteList(server.url("/stats.tmp")));
+        server.serve("/addrv2.inf", siteListWithRanking(server.url("/stats.tmp")));
         statsortcolumn = 1;
         form = std::make_unique<Tstats>();
         stats = form.get();

@@ -14,6 +14,7 @@
 #include "engine/runeunit.h"
 #include "forms/forms_fixture.h"
 #include "platform/paths.h"
+#include "ranking/sitelist.h"
 #include "services/routines.h"
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
@@ -172,10 +173,7 @@ TEST_F(StatUpload, ARefusedLogOnKeepsTheReading) {
 
 TEST_F(StatUpload, ViewOthersStatsShowsTheDownloadedRanking) {
     testsupport::HttpServer http;
-    std::string list = std::string(kSiteListHeader) + "\r\nhttp://base.example/\r\ndata/\r\n";
-    for (int i = 0; i < kSiteAddressCount; ++i)
-        list += (i == kSiteStatRanking ? http.url("/stats.tmp") : std::string("http://site.example/")) + "\r\n";
-    http.serve("/addrv2.inf", list + "0\r\n");
+    http.serve("/addrv2.inf", siteListWithRanking(http.url("/stats.tmp")));
     std::string ranking = "1\r\n";
     for (int i = 0; i < kStatCount; ++i) ranking += "9\r\n";
     http.serve("/stats.tmp", ranking + "Mossback\r\n");
