@@ -12,7 +12,7 @@ public:
     explicit Taboutform(QWidget* parent = nullptr);
     ~Taboutform() override;
 
-    QLabel* programname = nullptr;
+    QLabel* maintitle = nullptr;    // "The Grindolet"
     QLabel* mainversion = nullptr;  // "Version major.minor"
 };
 

@@ -25,6 +25,7 @@
 #include "services/screenshotunit.h"
 #include "services/settingsunit.h"
 #include "services/splashunit.h"
+#include "services/serialunit.h"
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
 #include "services/storedsettings.h"
@@ -121,6 +122,7 @@ bool startNormalRun(CommandWord word) {
     splashscreen->showAndPaint();
     if (word == CommandWord::NewVersion) greetNewVersion();
     storedsettings::linkToMainWindow();
+    linkmailforms();
     createPermanentForms();
     // The splash stays up and the program does not answer meanwhile.
     platform::clock().block(kSplashHold_ms);

@@ -204,6 +204,7 @@ TEST_F(MenusTest, TheAboutBoxIsNewAtEveryOpening) {
     rune->About1->trigger();
     ASSERT_NE(aboutform, nullptr);
     EXPECT_EQ(aboutform->mainversion->text(), "Version 5.7");
+    EXPECT_EQ(aboutform->maintitle->text(), "The Grindolet");
     aboutform->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(aboutform, nullptr);

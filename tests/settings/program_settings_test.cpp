@@ -18,6 +18,7 @@
 #include "platform/virtual/virtual_desktop.h"
 #include "runs/bankrununit.h"
 #include "services/aboutunit.h"
+#include "services/serialunit.h"
 #include "services/startup.h"
 #include "services/storedsettings.h"
 
@@ -77,4 +78,30 @@ TEST_F(ProgramSettingsTest, TheMenusWorkFromTheStart) {
     delete aboutform;
     Rune->Exit1->trigger();
     EXPECT_FALSE(Rune->isVisible());
+}
+
+TEST_F(ProgramSettingsTest, TheFirstRunLeadsThroughTheSignUpAndTheGuide) {
+    start();
+    EXPECT_FALSE(Rune->isVisible());
+    ASSERT_NE(Serialgen, nullptr);
+    EXPECT_TRUE(Serialgen->isVisible());
+    Serialgen->Button1Click();  // not signing up: no mail
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Serialgen, nullptr);
+    ASSERT_NE(tutorials, nullptr);
+    tutorials->Button1Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tutorials, nullptr);
+    EXPECT_TRUE(Rune->isVisible());
+
+    // Help > Newsletter signup/leave opens the newsletter form.
+    Rune->Newslettersignupleave1->trigger();
+    ASSERT_NE(newsletterform, nullptr);
+    EXPECT_TRUE(newsletterform->isVisible());
+    delete newsletterform;
+    finish();
+
+    start();  // later runs show the main window straight away
+    EXPECT_TRUE(Rune->isVisible());
+    EXPECT_EQ(Serialgen, nullptr);
 }

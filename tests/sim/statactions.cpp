@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QProgressBar>
 
 #include "engine/runeunit.h"
@@ -31,6 +32,15 @@ void registerStatActions(ActionRegistry& r) {
                               c.note(std::string("statupload ") + (shown ? "shown " : "hidden ") + words(fields));
                               c.note("statrankingbox \"" + c.rune.statrankingbox->title().toStdString() +
                                      "\" progress " + std::to_string(c.rune.statprogress->value()));
+                          }});
+    // The user's side of the upload form: a name typed, then Upload pressed.
+    r.add("statname", {"statname TEXT", 1, 1, [](ActionContext&, const Args& a) {
+                           if (statupload != nullptr) statupload->nameedit->setText(QString::fromStdString(a[0]));
+                       }});
+    r.add("uploadstats", {"uploadstats", 0, 0, [](ActionContext& c, const Args&) {
+                              if (statupload == nullptr) return;
+                              statupload->uploadbtnClick();
+                              c.note("uploadbtn \"" + statupload->uploadbtn->text().toStdString() + "\"");
                           }});
 }
 
