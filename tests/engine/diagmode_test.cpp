@@ -57,6 +57,7 @@ TEST_F(DiagModeTest, OnlyTheExactWordInSequenceSwitchesTheMode) {
 
 TEST_F(DiagModeTest, TheWordStaysInTheBoxAndOneKeyCountsOnce) {
     rune->Usernamebox->clear();
+    rune->Usernamebox->setEnabled(true);  // as "Use ReLogon" leaves it
     // The box takes the characters: each reaches the handler once, not again
     // on its way to the parents.
     type(rune->Usernamebox, "wixel");

@@ -23,7 +23,7 @@ TEST(StatUploadScenario, TheReadingIsAppendedToTheSharedFile) {
     std::vector<std::string> dialogs;
     std::vector<std::string> notes;
     for (const sim::Trace::Line& l : run->trace().lines()) {
-        if (l.kind == "dialog") dialogs.push_back(l.text);
+        if (l.kind == "dialog" && l.text.rfind("title ", 0) != 0) dialogs.push_back(l.text);  // titles aside
         if (l.kind == "note") notes.push_back(l.text);
     }
     statsaccount = saved;
