@@ -1,9 +1,11 @@
 #include "engine/appletlocator.h"
 
 #include <QRadioButton>
+#include <functional>
 
 #include "engine/runeunit.h"
 #include "engine/templatesearch.h"
+#include "engine/webbrowser.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,10 +23,14 @@ const platform::WindowInfo* firstofsize(const std::vector<platform::WindowInfo>&
 
 // The descent from the browser window to the innermost window of the game
 // view's size. False when the browser shows no such window.
-bool descend(platform::WindowId start, platform::WindowInfo& view) {
+// children lists a window's descendants: the desktop's windows, or the
+// elements of the embedded browser's page.
+using Children = std::function<std::vector<platform::WindowInfo>(platform::WindowId)>;
+
+bool descend(platform::WindowId start, const Children& children, platform::WindowInfo& view) {
     platform::WindowInfo current{start, {}, {}};
     for (int level = 1; level <= kDescentLevels; ++level) {
-        const std::vector<platform::WindowInfo> all = platform::windows().descendants(current.id);
+        const std::vector<platform::WindowInfo> all = children(current.id);
         if (const platform::WindowInfo* child = firstofsize(all, kGameWidth, kGameHeight)) {
             current = *child;
             continue;
@@ -70,7 +76,12 @@ platform::WindowId findchildofsize(platform::WindowId parent, int width, int hei
 
 void findapplet(platform::Point& pt) {
     platform::WindowId start = 0;
-    if (webactive && Rune != nullptr && Rune->web != nullptr) start = static_cast<platform::WindowId>(Rune->web->winId());
+    Children children = [](platform::WindowId w) { return platform::windows().descendants(w); };
+    if (webactive && Rune != nullptr && Rune->web != nullptr) {
+        TWebBrowser* web = Rune->web;
+        start = web->windowid();
+        children = [web](platform::WindowId w) { return web->descendants(w); };
+    }
     for (std::size_t i = 0; start == 0 && i < applettitles.size(); ++i) {
         const std::vector<platform::WindowInfo> found = platform::windows().topLevelByTitle(applettitles[i]);
         if (!found.empty()) start = found.front().id;
@@ -79,7 +90,7 @@ void findapplet(platform::Point& pt) {
 
     if (start != 0 && !diagmode) {
         platform::WindowInfo view;
-        if (descend(start, view)) {
+        if (descend(start, children, view)) {
             applethandle = view.id;
             pt = {view.rect.left, view.rect.top};
             return;

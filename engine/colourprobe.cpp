@@ -89,10 +89,6 @@ bool TRune::notgreyinrange(TColor colour, std::uint8_t low, std::uint8_t high) c
     return ::notgreyinrange(colour, low, high);
 }
 
-void TRune::dominutetimertrain() {
-    if (probelinks.dominutetimertrain) probelinks.dominutetimertrain();
-}
-
 int TRune::movemouseandfindtext(const TImage& textimage, bool orbone, const platform::Rect& confirmrect, int spec,
                                 bool usecustomarea) {
     platform::Clock& clock = platform::clock();

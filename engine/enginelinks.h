@@ -39,6 +39,9 @@ struct EngineLinks {
     // ---- StayThere set-up form `Staytheresetup` ----
     std::function<bool()> staytherecheck;     // "Use StayThere~"
     std::function<bool()> staythereadvanced;  // "Use StayThere+"
+    std::function<bool()> spiralcheck;        // "Spiral" (else the row-by-row pattern)
+    std::function<bool()> turbomode;          // "Turbo Mode"
+    std::function<std::string()> failmax;     // the fail limit's text (0 = never warn)
 
     // ---- positioning window `runepos` ----
     // The window's left and top edge on the screen. Unset: (0, 0), its
@@ -52,6 +55,9 @@ struct EngineLinks {
     std::function<void()> showautocraft;  // crafting queue `AutoCraft`
     std::function<void()> showautosmith;  // smithing queue `autosmithform`
     std::function<void()> showstats;      // stat ranking `stats`
+    std::function<void()> showscreenshotform;  // screenshot tool bar `screenshotform`
+    // A new screenshot viewer on the tool bar's folder.
+    std::function<void()> showscreenviewer;
     // First run: creates the sign-up form `Serialgen` and shows it. Unset, the
     // main window stays shown (there is nothing else to show).
     std::function<void()> showsignup;
@@ -66,16 +72,14 @@ struct EngineLinks {
     std::function<void()> advertrefresh;   // the advert memo's double-click
 
     // ---- task features of their own ----
-    std::function<bool()> autologonscript;                  // the ReLogon check
-    std::function<void()> recordminutetimer;                // the minute-timer spot at Start
-    std::function<void()> dominuteminder;                   // the minute-timer action
-    std::function<bool(bool forminute)> stabilize;          // StayThere colour correction
+    // Stand-ins: set, they replace the engine's own ReLogon check, minute-timer
+    // recording and minute-timer action (tests that only count the calls).
+    std::function<bool()> autologonscript;
+    std::function<void()> recordminutetimer;
+    std::function<void()> dominuteminder;
     // Stand-ins for the mode steps by mode index: a step set here replaces
     // the mode's own (modes without a step of their own do nothing unset).
     std::array<std::function<StepEnd()>, kModeCount> modesteps;
-    // Types a key string into the foreground window ("~" is Enter). Unset,
-    // the engine types plain characters and "~" itself.
-    std::function<void(const std::string&)> sendkeys;
 
     // ---- what the mode steps reach outside the main window ----
     // The bank run form `bankrun`: its choices, its checks and its pictures
@@ -91,15 +95,17 @@ struct EngineLinks {
     std::function<void()> dosmeltrun;
     // The inventory-full alarm of the advanced settings form, played to its end.
     std::function<void()> playinventoryalarm;
-    // StayThere+ correction of the current target (or, for the minute timer, of
-    // its rock point). Unset, the point counts as confirmed where it is.
-    std::function<bool(bool forminute)> staytherepluscorrect;
     // The StayThere set-up form's grid spacing and search range, which the
-    // stealing step changes for its own correction and puts back.
+    // corrections read and the stealing step changes for its own correction
+    // and puts back. Unset, they read as the form's initial 3 and 40.
     std::function<int()> spacing;
     std::function<void(int)> setspacing;
     std::function<int()> staythererange;
     std::function<void(int)> setstaythererange;
+
+    // ---- the stat reader ----
+    // The machine identity that heads a stat record. Unset: an empty line.
+    std::function<std::string()> getdriveserial;
 };
 
 inline EngineLinks links;

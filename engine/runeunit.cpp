@@ -1,5 +1,6 @@
 // The main window: creation, first paint, closing and destruction.
 #include "engine/runeunit.h"
+#include "engine/webbrowser.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,6 +43,7 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     pauseenabletimer.setOnTimer([this] { pauseenabletimerTimer(); });
     SuperClickTimer.setInterval(200);
     diagtimer.setInterval(100);
+    binddiagmode();
 
     // Sliders and check boxes run their handling on every change, from code too;
     // the mode list and the page control only on the user's choice.
@@ -55,7 +57,12 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     connect(Markbutton, &QPushButton::clicked, this, [this] { MarkbuttonClick(); });
     connect(positionbutton, &QPushButton::clicked, this, [this] { positionbuttonClick(positionbutton); });
     connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+    connect(screenshotmode, &QPushButton::clicked, this, [this] { screenshotmodeClick(); });
+    connect(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
+    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+    connect(activatenetwispbtn, &QPushButton::clicked, this, [this] { activatenetwispbtnClick(); });
     bindautotrain();
+    bindlongruns();
 
     // ---- creation, in the old order ----
     makescreencanvas();
@@ -211,7 +218,7 @@ void TRune::closeEvent(QCloseEvent* event) {
     FormClose();
     Timer1.setEnabled(false);
     pauseenabletimer.setEnabled(false);
-    platform::clock().setApplicationEnding(true);
+    platform::beginEnding();
     event->accept();
     QCoreApplication::quit();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/enginelinks.h"
+#include "platform/platform.h"
 #include "platform/timer.h"
 #include "platform/types.h"
 
@@ -28,6 +29,7 @@ class QSlider;
 class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
+class TWebBrowser;
 
 using TColor = platform::Colour;
 using TDateTime = double;  // days since 30 December 1899
@@ -72,11 +74,11 @@ struct TColourTest {
     TColor grabbedcolour = 0;
 };
 
+// One recorded click of AutoCustom: where the cursor was and which button.
 struct TCustomStep {
     std::int32_t X = 0;
     std::int32_t Y = 0;
-    std::int32_t button = 0;  // 0 primary, 1 secondary
-    std::int32_t delay_ms = 0;
+    bool Right = false;  // the secondary button
 };
 
 // ---- module state (one instance for the whole run) ----
@@ -115,6 +117,8 @@ inline int smithanvilx = 0;
 inline int smithanvily = 0;
 inline TColor smithanvilcolour = 0;
 inline std::vector<TCustomStep> customsteps;
+// The give-away site named in the "Say thanks" chat line (a setting).
+inline std::string giveawaysite = "almsfair.example.org";
 // The screen handles of the old design are the platform's screen here; these
 // flags say whether they have been taken, for symmetry with creation and destruction.
 inline bool screendc = false;
@@ -125,6 +129,9 @@ inline bool pixelwarned = false;
 inline bool altposlogged = false;
 inline bool diagmode = false;
 inline int diagwordpos = 0;
+// The word that, typed into the main window, switches the diagnostic mode (a
+// setting; exactly five characters, case included).
+inline std::string DiagnosticWord = "wixel";
 inline bool webactive = false;
 
 // Steps of the task loop running now (the loop handler never nests a chain).
@@ -143,6 +150,9 @@ TDateTime today();
 inline constexpr int kPrimary = 0;
 inline constexpr int kSecondary = 1;
 inline constexpr int kMiddle = 2;
+
+// A message box captioned "Grindolet"; returns once the user closed it.
+void showmessage(const std::string& text, platform::DialogKind kind = platform::DialogKind::Information);
 
 // A whole number from 0 to range - 1 from the engine's one generator.
 int Random(int range);
@@ -218,6 +228,8 @@ public:
     void invfullbarChange();
     void invfullcheckClick();
     void Button13Click();
+    void screenshotmodeClick();  // "Take Screenshots"
+    void Button12Click();        // "View Screenshots"
     void speedChange();
     void delayChange();
     void fishdelayChange();
@@ -244,9 +256,49 @@ public:
     bool autologonscript();
     void recordminutetimer();
     void dominuteminder();
+    // StayThere course correction (engine/staythere.cpp): the colour search,
+    // which hands rocks and fishing spots to the hover-text search when
+    // StayThere+ is on; true when the point is (or now is) on target.
     bool stabilize(bool forminute);
+    bool staythereadvanced(bool forminute);
+    // Stores a correction: the minute timer's rock point or the current target.
+    void reportcoords(bool forminute, int x, int y);
+    // Too many failed StayThere+ searches: beep, warn, switch it off, stop the task.
+    void warnaboutst();
     StepEnd modestep(int modeindex);
+    // Types a key string ("~" is Enter) into the focused window and lets the
+    // keys be handled. Nothing goes out once the user's stop was seen or the
+    // application is ending.
     void SendKeys(const std::string& keys);
+    // Types a text literally (every character as itself); a secret one is
+    // recorded masked where typing is recorded. Same guard as SendKeys.
+    void typeliteral(const std::string& text, bool secret = false);
+
+    // ---- ReLogon tab (engine/relogon.cpp) ----
+    void relogontrackbarChange();
+    void AutologboxClick();
+    void membercheckClick();
+
+    // ---- minute timer (engine/minutetimer.cpp) ----
+    void MinutetimertrackbarChange();
+
+    // ---- AutoSell tab and the give-away lines (engine/autosell.cpp) ----
+    void AutoSellButtonClick();
+    void autoselldelayChange();
+    void Button1Click();
+    void okbuttonClick();
+    void Button2Click();
+    void Button10Click();
+    // The chat colour code of the selected colour node ("" for none or "No Color").
+    std::string selectedcolourcode() const;
+
+    // ---- AutoCustom and Superclick (engine/autocustom.cpp) ----
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void autocustomdeleteClick();
+    void autocustomclearClick();
+    void SuperclickMode1Click();
+    void SuperClickTimerTimer();
 
     // The advanced settings form's template pictures (or the engine's copies).
     TImage* settingsimage(const std::string& name);
@@ -310,6 +362,17 @@ public:
     // Buries every bone of the inventory; the bone count starts again at 0.
     void burybones();
     // ==== end of colour probing ====
+
+    // ---- stat reading (engine/statreading.cpp) ----
+    // "Post your stats": reads the 19 stat rows of the game's stats list into
+    // a fresh statslist, fills the stat upload form and shows it.
+    void Button11Click();
+    // The rectangle of stat row 0..18, relative to the game origin (right and
+    // bottom exclusive).
+    static platform::Rect statrowrect(int row);
+    // "Activate!" on the Netwisp tab: widens the window and opens the play page
+    // in the embedded browser (engine/netwisp.cpp).
+    void activatenetwispbtnClick();
 
     // ---- timers ----
     platform::EngineTimer delaytimer;
@@ -469,7 +532,7 @@ public:
     QPushButton* activatenetwispbtn = nullptr;
     QPushButton* Button2 = nullptr;   // "Say thanks"
     QPushButton* Button10 = nullptr;  // "Advert"
-    QWidget* web = nullptr;           // the embedded browser's place
+    TWebBrowser* web = nullptr;       // the embedded browser
 
     // ---- template pictures of the main window ----
     TImage welcometors, clickonoption, clicktoclose, Activatein14days, combat;
@@ -497,7 +560,13 @@ public:
     void doautoclay();
     void clickrightfishtype();
     void droprubbishfish();
-    bool staythereadvanced(bool forminute);
+    // ---- the hidden diagnostic mode ----
+    // Sees every character typed into the main window before its control
+    // does, and never swallows it.
+    void FormKeyPress(QChar key);
+    void diagtimerTimer();   // the cursor's offset from the game origin in the caption
+    void btnStatFixClick();  // downloads the stat ranking file as "stats.tmp"
+
     // 10 minus the action speed: 0 at full speed.
     int speedfactor() const;
 
@@ -514,7 +583,17 @@ private:
     void buildlowerboxes();
     void buildothertabs();
     void loadpictures();
+    void binddiagmode();
     void PageControl1Change();
+    // Connects the ReLogon, AutoSell and MinuteTimer tabs, the AutoCustom
+    // buttons and Superclick to their handlers (at creation).
+    void bindlongruns();
+    // Types the lines of the memo Edit1 into the chat, each after a colour
+    // code: the given one, or (empty) the selected node's, read for every line.
+    void typechatlines(const std::string& code);
+    // Closes the dialogs the game shows after a log-on; false when the user
+    // abandoned it (secondary button) or the application is ending.
+    bool closelogondialogs(void (*find)(platform::Rect&), bool pressenter);
 
     // Start helpers
     platform::Point askclick(const std::string& prompt);

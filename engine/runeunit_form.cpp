@@ -21,6 +21,7 @@
 
 #include "engine/runeunit.h"
 #include "engine/runeunit_layout.h"
+#include "engine/webbrowser.h"
 
 const char* const kModeNames[kModeCount] = {
     "Rockpick",    "AutoCook",  "AutoSmelt",     "AutoFish",       "AutoBusyServer", "AutoClaySoften",
@@ -287,7 +288,8 @@ void TRune::buildothertabs() {
     okbutton->hide();
     autosellcaption = make<QLabel>(sheet, "autosellcaption", "Repeat delay (5s):", 162, 62, width - 166, 16);
     autoselldelay = makeslider(sheet, "autoselldelay", 2, 30, 5, 162, 78, width - 166);
-    instruct2 = make<QLabel>(sheet, "instruct2", "", 162, 108, width - 166, 18);
+    instruct2 = make<QLabel>(sheet, "instruct2", "", 162, 104, width - 166, 28);
+    instruct2->setWordWrap(true);  // "Hold down the right mouse button to stop" takes two lines
 
     // MinuteTimer
     sheet = MinuteTimerSheet;
@@ -369,6 +371,6 @@ void TRune::buildform() {
     buildlowerboxes();
     buildothertabs();
 
-    web = make<QWidget>(client, "web", layout::kPageWidth, 0, 700, 742);
+    web = make<TWebBrowser>(client, "web", layout::kPageWidth, 0, 700, 742);
     web->hide();
 }

@@ -2,13 +2,18 @@
 // plain form state. Each link looks the form up when it is used, since the
 // forms are created after the main window.
 #include <QCheckBox>
+#include <QLineEdit>
 
+#include "engine/colourprobe.h"
 #include "engine/runeunit.h"
 #include "runs/autocraftunit.h"
 #include "runs/autosmithunit.h"
 #include "runs/bankrununit.h"
+#include "runs/cusomcolourunit.h"
 #include "runs/positionunit.h"
 #include "services/helpfiles.h"
+#include "services/screenshotunit.h"
+#include "services/screenviewerunit.h"
 #include "services/settingsunit.h"
 #include "services/statranking.h"
 
@@ -23,6 +28,7 @@ std::function<bool()> settingscheck(QCheckBox* TSettings::*box) {
 // Fills every link that nobody set with the form that serves it.
 void linkpermanentforms() {
     linkstepforms();
+    if (!probelinks.customcolourmodal) probelinks.customcolourmodal = [] { showcustomcolourform(Rune); };
     if (!links.showlog) links.showlog = settingscheck(&TSettings::showlog);
     if (!links.infodownloadcheck) links.infodownloadcheck = settingscheck(&TSettings::infodownloadcheck);
     if (!links.relogonmultirock) links.relogonmultirock = settingscheck(&TSettings::relogonmultirock);
@@ -51,5 +57,15 @@ void linkpermanentforms() {
     if (!links.showautosmith)
         links.showautosmith = [] {
             if (autosmithform != nullptr) autosmithform->show();
+        };
+    if (!links.showscreenshotform)
+        links.showscreenshotform = [] {
+            if (screenshotform != nullptr) screenshotform->show();
+        };
+    if (!links.showscreenviewer)
+        links.showscreenviewer = [] {
+            screenviewer = new Tscreenviewer();
+            screenviewer->files.setDirectory(screenshotform != nullptr ? screenshotform->dir->text() : QString());
+            screenviewer->show();
         };
 }

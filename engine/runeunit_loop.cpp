@@ -97,11 +97,6 @@ StepEnd TRune::modestep(int modeindex) {
     }
 }
 
-bool TRune::autologonscript() { return links.autologonscript ? links.autologonscript() : false; }
-void TRune::dominuteminder() {
-    if (links.dominuteminder) links.dominuteminder();
-}
-bool TRune::stabilize(bool forminute) { return links.stabilize ? links.stabilize(forminute) : true; }
 
 void TRune::Timer1Timer() {
     // One chain at a time: a tick that arrives while a step waits (Start or a

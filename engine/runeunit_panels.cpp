@@ -93,6 +93,16 @@ void TRune::Button13Click() {
     if (links.showstats) links.showstats();
 }
 
+void TRune::screenshotmodeClick() {
+    if (cropimages->isChecked()) positionbuttonClick(this);
+    hide();
+    if (links.showscreenshotform) links.showscreenshotform();
+}
+
+void TRune::Button12Click() {
+    if (links.showscreenviewer) links.showscreenviewer();
+}
+
 double delaypositionsecs(int position) {
     switch (position) {
         case -2: return 0.0;

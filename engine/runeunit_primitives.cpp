@@ -14,8 +14,9 @@ namespace {
 // The one timed wait behind BSleep and waitms, on the shared delay timer.
 void timedwait(TRune& rune, std::int64_t length_ms) {
     if (length_ms <= 0) return;  // zero returns at once; a negative length too
-    const int interval = length_ms > INT_MAX ? INT_MAX : static_cast<int>(length_ms);
     platform::Clock& clock = platform::clock();
+    if (clock.applicationEnding()) return;  // also a wait begun after the close
+    const int interval = length_ms > INT_MAX ? INT_MAX : static_cast<int>(length_ms);
     delaydone = false;
     // A timer already running with this interval keeps its countdown.
     rune.delaytimer.setInterval(interval);
@@ -76,7 +77,7 @@ void TRune::waitseconds(int mins, int secs, bool interruptible) {
 
 void TRune::waitclick() {
     platform::Clock& clock = platform::clock();
-    for (;;) {
+    while (!clock.applicationEnding()) {
         if (ButtonIsDown(kPrimary)) {
             waitms(300);
             return;
@@ -87,12 +88,16 @@ void TRune::waitclick() {
     }
 }
 
-void TRune::movemouse(int x, int y) { platform::input().setCursorPos(x, y); }
-
 namespace {
-// Once the user's stop signal has been seen, the running chain clicks no more.
-bool clicksheld() { return loopdepth > 0 && stopsignalseen; }
+// Once the user's stop signal has been seen, the running chain sends no more
+// input; nor does anything once the application is ending.
+bool clicksheld() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
 }  // namespace
+
+void TRune::movemouse(int x, int y) {
+    if (clicksheld()) return;
+    platform::input().setCursorPos(x, y);
+}
 
 void TRune::mouseclick(int x, int y) {
     if (clicksheld()) return;
@@ -169,3 +174,11 @@ void TRune::setInstruct(const std::string& text) {
 }
 
 void TRune::moveEvent(QMoveEvent*) {}
+
+void showmessage(const std::string& text, platform::DialogKind kind) {
+    platform::MessageRequest request;
+    request.kind = kind;
+    request.caption = "Grindolet";
+    request.text = text;
+    platform::dialogs().message(request);
+}

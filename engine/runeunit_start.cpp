@@ -7,6 +7,7 @@
 
 #include "engine/appletlocator.h"
 #include "engine/runeunit.h"
+#include "platform/keystrings.h"
 #include "platform/platform.h"
 
 namespace {
@@ -40,22 +41,21 @@ bool TRune::positioningneeded() const {
     return place.x == 0 || place.y == 0;
 }
 
+namespace {
+// Once the user's stop has been seen, or the application is ending, no key goes out.
+bool keysheld() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
+}  // namespace
+
 void TRune::SendKeys(const std::string& keys) {
-    if (links.sendkeys) {
-        links.sendkeys(keys);
-        return;
-    }
-    platform::Input& input = platform::input();
-    for (const char c : keys) {
-        const platform::KeyCode key = c == '~' ? platform::key::Enter : static_cast<platform::KeyCode>(static_cast<unsigned char>(c));
-        input.sendKey(key, true);
-        input.sendKey(key, false);
-    }
-    platform::clock().handleAllMessages();
+    if (keysheld()) return;
+    platform::sendKeyString(platform::input(), keys);
+    platform::clock().handleAllMessages();  // the keys are handled before we go on
 }
 
-void TRune::recordminutetimer() {
-    if (links.recordminutetimer) links.recordminutetimer();
+void TRune::typeliteral(const std::string& text, bool secret) {
+    if (keysheld()) return;
+    platform::typeText(platform::input(), text, secret);
+    platform::clock().handleAllMessages();
 }
 
 void TRune::busyserverlogon() {

@@ -59,10 +59,6 @@ private:
 
 int TRune::speedfactor() const { return 10 - speed->value(); }
 
-bool TRune::staythereadvanced(bool forminute) {
-    return links.staytherepluscorrect ? links.staytherepluscorrect(forminute) : true;
-}
-
 namespace {
 
 // Brings the main window to the front before a finishing message.
@@ -140,8 +136,11 @@ StepEnd TRune::stepmining() {
     if (staythereactive || staythereplus) {
         movemouse(target(currenttarget).X, target(currenttarget).Y);
         waitms(kSettle_ms);
+        // Read before the correction: too many failures switch StayThere+ off
+        // and stop the task inside it, and that step must not click either.
+        const bool plus = staythereplus;
         const bool onrock = stabilize(false);
-        if (staythereplus && !onrock) return StepEnd::Done;  // no click this step
+        if (plus && !onrock) return StepEnd::Done;  // no click this step
     }
 
     handlemessages();

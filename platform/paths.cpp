@@ -22,6 +22,12 @@ std::string executableDir() {
 }
 }  // namespace
 
+std::string executablePath() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
 std::string programDir() {
     if (!overrideDir().empty()) return overrideDir();
     static const std::string dir = [] {

@@ -8,6 +8,8 @@ namespace platform {
 // The executable's folder when it is writable, otherwise the per-user data
 // folder. Ends without a separator.
 std::string programDir();
+// The running program's own file.
+std::string executablePath();
 // Tests point it elsewhere; an empty text goes back to the default.
 void setProgramDir(const std::string& dir);
 // dir + "/" + name, where an existing file whose name differs only in case is

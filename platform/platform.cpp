@@ -24,17 +24,102 @@ Platform& current() {
     return *slot();
 }
 
-void install(std::unique_ptr<Platform> platform) { slot() = std::move(platform); }
+void install(std::unique_ptr<Platform> platform) {
+    inputGate().reset();
+    slot() = std::move(platform);
+}
 
 bool installed() { return slot() != nullptr; }
 
-std::unique_ptr<Platform> makeDefault() {
+InputGate& inputGate() {
+    static InputGate gate;
+    return gate;
+}
+
+void beginEnding() {
+    current().clock().setApplicationEnding(true);
+    inputGate().releaseHeld();
+}
+
+namespace {
+int indexOf(MouseButton button) { return static_cast<int>(button); }
+}  // namespace
+
+bool InputGate::closed() {
+    if (!current().clock().applicationEnding()) return false;
+    releaseHeld();
+    return true;
+}
+
+void InputGate::releaseHeld() {
+    Input& raw = current().input();
+    for (MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+        if (!buttonsDown_[indexOf(button)]) continue;
+        buttonsDown_[indexOf(button)] = false;
+        raw.sendButton(button, false);
+    }
+    std::vector<KeyCode> keys;
+    keys.swap(keysDown_);
+    for (KeyCode key : keys) raw.sendKey(key, false);
+}
+
+void InputGate::reset() {
+    for (bool& down : buttonsDown_) down = false;
+    keysDown_.clear();
+}
+
+Point InputGate::cursorPos() { return current().input().cursorPos(); }
+
+void InputGate::setCursorPos(int x, int y) {
+    if (closed()) return;
+    current().input().setCursorPos(x, y);
+}
+
+void InputGate::sendButton(MouseButton physical, bool down) {
+    // After the close the release of a press already sent has gone out with releaseHeld.
+    if (closed()) return;
+    buttonsDown_[indexOf(physical)] = down;
+    current().input().sendButton(physical, down);
+}
+
+void InputGate::sendKey(KeyCode key, bool down) {
+    if (closed()) return;
+    std::erase(keysDown_, key);
+    if (down) keysDown_.push_back(key);
+    current().input().sendKey(key, down);
+}
+
+bool InputGate::buttonHeld(MouseButton physical) { return current().input().buttonHeld(physical); }
+bool InputGate::buttonsSwapped() { return current().input().buttonsSwapped(); }
+std::uint16_t InputGate::keyState(KeyCode key) { return current().input().keyState(key); }
+void InputGate::setSecretTyping(bool secret) { current().input().setSecretTyping(secret); }
+
+namespace {
+constexpr const char* kNoDisplay = "Cannot open the X display (is DISPLAY set?)";
+
+bool virtualChosen() {
     const char* choice = std::getenv("GRINDOLET_PLATFORM");
-    const std::string name = choice != nullptr ? choice : "";
-    if (name == "virtual") return std::make_unique<VirtualDesktop>();
+    return choice != nullptr && std::string(choice) == "virtual";
+}
+}  // namespace
+
+std::string desktopProblem() {
+    if (virtualChosen()) return {};
+#ifdef GRINDOLET_HAVE_X11
+    if (x11DisplayReachable()) return {};
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') return kNoDisplay;
+    return std::string("Cannot open the X display \"") + display + "\" (is DISPLAY right?)";
+#else
+    return {};
+#endif
+}
+
+std::unique_ptr<Platform> makeDefault() {
+    if (virtualChosen()) return std::make_unique<VirtualDesktop>();
 #ifdef GRINDOLET_HAVE_X11
     if (auto x11 = makeX11Platform()) return x11;
-    throw std::runtime_error("Cannot open the X display (is DISPLAY set?)");
+    throw std::runtime_error(kNoDisplay);
 #else
     return std::make_unique<VirtualDesktop>();
 #endif

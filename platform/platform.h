@@ -44,6 +44,9 @@ public:
     // kKeyHeld | kKeyPressedSince bits for the watched keys (F11, F12, Shift);
     // each query consumes the "pressed since" latch of that key.
     virtual std::uint16_t keyState(KeyCode key) = 0;
+    // While set, the keys sent are a secret (a password): a backend that
+    // records what is typed shows them masked. Real desktops record nothing.
+    virtual void setSecretTyping(bool secret) { (void)secret; }
 };
 
 class Windows {
@@ -152,13 +155,59 @@ bool installed();
 // Chooses the backend from GRINDOLET_PLATFORM ("x11", "virtual"); X11 by default.
 std::unique_ptr<Platform> makeDefault();
 
+// Empty when the backend makeDefault would choose can be used; otherwise one
+// line for the user saying why not. Touches no window and needs no Qt.
+std::string desktopProblem();
+
+// Every synthetic input of the program passes through this gate over the
+// current platform's input. Once the application is ending nothing new goes
+// out (no move, press or key), and a button or key the program still holds
+// down is released at once, so no button is left down.
+class InputGate final : public Input {
+public:
+    Point cursorPos() override;
+    void setCursorPos(int x, int y) override;
+    void sendButton(MouseButton physical, bool down) override;
+    void sendKey(KeyCode key, bool down) override;
+    bool buttonHeld(MouseButton physical) override;
+    bool buttonsSwapped() override;
+    std::uint16_t keyState(KeyCode key) override;
+    void setSecretTyping(bool secret) override;
+
+    // Releases every button and key the program pressed and has not released.
+    void releaseHeld();
+    // Forgets what is held (a new platform was installed).
+    void reset();
+
+private:
+    // True when nothing new may go out; releases what is held first.
+    bool closed();
+
+    bool buttonsDown_[3] = {false, false, false};
+    std::vector<KeyCode> keysDown_;
+};
+
+InputGate& inputGate();
+
+// The application starts ending: every wait returns at once from now on, no
+// synthetic input goes out, and what the program holds down is released.
+void beginEnding();
+
 // Shorthands.
 inline Screen& screen() { return current().screen(); }
-inline Input& input() { return current().input(); }
+inline Input& input() { return inputGate(); }
 inline Windows& windows() { return current().windows(); }
 inline Clock& clock() { return current().clock(); }
 inline Dialogs& dialogs() { return current().dialogs(); }
 inline Shell& shell() { return current().shell(); }
 inline Sound& sound() { return current().sound(); }
+
+// A plain information message with an OK button, waiting until it is closed.
+inline void showMessage(const std::string& text, const std::string& caption = "Grindolet") {
+    MessageRequest request;
+    request.caption = caption;
+    request.text = text;
+    dialogs().message(request);
+}
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 
 #include "engine/runeunit_pictures.h"
 #include "platform/platform.h"
+#include "screen/pictures.h"
 #include "screen/searchcolour.h"
 #include "screen/searchimage.h"
 #include "services/helpfiles.h"
@@ -31,16 +32,6 @@ constexpr int kWalkTolerance = 8;
 
 platform::Rect ingame(const platform::Rect& r) {
     return {gamex + r.left, gamey + r.top, gamex + r.right, gamey + r.bottom};
-}
-
-QImage toimage(const platform::Frame& frame) {
-    QImage image(frame.width, frame.height, QImage::Format_RGB32);
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const TColor c = frame.at(x, y);
-            image.setPixel(x, y, qRgb(platform::redOf(c), platform::greenOf(c), platform::blueOf(c)));
-        }
-    return image;
 }
 
 void moveto(platform::Point p) {
@@ -159,7 +150,7 @@ void Tbankrun::buildform() {
     // The one reference picture the form shows.
     auto* groundmat = new QLabel(this);
     groundmat->setObjectName("sevarrockgroundmat");
-    groundmat->setPixmap(QPixmap::fromImage(toimage(sevarrockgroundmat.Picture)));
+    groundmat->setPixmap(QPixmap::fromImage(screen::imageOfFrame(sevarrockgroundmat.Picture)));
     layout->addWidget(groundmat);
 
     bankrunhelp = new QLabel("Bankrunhelp", this);
@@ -336,6 +327,7 @@ void Tbankrun::Button11Click() { helpfiles::showTopic("Bed Run"); }
 void Tbankrun::msleep(int ms) {
     if (ms <= 0) return;  // a wait of no length returns at once
     platform::Clock& clock = platform::clock();
+    if (clock.applicationEnding()) return;  // also a wait begun after the close
     msleepdone = false;
     // A nested wait re-arms the one timer; a running timer of this interval keeps its countdown.
     delaytimer.setInterval(ms);

@@ -186,7 +186,7 @@ private:
     void buildform();
     void loadpictures();
     void pickcolour(TColourPanel* panel);
-    TImage* itempicture() const;
+    TImage* itempicture();  // what the bank run deposits
 };
 
 inline Tbankrun* bankrun = nullptr;

@@ -41,7 +41,9 @@ constexpr Point kClosePoint{420, 10};
 // The banker is probed for in x 0..499, y 0..329, less the top-right corner.
 constexpr int kProbeWidth = 500;
 constexpr int kProbeHeight = 330;
-constexpr Rect kProbeSkipped{300, 0, 0, 40};  // x > 300 and y < 40
+// The top-right corner (x > 300 and y < 40) is never probed.
+constexpr int kSkipRightOf = 300;
+constexpr int kSkipAbove = 40;
 
 constexpr TColor kObjectMarker = 0x00FFFF00;  // the cyan of the minimap's object crosses
 constexpr int kWalkTolerance = 8;
@@ -383,7 +385,7 @@ void generalwalk(Tbankrun& form, EndTest ended, TColor pathcolour, ScanOrder ord
     seconds(1);
     for (;;) {
         if (ended()) return;
-        if (rune().ButtonIsDown(kSecondary)) return;
+        if (rune().ButtonIsDown(kSecondary) || platform::clock().applicationEnding()) return;
         status("Finding Path");
         Point found;
         if (!form.findfirstcolour(pathcolour, found, order.topToBottom, order.leftToRight, order.columnMajor,
@@ -425,7 +427,7 @@ void Tbankrun::findbanker(Point& point) {
     for (;;) {
         x = gamex + Random(kProbeWidth);
         y = gamey + Random(kProbeHeight);
-        const bool skipped = x > gamex + kProbeSkipped.left && y < gamey + kProbeSkipped.bottom;
+        const bool skipped = x > gamex + kSkipRightOf && y < gamey + kSkipAbove;
         bool waited = false;
         if (!skipped && rune().readcolour(x, y) == 0) {
             rune().movemouse(x, y);
@@ -518,26 +520,31 @@ void Tbankrun::closebank() {
     if (findimageinrect(closebankpic, ingame(kCloseArea))) click(ingame(kClosePoint));
 }
 
-TImage* Tbankrun::itempicture() const {
-    auto* self = const_cast<Tbankrun*>(this);
+namespace {
+
+// The ore picture of `oretypebox`; coal with none selected.
+TImage& orepicture(Tbankrun& form) {
+    TImage* const ores[] = {&form.tin, &form.copper, &form.iron, &form.coal, &form.clay};
+    const int ore = form.oretypebox->currentIndex();
+    return ore >= 0 && ore < 5 ? *ores[ore] : form.coal;
+}
+
+}  // namespace
+
+TImage* Tbankrun::itempicture() {
     if (currentmode() == kMining) {
-        TImage* const ores[] = {&self->tin, &self->copper, &self->iron, &self->coal, &self->clay};
-        const int ore = oretypebox->currentIndex();
-        if (ore >= 0 && ore < 5) return ores[ore];
+        return &orepicture(*this);
     } else if (currentmode() == kFishing && fishtypebox->currentIndex() == 2) {
-        return &self->shrimp;
+        return &shrimp;
     }
     // No picture of lobsters or swordfish: the coal picture, which finds none.
-    return &self->coal;
+    return &coal;
 }
 
 void Tbankrun::depositore() {
-    TImage* const ores[] = {&tin, &copper, &iron, &coal, &clay};
-    const int ore = oretypebox->currentIndex();
-    const TImage& item = ore >= 0 && ore < 5 ? *ores[ore] : coal;
     rune().logadd("Bank Run - Depositing ore");
     status("Depositing ore..");
-    bankobject(item, true, -1);
+    bankobject(orepicture(*this), true, -1);
     rune().logadd("Bank Run - Closing bank");
     closebank();
 }

@@ -153,6 +153,18 @@ std::optional<PictureFile> loadPictureFile(const QString& path) {
     return picture;
 }
 
+QImage imageOfFrame(const platform::Frame& picture) {
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < picture.width; ++x) {
+            const platform::Colour c = picture.at(x, y);
+            line[x] = qRgb(platform::redOf(c), platform::greenOf(c), platform::blueOf(c));
+        }
+    }
+    return image;
+}
+
 int countColours(const platform::Frame& picture) {
     // One set of 256 bits (a bit per blue value) for each (red, green) pair
     // that occurs: one pass, no sorting, no pairwise comparison.

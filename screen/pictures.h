@@ -13,6 +13,7 @@
 
 #include "platform/types.h"
 
+class QImage;
 class QString;
 
 namespace screen {
@@ -54,6 +55,9 @@ struct PictureFile {
 // Reads a BMP or PNG (or any format Qt decodes) byte-exact. nullopt when the
 // file is missing or not a readable picture.
 std::optional<PictureFile> loadPictureFile(const QString& path);
+
+// The picture as an opaque image, pixel for pixel (for showing and saving).
+QImage imageOfFrame(const platform::Frame& picture);
 
 // The number of distinct colours among all pixels of the picture.
 int countColours(const platform::Frame& picture);

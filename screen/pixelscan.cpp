@@ -14,7 +14,7 @@ namespace pixelscan {
 // Implemented in pixelscan_avx2.cpp.
 int firstInWindowAvx2(const std::uint32_t* p, int n, Window w);
 int lastInWindowAvx2(const std::uint32_t* p, int n, Window w);
-int firstAcceptedAvx2(const std::uint32_t* base, int count, const CarePixel* care, int careCount, int budget);
+int firstAcceptedAvx2(const std::uint32_t* base, int count, CarePixel* care, int careCount, int budget);
 
 namespace {
 
@@ -47,7 +47,8 @@ int lastInWindowScalar(const std::uint32_t* p, int n, Window w) {
         if (inWindow(p[i], w)) return i;
     return -1;
 }
-int firstAcceptedScalar(const std::uint32_t* base, int count, const CarePixel* care, int careCount, int budget) {
+int firstAcceptedScalar(const std::uint32_t* base, int count, CarePixel* care, int careCount, int budget) {
+    if (budget == 0) return firstExactScalar(base, count, care, careCount);
     for (int i = 0; i < count; ++i)
         if (acceptedScalar(base + i, care, careCount, budget)) return i;
     return count;
@@ -56,7 +57,7 @@ int firstAcceptedScalar(const std::uint32_t* base, int count, const CarePixel* c
 struct KernelSet {
     int (*first)(const std::uint32_t*, int, Window) = firstInWindowScalar;
     int (*last)(const std::uint32_t*, int, Window) = lastInWindowScalar;
-    int (*accepted)(const std::uint32_t*, int, const CarePixel*, int, int) = firstAcceptedScalar;
+    int (*accepted)(const std::uint32_t*, int, CarePixel*, int, int) = firstAcceptedScalar;
 };
 
 KernelSet kernelSet(Kernels kernels) {
@@ -117,7 +118,7 @@ int lastInWindow(const std::uint32_t* pixels, int n, Window w) {
     return active().last(pixels, n, w);
 }
 
-int firstAccepted(const std::uint32_t* base, int count, const CarePixel* care, int careCount, int budget) {
+int firstAccepted(const std::uint32_t* base, int count, CarePixel* care, int careCount, int budget) {
     if (count <= 0) return count < 0 ? 0 : count;
     if (budget < 0) return count;  // even a perfect place has zero misses
     return active().accepted(base, count, care, careCount, budget);

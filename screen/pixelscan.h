@@ -55,7 +55,9 @@ int lastInWindow(const std::uint32_t* pixels, int n, Window w);
 // Candidates are `count` consecutive places starting at base. A candidate is
 // accepted when at most `budget` of the care pixels (base + place + offset)
 // fall outside their windows. Returns the first accepted place, or count.
-int firstAccepted(const std::uint32_t* base, int count, const CarePixel* care, int careCount, int budget);
+// With a budget of 0 the care pixels are reordered as the scan learns which
+// of them end places soonest; the result does not depend on their order.
+int firstAccepted(const std::uint32_t* base, int count, CarePixel* care, int careCount, int budget);
 
 // How often each channel value occurs in a sample of a block of pixels, to
 // judge which care pixels are least likely to match there.

@@ -35,7 +35,7 @@ struct Avx2 {
 
 int firstInWindowAvx2(const std::uint32_t* p, int n, Window w) { return firstInWindowV<Avx2>(p, n, w); }
 int lastInWindowAvx2(const std::uint32_t* p, int n, Window w) { return lastInWindowV<Avx2>(p, n, w); }
-int firstAcceptedAvx2(const std::uint32_t* base, int count, const CarePixel* care, int careCount, int budget) {
+int firstAcceptedAvx2(const std::uint32_t* base, int count, CarePixel* care, int careCount, int budget) {
     return firstAcceptedV<Avx2>(base, count, care, careCount, budget);
 }
 

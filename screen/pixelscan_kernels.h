@@ -65,6 +65,33 @@ int lastInWindowV(const std::uint32_t* p, int n, pixelscan::Window w) {
     return -1;
 }
 
+// Moves the care pixel at k to the front. A pixel that just ended a place
+// tends to end its neighbours too (stripes, repeated texture); an exact match
+// does not depend on the order in which the pixels are compared. The cost is
+// no more than the comparisons that led here.
+inline void moveToFront(pixelscan::CarePixel* care, int k) {
+    const pixelscan::CarePixel killer = care[k];
+    for (int j = k; j > 0; --j) care[j] = care[j - 1];
+    care[0] = killer;
+}
+
+// Exact test of one place: the index of its first missing care pixel, or careCount.
+inline int firstMissScalar(const std::uint32_t* at, const pixelscan::CarePixel* care, int careCount) {
+    for (int k = 0; k < careCount; ++k)
+        if (!pixelscan::inWindow(at[care[k].offset], care[k].window)) return k;
+    return careCount;
+}
+
+// Exact search over count places, reordering care as it goes.
+inline int firstExactScalar(const std::uint32_t* base, int count, pixelscan::CarePixel* care, int careCount) {
+    for (int i = 0; i < count; ++i) {
+        const int k = firstMissScalar(base + i, care, careCount);
+        if (k == careCount) return i;
+        if (k > 0) moveToFront(care, k);
+    }
+    return count;
+}
+
 // Misses of one candidate, counting stops once it exceeds the budget.
 inline bool acceptedScalar(const std::uint32_t* at, const pixelscan::CarePixel* care, int careCount, int budget) {
     int misses = 0;
@@ -75,7 +102,7 @@ inline bool acceptedScalar(const std::uint32_t* at, const pixelscan::CarePixel* 
 }
 
 template <class V>
-int firstAcceptedV(const std::uint32_t* base, int count, const pixelscan::CarePixel* care, int careCount,
+int firstAcceptedV(const std::uint32_t* base, int count, pixelscan::CarePixel* care, int careCount,
                    int budget) {
     using Reg = typename V::Reg;
     constexpr int L = V::kLanes;
@@ -87,14 +114,17 @@ int firstAcceptedV(const std::uint32_t* base, int count, const pixelscan::CarePi
         for (; i + L <= count; i += L) {
             const std::uint32_t* at = base + i;
             unsigned alive = kAll;
-            for (int k = 0; k < careCount; ++k) {
+            int k = 0;
+            for (; k < careCount; ++k) {
                 const Reg m = V::inWindow(V::load(at + care[k].offset), V::set1(care[k].window.lo),
                                           V::set1(care[k].window.span));
                 alive &= V::mask(m);
                 if (alive == 0) break;
             }
             if (alive != 0) return i + __builtin_ctz(alive);
+            if (k > 0) moveToFront(care, k);
         }
+        return i + firstExactScalar(base + i, count - i, care, careCount);
     } else {
         const Reg limit = V::set1(static_cast<std::uint32_t>(budget));
         const Reg one = V::set1(1u);

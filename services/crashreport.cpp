@@ -16,8 +16,11 @@
 #include <QSettings>
 #include <QStyle>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +29,7 @@
 #include "engine/runeunit.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 namespace crashreport {
 
@@ -189,7 +193,141 @@ std::string writeReport(const std::string& report, bool append) {
 
 bool reporting = false;
 
+// Asks until the user has chosen to continue, restart or close; mailing and
+// showing the report come back to the dialog.
+Choice decide(const Incident& incident) {
+    for (;;) {
+        const Choice choice = prompt().ask(incident);
+        if (choice == Choice::MailReport) {
+            platform::shell().open(mailtoLink(mailAddress(), incident.report, incident.reportPath));
+        } else if (choice == Choice::ShowReport) {
+            prompt().showReport(incident);
+        } else {
+            return choice;
+        }
+    }
+}
+
+std::function<void(std::int64_t)> customStarter;
+std::function<void(std::int64_t)> customFrozenEnder;
+
+// The innermost handler the main thread is in (class names are static text).
+std::atomic<const char*> handlingClass{nullptr};
+std::atomic<int> handlingEvent{0};
+std::atomic<int> handlingDepth{0};
+
+std::int64_t steadyNow_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void startReporter(std::int64_t pid) {
+    if (customStarter) {
+        customStarter(pid);
+        return;
+    }
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {kFrozenArgument, QString::number(pid)});
+}
+
+void endFrozen(std::int64_t pid) {
+    if (customFrozenEnder) {
+        customFrozenEnder(pid);
+        return;
+    }
+    // The id comes from our command line: end nothing but a run of this program.
+    if (platform::isThisProgram(pid)) platform::endProcess(pid, 5000);
+}
+
 }  // namespace
+
+HandlingNote::HandlingNote(QObject* receiver, QEvent* event)
+    : previousClass_(handlingClass.load()), previousEvent_(handlingEvent.load()) {
+    handlingClass = receiver != nullptr ? receiver->metaObject()->className() : nullptr;
+    handlingEvent = event != nullptr ? static_cast<int>(event->type()) : 0;
+    ++handlingDepth;
+}
+
+HandlingNote::~HandlingNote() {
+    --handlingDepth;
+    handlingClass = previousClass_;
+    handlingEvent = previousEvent_;
+}
+
+std::string mainThreadState() {
+    const int depth = handlingDepth.load();
+    if (depth == 0) return "main thread: between events (no handler running)";
+    const char* receiver = handlingClass.load();
+    const int type = handlingEvent.load();
+    const char* name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+    std::string text = "main thread: inside the handler of ";
+    text += name != nullptr ? name : "event " + std::to_string(type);
+    text += " for a ";
+    text += receiver != nullptr ? receiver : "(no receiver)";
+    text += ", " + std::to_string(depth) + (depth == 1 ? " handler" : " handlers") + " deep";
+    return text;
+}
+
+FreezeWatchdog::FreezeWatchdog(int limit_ms) : limit_ms_(limit_ms) {
+    lastBeat_ms_ = steadyNow_ms();
+    beat_ = std::make_unique<QTimer>();
+    beat_->setInterval(std::clamp(limit_ms / 4, 1, 1000));
+    QObject::connect(beat_.get(), &QTimer::timeout, [this] { lastBeat_ms_ = steadyNow_ms(); });
+    beat_->start();
+    thread_ = std::thread([this] { watch(); });
+}
+
+FreezeWatchdog::~FreezeWatchdog() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void FreezeWatchdog::watch() {
+    const auto step = std::chrono::milliseconds(std::clamp(limit_ms_ / 10, 1, 1000));
+    std::int64_t reportedBeat_ms = -1;  // the beat before the freeze last reported
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, step, [this] { return stopping_; })) {
+        const std::int64_t beat = lastBeat_ms_.load();
+        const std::int64_t still_ms = steadyNow_ms() - beat;
+        if (still_ms < limit_ms_ || beat == reportedBeat_ms) continue;
+        reportedBeat_ms = beat;
+        const std::string what = "the message loop has not run for " + std::to_string(still_ms / 1000) + " s";
+        writeReport(buildReport(kFrozenHeadline, what, mainThreadState()), false);
+        startReporter(platform::currentProcessId());
+    }
+}
+
+std::int64_t frozenRunArgument(int argc, const char* const* argv) {
+    if (argc < 3 || std::string(argv[1]) != kFrozenArgument) return 0;
+    try {
+        std::size_t used = 0;
+        const long long pid = std::stoll(argv[2], &used);
+        return used == std::string(argv[2]).size() && pid > 0 ? pid : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int showFrozenReport(std::int64_t frozenPid) {
+    Incident incident;
+    incident.headline = kFrozenHeadline;
+    const std::string path = platform::besideProgram(kReportFile);
+    QFile file(QString::fromStdString(path));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        incident.report = QString::fromUtf8(file.readAll()).toStdString();
+        incident.reportPath = path;
+    } else {
+        incident.report = buildReport(kFrozenHeadline, "the message loop stood still", "(no report file)");
+    }
+    const Choice choice = decide(incident);
+    if (choice == Choice::Continue) return 0;
+    endFrozen(frozenPid);
+    end(choice == Choice::Restart);
+    return 0;
+}
 
 std::string describe(std::exception_ptr error) {
     if (!error) return "std::terminate was called without an exception in flight";
@@ -258,21 +396,10 @@ void handle(std::exception_ptr error, const std::string& where, bool canContinue
     }
     reporting = true;
     incident.reportPath = writeReport(incident.report, false);
-    for (;;) {
-        const Choice choice = prompt().ask(incident);
-        if (choice == Choice::MailReport) {
-            platform::shell().open(mailtoLink(mailAddress(), incident.report, incident.reportPath));
-            continue;
-        }
-        if (choice == Choice::ShowReport) {
-            prompt().showReport(incident);
-            continue;
-        }
-        reporting = false;
-        if (choice == Choice::Continue && canContinue) return;
-        end(choice == Choice::Restart);
-        return;
-    }
+    const Choice choice = decide(incident);
+    reporting = false;
+    if (choice == Choice::Continue && canContinue) return;
+    end(choice == Choice::Restart);
 }
 
 void install() {
@@ -285,6 +412,10 @@ void install() {
 void setPrompt(Prompt* p) { customPrompt = p; }
 
 void setEnder(std::function<void(bool restart)> ender) { customEnder = std::move(ender); }
+
+void setReporterStarter(std::function<void(std::int64_t pid)> starter) { customStarter = std::move(starter); }
+
+void setFrozenEnder(std::function<void(std::int64_t pid)> ender) { customFrozenEnder = std::move(ender); }
 
 }  // namespace crashreport
 
@@ -314,12 +445,13 @@ GrindoletApplication::GrindoletApplication(int& argc, char** argv) : QApplicatio
 }
 
 bool GrindoletApplication::notify(QObject* receiver, QEvent* event) {
+    const crashreport::HandlingNote note(receiver, event);
     try {
         const bool handled = QApplication::notify(receiver, event);
         if (event->type() == QEvent::Close && receiver != nullptr && receiver == Rune && event->isAccepted()) {
             // Waits running inside handlers return once the run is ending; the
             // forms are freed after the message loop has returned.
-            platform::clock().setApplicationEnding(true);
+            platform::beginEnding();
             QCoreApplication::exit(0);
         }
         return handled;

@@ -3,15 +3,28 @@
 // mail the report, show it, continue, restart or close.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <QApplication>
+#include <memory>
+
+class QTimer;
 
 namespace crashreport {
 
 inline constexpr const char* kErrorHeadline = "An error occurred in the application.";
+inline constexpr const char* kFrozenHeadline = "The application seems to be frozen.";
+// The argument of ours that starts the reporter for a frozen run: FLAG PID.
+inline constexpr const char* kFrozenArgument = "--report-frozen";
+// How long the message loop may stand still before the run counts as frozen.
+inline constexpr int kFreezeLimit_ms = 60000;
 inline constexpr const char* kMailSubject = "Automated Grindolet Bug Report";
 inline constexpr const char* kReportFile = "bugreport.txt";
 // Where reports go unless the user's settings name another address.
@@ -64,6 +77,53 @@ void handle(std::exception_ptr error, const std::string& where, bool canContinue
 // reach the reporter too.
 void install();
 
+// What the main thread handles now, kept by the application object for the
+// freeze report: set on entering an event handler, put back on leaving it.
+class HandlingNote {
+public:
+    HandlingNote(QObject* receiver, QEvent* event);
+    ~HandlingNote();
+    HandlingNote(const HandlingNote&) = delete;
+    HandlingNote& operator=(const HandlingNote&) = delete;
+
+private:
+    const char* previousClass_ = nullptr;
+    int previousEvent_ = 0;
+};
+// The main thread's state as far as the notes tell, in words.
+std::string mainThreadState();
+
+// Watches the message loop of the thread that creates it (the main thread):
+// a timer there beats while the loop runs; a thread of its own writes the
+// report and starts the reporter run when no beat came for limit_ms. Once per
+// freeze: after a report it waits for the loop to run again.
+class FreezeWatchdog {
+public:
+    explicit FreezeWatchdog(int limit_ms = kFreezeLimit_ms);
+    ~FreezeWatchdog();
+    FreezeWatchdog(const FreezeWatchdog&) = delete;
+    FreezeWatchdog& operator=(const FreezeWatchdog&) = delete;
+
+private:
+    void watch();
+
+    const int limit_ms_;
+    std::atomic<std::int64_t> lastBeat_ms_{0};
+    std::unique_ptr<QTimer> beat_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// The reporter run for a frozen run of this program (started with
+// kFrozenArgument): shows the dialog with kFrozenHeadline and the report
+// beside the program; Restart and Close end the frozen process first, when it
+// is a run of this same program. Returns the exit code.
+int showFrozenReport(std::int64_t frozenPid);
+// The frozen run's id when the arguments ask for the reporter run, else 0.
+std::int64_t frozenRunArgument(int argc, const char* const* argv);
+
 // ---- for tests ----
 // nullptr restores the default prompt (our dialog; the virtual desktop's
 // recorded message box under the virtual platform).
@@ -71,6 +131,12 @@ void setPrompt(Prompt* prompt);
 // Called for Restart (true) and Close (false); the default starts the program
 // anew for a restart and then ends this process at once.
 void setEnder(std::function<void(bool restart)> ender);
+// Called by the watchdog with this run's id once the report is written; the
+// default starts this program with kFrozenArgument and the id.
+void setReporterStarter(std::function<void(std::int64_t pid)> starter);
+// Called by the reporter run to end the frozen run; the default checks that it
+// is this program and ends it.
+void setFrozenEnder(std::function<void(std::int64_t pid)> ender);
 
 }  // namespace crashreport
 

@@ -1,17 +1,24 @@
 #include "services/settingsunit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "engine/runeunit_pictures.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
+#include "screen/pictures.h"
 #include "services/helpfiles.h"
 
 namespace {
@@ -30,6 +37,33 @@ void playcustom(const QString& name) {
     if (!wave.empty()) platform::sound().playWave(wave, true);
 }
 
+// The list's texts with the colour each scheme gives the Apply button (none: the style's own).
+struct Scheme {
+    const char* text;
+    const char* colour;
+};
+constexpr std::array<Scheme, 11> kSchemes = {{
+    {"Normal", nullptr},
+    {"Brown", "#8b5a2b"},
+    {"Burnt orange", "#cc5500"},
+    {"Neon Blue", "#4d4dff"},
+    {"Neon Green", "#39ff14"},
+    {"Neon Pink", "#ff6ec7"},
+    {"Orange", "#ffa500"},
+    {"Pale Blue", "#afeeee"},
+    {"Peppermint", "#98ff98"},
+    {"Rose", "#ff007f"},
+    {"Violet", "#8f00ff"},
+}};
+
+std::string choosepicture(bool save) {
+    platform::FileRequest request;
+    request.filter = "Windows Bitmap (*.bmp)";
+    request.defaultName = "*.bmp";
+    request.save = save;
+    return platform::dialogs().fileDialog(request);
+}
+
 }  // namespace
 
 const std::vector<std::uint8_t>& foghornwave() {
@@ -39,17 +73,36 @@ const std::vector<std::uint8_t>& foghornwave() {
 
 TSettings::TSettings(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Settings");
-    auto* layout = new QVBoxLayout(this);
-    auto box = [this, layout](const char* name, const char* caption) {
+    auto* columns = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+
+    auto box = [this, left](const char* name, const char* caption) {
         auto* check = new QCheckBox(caption, this);
         check->setObjectName(name);
-        layout->addWidget(check);
+        left->addWidget(check);
         return check;
     };
     showlog = box("showlog", "Show Log Window");
     infodownloadcheck = box("infodownloadcheck", "No InfoDownload");
     positionfix = box("positionfix", "Position window fix");
     relogonmultirock = box("relogonmultirock", "Allow ReLogon with multiple rock mining");
+
+    auto* scheme = new QGroupBox("Interface Customization", this);
+    scheme->setObjectName("interfacegroup");
+    auto* schemerow = new QHBoxLayout(scheme);
+    schemerow->addWidget(new QLabel("Button color:", scheme));
+    btnclrbox = new QComboBox(scheme);
+    btnclrbox->setObjectName("btnclrbox");
+    for (const auto& [text, colour] : kSchemes) btnclrbox->addItem(text);
+    btnclrbox->setCurrentIndex(static_cast<int>(TJLCustomColor::ccBurntOrange));
+    schemerow->addWidget(btnclrbox, 1);
+    btnapply = new QPushButton("Apply", scheme);
+    btnapply->setObjectName("btnapply");
+    schemerow->addWidget(btnapply);
+    left->addWidget(scheme);
 
     auto* sound = new QGroupBox("Inventory full sound effect", this);
     sound->setObjectName("soundgroup");
@@ -78,7 +131,34 @@ TSettings::TSettings(QWidget* parent) : QDialog(parent) {
     customrow->addWidget(sndbrowse);
     soundlayout->addLayout(customrow);
     soundlayout->addWidget(sndplay, 0, Qt::AlignLeft);
-    layout->addWidget(sound);
+    left->addWidget(sound);
+    left->addStretch();
+
+    for (const auto& [name, picture] : pictures()) loadtemplate(*picture, name);
+
+    // The template pictures with their replacements.
+    auto group = [this, right](const char* name, const char* caption) {
+        auto* g = new QGroupBox(caption, this);
+        g->setObjectName(name);
+        new QVBoxLayout(g);
+        right->addWidget(g);
+        return g;
+    };
+    QGroupBox* fishgroup = group("fishgroup", "StayThere+ for AutoFish");
+    addpicturerow(fishgroup, "fish", fish, [this] { askandcopy(fish, "fish.bmp", 3); }, "fish.bmp");
+    QGroupBox* positiongroup = group("positiongroup", "Automatic Positioning");
+    QHBoxLayout* cornerrow = addpicturerow(positiongroup, "topleftofrunescape", topleftofrunescape,
+                                           [this] { Button6Click(); }, "position.bmp");
+    auto* xplabel = new QLabel(positiongroup);
+    xplabel->setObjectName("xptopleftimage");
+    cornerrow->insertWidget(1, xplabel, 1);
+    picturelabels_.emplace_back(xplabel, &xptopleft);
+    QGroupBox* bonegroup = group("bonegroup", "Bone Collector");
+    addpicturerow(bonegroup, "bonetext", bonetext, [this] { askandcopy(bonetext, "Bonetext.bmp", 3); }, "bonetext.bmp");
+    addpicturerow(bonegroup, "bonepic", bonepic, [this] { askandcopy(bonepic, "Bonepic.bmp", 0); }, "bonepic.bmp");
+    treegroup = group("treegroup", "AutoWoodCut");
+    treegroup->hide();
+    right->addStretch();
 
     auto* buttons = new QHBoxLayout;
     auto* help = new QPushButton("Help", this);
@@ -88,14 +168,17 @@ TSettings::TSettings(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
     buttons->addWidget(help);
     buttons->addWidget(ok);
-    layout->addLayout(buttons);
+    right->addLayout(buttons);
     connect(help, &QPushButton::clicked, this, [this] { helpbuttonClick(); });
     connect(ok, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(sndbrowse, &QPushButton::clicked, this, [this] { sndbrowseClick(); });
     connect(sndplay, &QPushButton::clicked, this, [this] { sndplayClick(); });
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    for (const auto& [name, picture] : pictures()) loadtemplate(*picture, name);
+    connect(showlog, &QCheckBox::toggled, this, [this] { showlogClick(); });
+    connect(btnclrbox, &QComboBox::activated, this, [this] { btnclrboxChange(); });
+    connect(btnapply, &QPushButton::clicked, this, [this] { btnapplyClick(); });
+    columns->setSizeConstraint(QLayout::SetFixedSize);
+    btnclrboxChange();
+    showpictures();
 
     // The engine reads these pictures from here once the form exists; until
     // then (and after it is gone) it keeps its own copies.
@@ -121,6 +204,115 @@ TImage* TSettings::image(const std::string& name) {
     for (const auto& [name, picture] : pictures())
         if (wanted.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return picture;
     return nullptr;
+}
+
+QHBoxLayout* TSettings::addpicturerow(QGroupBox* group, const char* name, TImage& picture, const std::function<void()>& load,
+                              const char* replacement) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(group);
+    label->setObjectName(QString(name) + "image");
+    label->setMinimumWidth(80);
+    row->addWidget(label, 1);
+    picturelabels_.emplace_back(label, &picture);
+    auto button = [group, row, name](const char* caption, const char* suffix) {
+        auto* b = new QPushButton(caption, group);
+        b->setObjectName(QString(name) + suffix);
+        row->addWidget(b);
+        return b;
+    };
+    connect(button("Load", "load"), &QPushButton::clicked, this, load);
+    connect(button("Save", "save"), &QPushButton::clicked, this, [this, &picture] { askandsave(picture); });
+    const std::string file = replacement;
+    connect(button("Default", "default"), &QPushButton::clicked, this, [this, file] { deleteit(file); });
+    static_cast<QVBoxLayout*>(group->layout())->addLayout(row);
+    return row;
+}
+
+void TSettings::showpictures() {
+    // Small templates shown four times their size, pixel for pixel.
+    for (const auto& [label, picture] : picturelabels_) {
+        if (!picture->present || picture->Picture.width <= 0) {
+            label->clear();
+            continue;
+        }
+        const QImage image = screen::imageOfFrame(picture->Picture);
+        label->setPixmap(QPixmap::fromImage(image.scaled(image.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    }
+}
+
+void TSettings::showEvent(QShowEvent* event) {
+    showpictures();  // replacements loaded at the first paint
+    QDialog::showEvent(event);
+}
+
+std::string TSettings::settingsfolder(bool create) const {
+    const std::string folder = platform::findNoCase(platform::programDir(), kSettingsFolder);
+    if (create) QDir().mkpath(QString::fromStdString(folder));
+    return folder;
+}
+
+int TSettings::countcolours(const platform::Frame& picture) { return screen::countColours(picture); }
+
+void TSettings::askandcopy(TImage& target, const std::string& fileName, int colours) {
+    const std::string chosen = choosepicture(false);
+    if (chosen.empty()) return;
+    const std::string folder = settingsfolder(true);
+    const auto file = screen::loadPictureFile(QString::fromStdString(chosen));
+    if (!file) {
+        platform::showMessage(kPictureUnreadable);
+        return;
+    }
+    tmpbmp.assign(file->pixels);
+    if (colours != 0 && (file->bitsPerPixel != 24 || countcolours(tmpbmp.Picture) != colours)) {
+        platform::showMessage(kPictureRejected);
+        return;
+    }
+    // Replaces the file of that name whatever the case of its spelling.
+    const QString copy = QString::fromStdString(platform::findNoCase(folder, fileName));
+    QFile::remove(copy);
+    if (!QFile::copy(QString::fromStdString(chosen), copy)) return;
+    const auto copied = screen::loadPictureFile(copy);
+    if (!copied) return;
+    target.assign(copied->pixels);
+    if (&target == &topleftofrunescape) xptopleft.assign(copied->pixels);
+    showpictures();
+}
+
+void TSettings::Button6Click() { askandcopy(topleftofrunescape, "position.bmp", 7); }
+
+void TSettings::askandsave(const TImage& picture) {
+    std::string chosen = choosepicture(true);
+    if (chosen.empty()) return;
+    if (QFileInfo(QString::fromStdString(chosen)).suffix().isEmpty()) chosen += ".bmp";
+    settingsfolder(true);
+    screen::imageOfFrame(picture.Picture).save(QString::fromStdString(chosen), "BMP");
+}
+
+void TSettings::deleteit(const std::string& fileName) {
+    const QString file = QString::fromStdString(platform::findNoCase(settingsfolder(false), fileName));
+    if (QFileInfo(file).isFile()) {
+        QFile::remove(file);
+        platform::showMessage(kRestartNeeded);
+    } else {
+        platform::showMessage(kAlreadyDefault);
+    }
+}
+
+void TSettings::btnclrboxChange() {
+    const int index = btnclrbox->currentIndex();
+    if (index < 0 || index >= static_cast<int>(kSchemes.size())) return;
+    scheme_ = static_cast<TJLCustomColor>(index);
+    const char* colour = kSchemes[static_cast<std::size_t>(index)].colour;
+    btnapply->setStyleSheet(colour == nullptr ? QString()
+                                              : QString("QPushButton { background: %1; border: 1px solid #555; "
+                                                        "border-radius: 4px; padding: 3px 12px; }")
+                                                    .arg(colour));
+}
+
+void TSettings::btnapplyClick() {}  // the scheme shows on the Apply button only
+
+void TSettings::showlogClick() {
+    if (Rune != nullptr) Rune->ChoiceBoxChange();
 }
 
 void TSettings::helpbuttonClick() { helpfiles::showTopic("Advanced_Settings"); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <utility>
 
 #include <QDialog>
@@ -15,9 +16,35 @@
 #include "engine/runeunit.h"
 
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+// The settings folder beside the program that holds the user's replacement pictures.
+inline constexpr const char* kSettingsFolder = "grindoletsettings";
+inline constexpr const char* kPictureRejected = "Picture did not conform to expected standards! Rejected!";
+inline constexpr const char* kRestartNeeded = "You must open the Grindolet again for this change to take effect.";
+inline constexpr const char* kAlreadyDefault = "The settings is already set to default";
+inline constexpr const char* kPictureUnreadable = "Bitmap image is not valid";
+
+// The colour schemes of the Apply button, in the order of the list.
+enum class TJLCustomColor {
+    ccNone,
+    ccBrown,
+    ccBurntOrange,
+    ccNeonBlue,
+    ccNeonGreen,
+    ccNeonPink,
+    ccOrange,
+    ccPaleBlue,
+    ccPepermint,
+    ccRose,
+    ccViolet,
+};
 
 class TSettings : public QDialog {
     Q_OBJECT
@@ -29,6 +56,23 @@ public:
     void btnOkClick();
     void sndbrowseClick();  // "..."
     void sndplayClick();    // "Play sound"
+    void showlogClick();    // lays the main window out with or without the log
+
+    // Load of a picture: asks for a file, checks it (colours = 0: any picture;
+    // otherwise a 24-bit picture of exactly that many colours), copies it into
+    // the settings folder under fileName and loads it into target at once.
+    void askandcopy(TImage& target, const std::string& fileName, int colours);
+    void Button6Click();  // Load of the corner pictures: "position.bmp", 7 colours, both pictures
+    void askandsave(const TImage& picture);
+    // Default: removes the replacement file (the picture in memory stays until the next start).
+    void deleteit(const std::string& fileName);
+    // The number of distinct colours of a picture.
+    static int countcolours(const platform::Frame& picture);
+
+    void btnclrboxChange();
+    void btnapplyClick();
+    // The scheme the Apply button shows now.
+    TJLCustomColor btnapplyscheme() const { return scheme_; }
 
     QCheckBox* showlog = nullptr;            // "Show Log Window"
     QCheckBox* infodownloadcheck = nullptr;  // "No InfoDownload"
@@ -45,12 +89,32 @@ public:
 
     // ---- template pictures (built-in, or the user's replacement) ----
     TImage fish, rocks, topleftofrunescape, xptopleft, bonetext, bonepic, treetext;
+    TImage tmpbmp;  // scratch picture for testing a chosen file
+    QGroupBox* treegroup = nullptr;  // "AutoWoodCut", never shown
+
+    // ---- interface customization ----
+    QComboBox* btnclrbox = nullptr;
+    QPushButton* btnapply = nullptr;  // "Apply", in the chosen scheme
 
     // A template picture by its component name (case ignored); null when the
     // form has none of that name.
     TImage* image(const std::string& name);
     // Each template picture with its name.
     std::array<std::pair<const char*, TImage*>, 7> pictures();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // A picture with its Load, Save and Default buttons in a group.
+    QHBoxLayout* addpicturerow(QGroupBox* group, const char* name, TImage& picture, const std::function<void()>& load,
+                       const char* replacement);
+    void showpictures();
+    // The settings folder, created when missing.
+    std::string settingsfolder(bool create) const;
+
+    std::vector<std::pair<QLabel*, TImage*>> picturelabels_;
+    TJLCustomColor scheme_ = TJLCustomColor::ccBurntOrange;
 };
 
 inline TSettings* Settings = nullptr;

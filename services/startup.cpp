@@ -19,12 +19,17 @@
 #include "runs/staythereunit.h"
 #include "services/crashreport.h"
 #include "services/helpfiles.h"
+#include "services/menus.h"
+#include "services/routines.h"
 #include "services/picviewunit.h"
 #include "services/screenshotunit.h"
 #include "services/settingsunit.h"
 #include "services/splashunit.h"
+#include "services/serialunit.h"
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
+#include "services/storedsettings.h"
+#include "services/updatecenter.h"
 
 namespace startup {
 
@@ -107,6 +112,8 @@ void destroyPermanentForms() {
     destroyForm(autosmithform);
     destroyForm(runepos);
     destroyForm(Rune);
+    releaseVersionInfo();
+    releaseSiteAddresses();
 }
 
 bool startNormalRun(CommandWord word) {
@@ -114,6 +121,8 @@ bool startNormalRun(CommandWord word) {
     splashscreen = new Tsplashscreen();
     splashscreen->showAndPaint();
     if (word == CommandWord::NewVersion) greetNewVersion();
+    storedsettings::linkToMainWindow();
+    linkmailforms();
     createPermanentForms();
     // The splash stays up and the program does not answer meanwhile.
     platform::clock().block(kSplashHold_ms);
@@ -121,6 +130,8 @@ bool startNormalRun(CommandWord word) {
     delete splashscreen;
     splashscreen = nullptr;
     if (Rune == nullptr) return false;
+    menus::formlinks.showupdatecenter = updates::showUpdateCenter;
+    menus::bindMainWindow(*Rune);
     Rune->show();
     return true;
 }

@@ -2,11 +2,61 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/ftpappend.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The record being uploaded: line 0 the machine identity, lines 1 to 19 the
+// stat values in the ranking's order. Empty when no record is held.
+inline std::optional<std::vector<std::string>> statslist;
+
+// The captions of the 19 stats, in the record's order (line k is stat k - 1).
+inline constexpr const char* kStatCaptions[19] = {
+    "Attack:",   "Defense:",  "Strength:",  "Hits:",     "Ranged:",   "Prayer:",  "Magic:",
+    "Cooking:",  "Woodcut:",  "Fletching:", "Fishing:",  "Firemaking:", "Crafting:", "Smithing:",
+    "Mining:",   "Herblaw:",  "Carpentry:", "Thieving:", "Quest Points:"};
+
+// Settings of the program: the FTP account that holds the shared ranking
+// file. The password is set by whoever runs the ranking; none is built in.
+inline ftpappend::Account statsaccount{"ftp.grindolet.example.net", 21, "grindolet", ""};
+
+inline constexpr const char* kSameNameMessage = "You CANNOT use your RuneScrape username! Please use another name!";
+inline constexpr const char* kNoNameMessage = "You must enter a name.";
+// A name is one line of the shared file: it may not start another.
+inline constexpr const char* kNameCharactersMessage =
+    "Your name cannot contain line breaks or other control characters.";
+inline constexpr const char* kUploadedQuestion =
+    "Your stats have been uploaded! Would you like to see the updated stats list now?";
+
+// Whether a name holds a line break or another control character.
+bool hascontrolcharacters(const std::string& text);
 
 class Tstatupload : public QWidget {
     Q_OBJECT
 public:
     explicit Tstatupload(QWidget* parent = nullptr);
+
+    // The read-only edit of each stat; its "Tag" property is its record line (1..19).
+    std::vector<QLineEdit*> statedits;
+    QLineEdit* nameedit = nullptr;
+    QListWidget* ftplog = nullptr;
+    QPushButton* uploadbtn = nullptr;
+    QPushButton* cancelbtn = nullptr;
+
+    void uploadbtnClick();
+    void Button2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void log(const QString& line);
 };
 
 inline Tstatupload* statupload = nullptr;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,19 @@ int main(int argc, char** argv) {
         setenv("GRINDOLET_PLATFORM", "virtual", 0);
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     }
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    // Stored settings and keys go to a folder of this test program's own, never the user's.
+    char home[] = "/tmp/grindolet-test-XXXXXX";
+    const bool ownFolder = mkdtemp(home) != nullptr;
+    if (ownFolder) {
+        setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
+    }
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    std::error_code ignored;
+    if (ownFolder) std::filesystem::remove_all(home, ignored);
+    return result;
 }

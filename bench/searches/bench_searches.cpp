@@ -85,6 +85,30 @@ Picture adversarialTemplate() {
     return t;
 }
 
+// Vertical stripes of two colours, and a template of the same stripes whose
+// last pixel alone is wrong: at every other column each place matches but
+// for that pixel, and both colours are equally common, so no order by rarity
+// helps.
+const Colour kStripeA = rgb(200, 60, 60);
+const Colour kStripeB = rgb(60, 60, 200);
+
+Picture stripesView() {
+    Picture v;
+    v.reset(0, 0, kViewW, kViewH);
+    for (int y = 0; y < kViewH; ++y)
+        for (int x = 0; x < kViewW; ++x) v.at(x, y) = x % 2 == 0 ? kStripeA : kStripeB;
+    return v;
+}
+
+Picture stripesTemplate() {
+    Picture t;
+    t.reset(0, 0, 32, 12);
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) t.at(x, y) = x % 2 == 0 ? kStripeA : kStripeB;
+    t.pixels.back() = t.pixels.back() == kStripeA ? kStripeB : kStripeA;
+    return t;
+}
+
 void showView(const Picture& view) {
     for (int y = 0; y < kViewH; ++y)
         for (int x = 0; x < kViewW; ++x) desk->setPixel(kGameX + x, kGameY + y, view.at(x, y));
@@ -158,13 +182,20 @@ BENCHMARK(BM_PlainPass_Memory)->Unit(benchmark::kMicrosecond);
 
 // ---- template search ----
 
+// The kernels by benchmark argument: the best the processor has, the
+// baseline vectors, and the plain loop that builds without vectors get.
+const pixelscan::Kernels kKernelOf[] = {pixelscan::Kernels::Best, pixelscan::Kernels::Baseline,
+                                        pixelscan::Kernels::Scalar};
+
 void bitmapBench(benchmark::State& state, const Picture& view, const Picture& templ, int percent) {
+    pixelscan::selectKernels(kKernelOf[state.range(0)]);
     showView(view);
     Rect found{};
     for (auto _ : state) {
         const bool hit = percent < 0 ? findbitmap(templ, found, kView) : findbitmappercent(templ, found, kView, percent);
         benchmark::DoNotOptimize(hit);
     }
+    pixelscan::selectKernels(pixelscan::Kernels::Best);
 }
 
 Picture flatView() {
@@ -178,10 +209,12 @@ void BM_FindBitmap_Textured(benchmark::State& s) { bitmapBench(s, textured(), te
 void BM_FindBitmap_Flat(benchmark::State& s) { bitmapBench(s, flatView(), adversarialTemplate(), -1); }
 void BM_FindBitmapPercent90_Textured(benchmark::State& s) { bitmapBench(s, textured(), textTemplate(), 90); }
 void BM_FindBitmapPercent90_Flat(benchmark::State& s) { bitmapBench(s, flatView(), adversarialTemplate(), 90); }
-BENCHMARK(BM_FindBitmap_Textured)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindBitmap_Flat)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindBitmapPercent90_Textured)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindBitmapPercent90_Flat)->Unit(benchmark::kMicrosecond);
+void BM_FindBitmap_Stripes(benchmark::State& s) { bitmapBench(s, stripesView(), stripesTemplate(), -1); }
+BENCHMARK(BM_FindBitmap_Textured)->Unit(benchmark::kMicrosecond)->DenseRange(0, 2);
+BENCHMARK(BM_FindBitmap_Flat)->Unit(benchmark::kMicrosecond)->DenseRange(0, 2);
+BENCHMARK(BM_FindBitmap_Stripes)->Unit(benchmark::kMicrosecond)->DenseRange(0, 2);
+BENCHMARK(BM_FindBitmapPercent90_Textured)->Unit(benchmark::kMicrosecond)->DenseRange(0, 2);
+BENCHMARK(BM_FindBitmapPercent90_Flat)->Unit(benchmark::kMicrosecond)->DenseRange(0, 2);
 
 cv::Mat bgr(const Picture& p) {
     cv::Mat out(p.height, p.width, CV_8UC3);
@@ -217,8 +250,10 @@ void openCvBench(benchmark::State& state, const Picture& view, const Picture& te
 }
 void BM_OpenCV_MatchTemplate_Textured(benchmark::State& s) { openCvBench(s, textured(), textTemplate()); }
 void BM_OpenCV_MatchTemplate_Flat(benchmark::State& s) { openCvBench(s, flatView(), adversarialTemplate()); }
+void BM_OpenCV_MatchTemplate_Stripes(benchmark::State& s) { openCvBench(s, stripesView(), stripesTemplate()); }
 BENCHMARK(BM_OpenCV_MatchTemplate_Textured)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenCV_MatchTemplate_Flat)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenCV_MatchTemplate_Stripes)->Unit(benchmark::kMicrosecond);
 
 // ---- digit reader ----
 
@@ -294,10 +329,18 @@ BENCHMARK(BM_X11_Minimap_PixelReads)->Unit(benchmark::kMicrosecond)->Iterations(
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    // Keyed "BM_Name" or "BM_Name/ARG"; the median of the repetitions when
+    // there are several, else the one run.
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            std::string key = run.run_name.function_name;
+            if (!run.run_name.args.empty()) key += "/" + run.run_name.args;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                microseconds[key] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                microseconds[key] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> microseconds;
@@ -319,6 +362,14 @@ int main(int argc, char** argv) {
     // Single-threaded yardstick, as the searches are.
     cv::setNumThreads(1);
 
+    // Ratios come from medians: five repetitions unless told otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    bool told = false;
+    for (char* a : args) told = told || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+    if (!told) args.push_back(repetitions.data());
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter, "-X11");
@@ -353,21 +404,32 @@ int main(int argc, char** argv) {
         ratio(t, "findcolour with its capture / (capture + plain pass)", find / (capture + plain), "<= 3",
               find / (capture + plain) <= 3);
     }
-    if (has({"BM_FindBitmap_Textured", "BM_OpenCV_MatchTemplate_Textured"})) {
-        const double r = t["BM_OpenCV_MatchTemplate_Textured"] / t["BM_FindBitmap_Textured"];
-        ratio(t, "OpenCV masked matchTemplate / findbitmap, textured (speed-up)", r, ">= 50", r >= 50);
-    }
-    if (has({"BM_FindBitmap_Flat", "BM_OpenCV_MatchTemplate_Flat"})) {
-        const double r = t["BM_OpenCV_MatchTemplate_Flat"] / t["BM_FindBitmap_Flat"];
-        ratio(t, "OpenCV masked matchTemplate / findbitmap, flat adversarial (speed-up)", r, ">= 1", r >= 1);
-    }
-    if (has({"BM_FindBitmapPercent90_Textured", "BM_OpenCV_MatchTemplate_Textured"})) {
-        const double r = t["BM_OpenCV_MatchTemplate_Textured"] / t["BM_FindBitmapPercent90_Textured"];
-        ratio(t, "OpenCV masked matchTemplate / findbitmappercent 90, textured", r, "(none)", true);
-    }
-    if (has({"BM_FindBitmapPercent90_Flat", "BM_OpenCV_MatchTemplate_Flat"})) {
-        const double r = t["BM_OpenCV_MatchTemplate_Flat"] / t["BM_FindBitmapPercent90_Flat"];
-        ratio(t, "OpenCV masked matchTemplate / findbitmappercent 90, flat", r, "(none)", true);
+    struct BitmapGoal {
+        const char* frame;
+        const char* search;    // our benchmark's name without its kernel
+        double goals[3];       // best (AVX2), baseline (SSE2), plain loop; 0: none
+    };
+    const BitmapGoal bitmapGoals[] = {
+        {"Textured", "BM_FindBitmap_Textured", {50, 50, 1}},
+        {"Flat", "BM_FindBitmap_Flat", {1, 1, 1}},
+        {"Stripes", "BM_FindBitmap_Stripes", {20, 5, 1}},
+        {"Textured", "BM_FindBitmapPercent90_Textured", {0, 0, 0}},
+        {"Flat", "BM_FindBitmapPercent90_Flat", {0, 0, 0}},
+    };
+    const char* kernelNames[] = {"best", "baseline", "plain"};
+    for (const BitmapGoal& g : bitmapGoals) {
+        const std::string yardstick = std::string("BM_OpenCV_MatchTemplate_") + g.frame;
+        for (int k = 0; k < 3; ++k) {
+            const std::string ours = std::string(g.search) + "/" + std::to_string(k);
+            if (!t.count(ours) || !t.count(yardstick)) continue;
+            const double r = t[yardstick] / t[ours];
+            char what[128];
+            std::snprintf(what, sizeof what, "OpenCV matchTemplate / %s (%s), speed-up", ours.c_str() + 3,
+                          kernelNames[k]);
+            char goal[16];
+            std::snprintf(goal, sizeof goal, g.goals[k] > 0 ? ">= %g" : "(none)", g.goals[k]);
+            ratio(t, what, r, goal, g.goals[k] <= 0 || r >= g.goals[k]);
+        }
     }
     if (t.count("BM_ReadNumber_StatsPanel"))
         std::printf("  %-64s %9.3f us\n", "readnumber over a 190x262 stats panel", t["BM_ReadNumber_StatsPanel"]);

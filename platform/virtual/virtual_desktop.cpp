@@ -25,8 +25,12 @@ std::string describe(const InputEvent& e) {
         case InputEvent::Kind::Move: s << "move " << e.x << ',' << e.y; break;
         case InputEvent::Kind::ButtonDown: s << buttonName(e.button) << " down " << e.x << ',' << e.y; break;
         case InputEvent::Kind::ButtonUp: s << buttonName(e.button) << " up " << e.x << ',' << e.y; break;
-        case InputEvent::Kind::KeyDown: s << "key down " << e.key; break;
-        case InputEvent::Kind::KeyUp: s << "key up " << e.key; break;
+        case InputEvent::Kind::KeyDown: s << "key down "; break;
+        case InputEvent::Kind::KeyUp: s << "key up "; break;
+    }
+    if (e.kind == InputEvent::Kind::KeyDown || e.kind == InputEvent::Kind::KeyUp) {
+        if (e.secret) s << '*';
+        else s << e.key;
     }
     return s.str();
 }
@@ -88,6 +92,7 @@ void VirtualDesktop::record(InputEvent::Kind kind, MouseButton button, KeyCode k
     e.button = button;
     e.key = key;
     e.synthetic = synthetic;
+    e.secret = synthetic && secretTyping_ && (kind == InputEvent::Kind::KeyDown || kind == InputEvent::Kind::KeyUp);
     events_.push_back(e);
     if (listener_) listener_(e);
 }
@@ -192,6 +197,12 @@ AlarmId VirtualDesktop::at(std::int64_t t_ms, std::function<void()> fn) {
     return setAlarm(t_ms - now_ms_, std::move(fn));
 }
 
+AlarmId VirtualDesktop::atWorld(std::int64_t t_ms, std::function<void()> fn) {
+    const AlarmId id = at(t_ms, std::move(fn));
+    worldAlarms_.insert(id);
+    return id;
+}
+
 void VirtualDesktop::endAt(std::int64_t t_ms) {
     at(t_ms, [this] { ending_ = true; });
 }
@@ -201,6 +212,7 @@ void VirtualDesktop::cancelAlarm(AlarmId id) {
     if (it == alarmDue_.end()) return;
     alarms_.erase({it->second, id});
     alarmDue_.erase(it);
+    worldAlarms_.erase(id);
 }
 
 // Fires the earliest alarm if it is due at or before limit_ms, moving time
@@ -212,6 +224,7 @@ bool VirtualDesktop::fireNextDue(std::int64_t limit_ms) {
     if (due > limit_ms) return false;
     auto fn = std::move(it->second);
     alarmDue_.erase(it->first.second);
+    worldAlarms_.erase(it->first.second);
     alarms_.erase(it);
     now_ms_ = std::max(now_ms_, due);
     fn();
@@ -251,7 +264,22 @@ void VirtualDesktop::idle(int ms) {
     now_ms_ = std::max(now_ms_, target);
 }
 
-void VirtualDesktop::block(int ms) { now_ms_ += std::max(ms, 0); }
+void VirtualDesktop::block(int ms) {
+    const std::int64_t target = now_ms_ + std::max(ms, 0);
+    // No message is handled, but the world's own timed doings still happen.
+    for (;;) {
+        auto it = alarms_.begin();
+        while (it != alarms_.end() && it->first.first <= target && worldAlarms_.count(it->first.second) == 0) ++it;
+        if (it == alarms_.end() || it->first.first > target) break;
+        auto fn = std::move(it->second);
+        alarmDue_.erase(it->first.second);
+        worldAlarms_.erase(it->first.second);
+        now_ms_ = std::max(now_ms_, it->first.first);
+        alarms_.erase(it);
+        fn();
+    }
+    now_ms_ = std::max(now_ms_, target);
+}
 
 void VirtualDesktop::runUntil(std::int64_t t_ms) {
     while (fireNextDue(t_ms)) {
@@ -314,6 +342,7 @@ bool VirtualDesktop::open(const std::string& target) {
 
 bool VirtualDesktop::playWave(const std::vector<std::uint8_t>& wave, bool waitToEnd) {
     soundLog_.push_back({now_ms_, wave.size(), waitToEnd});
+    if (soundListener_) soundListener_(soundLog_.back(), wave);
     if (waitToEnd && soundDuration_) block(static_cast<int>(soundDuration_(wave)));
     return true;
 }

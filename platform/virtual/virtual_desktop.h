@@ -25,6 +25,7 @@ struct InputEvent {
     MouseButton button = MouseButton::Left;  // physical
     KeyCode key = 0;
     bool synthetic = true;  // false for the scripted user's own actions
+    bool secret = false;    // a key of a secret text: shown masked
 };
 
 std::string describe(const InputEvent& event);
@@ -74,6 +75,9 @@ public:
     const std::vector<SoundRecord>& soundLog() const { return soundLog_; }
     // Playing to the end takes the sound's length in virtual time when set.
     void setSoundDuration(std::function<std::int64_t(const std::vector<std::uint8_t>&)> fn) { soundDuration_ = std::move(fn); }
+    // Called whenever a sound starts (after it is recorded), with its bytes.
+    using SoundListener = std::function<void(const SoundRecord&, const std::vector<std::uint8_t>&)>;
+    void setSoundListener(SoundListener fn) { soundListener_ = std::move(fn); }
 
     // Screen
     Colour readPixel(int x, int y) override;
@@ -91,6 +95,7 @@ public:
     bool buttonHeld(MouseButton physical) override;
     bool buttonsSwapped() override { return swapped_; }
     std::uint16_t keyState(KeyCode key) override;
+    void setSecretTyping(bool secret) override { secretTyping_ = secret; }
 
     // Windows
     std::vector<WindowInfo> topLevelByTitle(const std::string& title) override;
@@ -152,6 +157,9 @@ public:
     double startDate() const { return start_date_; }
     // Runs fn at virtual time t_ms (absolute).
     AlarmId at(std::int64_t t_ms, std::function<void()> fn);
+    // The same for something the outside world does (a user's hand): it
+    // happens on time even while the program blocks without handling messages.
+    AlarmId atWorld(std::int64_t t_ms, std::function<void()> fn);
     // At t_ms the application starts ending, so that every wait returns.
     void endAt(std::int64_t t_ms);
     // Runs due alarms up to t_ms, idling between them.
@@ -206,6 +214,7 @@ private:
     bool synthButtons_[3] = {false, false, false};
     bool userButtons_[3] = {false, false, false};
     std::map<KeyCode, KeyLatch> keys_;
+    bool secretTyping_ = false;
     std::function<void(const InputEvent&)> listener_;
     std::vector<InputEvent> events_;
 
@@ -217,12 +226,14 @@ private:
     bool ending_ = false;
     std::map<std::pair<std::int64_t, AlarmId>, std::function<void()>> alarms_;
     std::map<AlarmId, std::int64_t> alarmDue_;
+    std::set<AlarmId> worldAlarms_;
     AlarmId nextAlarm_ = 1;
     int stalls_ = 0;
 
     std::vector<ShellRecord> shellLog_;
     std::vector<SoundRecord> soundLog_;
     std::function<std::int64_t(const std::vector<std::uint8_t>&)> soundDuration_;
+    SoundListener soundListener_;
     std::deque<DialogAnswer> answers_;
     std::function<void(const DialogRecord&)> dialogListener_;
     std::vector<DialogRecord> dialogLog_;

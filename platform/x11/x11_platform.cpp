@@ -41,6 +41,8 @@ private:
 
 }  // namespace
 
+bool x11DisplayReachable(const char* display) { return x11::Connection::open(display) != nullptr; }
+
 std::unique_ptr<Platform> makeX11Platform(const char* display) {
     auto main = x11::Connection::open(display);
     if (!main) return nullptr;

@@ -11,4 +11,7 @@ namespace platform {
 // Null when no display can be opened.
 std::unique_ptr<Platform> makeX11Platform(const char* display = nullptr);
 
+// Whether a connection to the display (nullptr: $DISPLAY) can be opened now.
+bool x11DisplayReachable(const char* display = nullptr);
+
 }  // namespace platform

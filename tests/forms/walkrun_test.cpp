@@ -271,6 +271,68 @@ TEST_F(WalkRunTest, TheTestButtonsRecordAndShowWhereTheWalkHomeAims) {
     EXPECT_LE(desktop->nowMs() - start, 600);
 }
 
+TEST_F(WalkRunTest, BankerSearchSkipsTheTopRightCornerAndKeepsTheReLogonWatchdog) {
+    // Black only in the skipped corner: never moved to, the watchdog never runs.
+    desktop->fill({kOrigin.x + 301, kOrigin.y, kOrigin.x + 500, kOrigin.y + 40}, rgb(0, 0, 0));
+    desktop->at(2000, [this] { desktop->userButton(platform::MouseButton::Right, true); });
+    Point point{1, 1};
+    bankrun->findbanker(point);
+    EXPECT_EQ(point, (Point{0, 0}));
+    EXPECT_TRUE(desktop->syntheticEvents().empty());
+    EXPECT_EQ(relogonref, 0);
+    desktop->userButton(platform::MouseButton::Right, false);
+
+    // All black, no banker text: every probe waits 400 ms; the first starts the
+    // ReLogon interval, a later one past it logs on and the status comes back.
+    desktop->fill({kOrigin.x, kOrigin.y, kOrigin.x + 512, kOrigin.y + 344}, rgb(0, 0, 0));
+    relogonactive = true;
+    relogonmins = 0;
+    relogonsecs = 1;
+    int logons = 0;
+    links.autologonscript = [&] {
+        ++logons;
+        rune->setInstruct("Logging on");
+        relogonref = 0;
+        return true;
+    };
+    rune->setInstruct("Finding banker..");
+    const std::int64_t start = desktop->nowMs();
+    desktop->at(start + 3000, [this] { desktop->userButton(platform::MouseButton::Right, true); });
+    bankrun->findbanker(point);
+    EXPECT_EQ(point, (Point{0, 0}));
+    EXPECT_GE(logons, 1);
+    EXPECT_EQ(rune->instruct->text().toStdString(), "Finding banker..");
+    for (const platform::InputEvent& e : desktop->syntheticEvents())
+        EXPECT_FALSE(e.x > kOrigin.x + 300 && e.y < kOrigin.y + 40) << e.x << "," << e.y;
+}
+
+TEST_F(WalkRunTest, TheGeneralWalksFollowThePathUntilTheTargetOrTheButton) {
+    const Point path{kMinimap.left + 70, kMinimap.top + 10};
+    desktop->setPixel(path.x, path.y, rgb(64, 64, 64));
+    // Path only: one click on it, then the hold ends the walk after the 5 s wait.
+    desktop->at(3000, [this] { desktop->userButton(platform::MouseButton::Right, true); });
+    desktop->endAt(60000);  // a walk that missed the button still ends here
+    bankrun->dowalk(bankrun->guardhouse, rgb(72, 68, 72), true, true, false);
+    EXPECT_EQ(pressedAt(), (std::vector<Point>{path}));
+    EXPECT_EQ(desktop->nowMs(), 6300);
+    desktop->userButton(platform::MouseButton::Right, false);
+
+    // The target already shows: back after the second at the parking point.
+    desktop->clearEvents();
+    paint(bankrun->guardhouse, {kMinimap.left + 10, kMinimap.top + 100});
+    std::int64_t start = desktop->nowMs();
+    bankrun->dowalk(bankrun->guardhouse, rgb(72, 68, 72), true, true, false);
+    EXPECT_EQ(presses(), 0);
+    EXPECT_EQ(desktop->nowMs() - start, 1000);
+
+    // The colour walk ends on its target colour the same way.
+    desktop->setPixel(kMinimap.left + 5, kMinimap.top + 5, Tbankrun::kBankColour);
+    start = desktop->nowMs();
+    bankrun->dowalkcolour(Tbankrun::kBankColour, rgb(72, 68, 72), true, true, false);
+    EXPECT_EQ(presses(), 0);
+    EXPECT_EQ(desktop->nowMs() - start, 1000);
+}
+
 TEST_F(WalkRunTest, WalkHomeWithNoLandmarkEverChosenReturnsWithALine) {
     choose(mode::AutoCook, 0, 0);
     bankrun->gohome(false);

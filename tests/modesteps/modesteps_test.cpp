@@ -53,6 +53,39 @@ struct Outcome : sim::ScenarioOutcome {
         for (const Press& p : presses(button)) out.push_back(p.what);
         return out;
     }
+    // The program's cursor moves from the first line with this text on (while
+    // `from` is the last such line seen) until the first line with `until`.
+    std::vector<platform::Point> movesBetween(const std::string& from, const std::string& until) const {
+        std::vector<platform::Point> out;
+        bool inside = false;
+        for (const Line& l : lines) {
+            if (l.text == from) {
+                inside = true;
+                out.clear();
+            } else if (inside && l.text == until) {
+                return out;
+            } else if (inside && l.kind == "input" && l.text.rfind("move ", 0) == 0) {
+                platform::Point p{};
+                std::sscanf(l.text.c_str(), "move %d,%d", &p.x, &p.y);
+                out.push_back(p);
+            }
+        }
+        return out;
+    }
+    // For each press of the button: whether the cursor was moved to the same
+    // point twice right before it (a step that checks the target with StayThere
+    // moves there before the check and again for the click).
+    std::vector<bool> checkedBeforePress(const std::string& button) const {
+        std::vector<bool> out;
+        std::vector<std::string> moves;
+        for (const Line& l : lines) {
+            if (l.kind != "input") continue;
+            if (l.text.rfind("move ", 0) == 0) moves.push_back(l.text);
+            else if (l.text == button + " down")
+                out.push_back(moves.size() >= 2 && moves[moves.size() - 1] == moves[moves.size() - 2]);
+        }
+        return out;
+    }
     std::string thingAt(platform::Point screen) const {
         const platform::Point p{screen.x - run.origin().x, screen.y - run.origin().y};
         auto inside = [&p](const platform::Rect& r) {
@@ -82,6 +115,25 @@ struct Case {
     const char* name;  // scenarios/NAME.scn and expected/NAME.trace
     std::function<void(const Outcome&)> check;
 };
+
+// The smithing queue of a dagger and arrow heads, started with StayThere~ on.
+void expectDaggerThenArrowHeads(const Outcome& o) {
+    // Every queue target once, in order; StayThere~ checks only the bar and
+    // the anvil, never a target of colour 1243 (the inventory tab and the
+    // menu rows), and finds both where they were recorded.
+    EXPECT_EQ(o.pressed("left"), (std::vector<std::string>{"inventory-tab", "slot:0", "anvil", "row:10", "row:10",
+                                                             "inventory-tab", "slot:0", "anvil", "row:33"}));
+    EXPECT_EQ(o.checkedBeforePress("left"),
+              (std::vector<bool>{false, true, true, false, false, false, true, true, false}));
+    EXPECT_EQ(o.count("status", "StayThere~ is active.."), 0);
+    EXPECT_EQ(o.count("game", "makes dagger"), 1);
+    EXPECT_EQ(o.count("game", "makes arrowheads"), 1);
+    EXPECT_EQ(o.texts("status").back(), "Finished smithing");
+    EXPECT_EQ(o.count("log", "[9:00] Action stopped"), 0);
+    // delay 1: 2 s between smithing steps.
+    const auto p = o.presses("left");
+    EXPECT_EQ(p[1].time_ms - p[0].time_ms, 2300 - 200 + 200);
+}
 
 const Case kCases[] = {
     {"mining_tworocks",
@@ -150,9 +202,62 @@ const Case kCases[] = {
      }},
     {"mining_stayplus",
      [](const Outcome& o) {
-         // A failed correction costs the click: every step checks, none clicks.
-         EXPECT_EQ(o.count("note", "StayThere checks target 0 at 310,208: not found"), 2);
+         // Three searches, each over the grid of every 10th screen pixel within
+         // 10 of the rock; a failed correction costs the click, and the third
+         // failure warns, switches StayThere+ off and stops the task.
+         EXPECT_EQ(o.count("log", "[9:00] StayThere+ fail"), 3);
          EXPECT_TRUE(o.presses("left").empty());
+         const std::vector<Line> dialogs = o.of("dialog");
+         ASSERT_EQ(dialogs.size(), 2u);  // its title, then the message
+         EXPECT_EQ(dialogs[0].text.rfind("title ", 0), 0u);
+         EXPECT_NE(dialogs[1].text.find("unable to find the rock for 3 cycles."), std::string::npos);
+         EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), dialogs[1].time_ms);
+         EXPECT_FALSE(staythereplus);
+         EXPECT_EQ(staytherefails, 3);
+         const std::vector<platform::Point> probes =
+             o.movesBetween("StayThere+ is active..", "[9:00] StayThere+ fail");
+         ASSERT_FALSE(probes.empty());
+         for (const platform::Point& p : probes) {
+             EXPECT_EQ(p.x % 10, 0) << p.x;
+             EXPECT_EQ(p.y % 10, 0) << p.y;
+             EXPECT_LE(std::abs(p.x - 470), 10);
+             EXPECT_LE(std::abs(p.y - 328), 10);
+         }
+     }},
+    {"mining_staythere_moved",
+     [](const Outcome& o) {
+         // One correction when the rock moves; the clicks follow it from then on.
+         EXPECT_EQ(o.count("log", "[9:00] Course Correction 2 1"), 1);
+         EXPECT_EQ(o.count("status", "StayThere~ is active.."), 1);
+         const std::int64_t moved = o.firstTime("game", "rock moves to 306,205");
+         ASSERT_GT(moved, 0);
+         int after = 0;
+         for (const auto& p : o.presses("left"))
+             if (p.time_ms > moved) {
+                 EXPECT_EQ(p.what, "rock");
+                 ++after;
+             }
+         EXPECT_EQ(after, 4);
+         EXPECT_EQ(o.count("game", "gives tin"), 6);  // the user's click at Start and all five of the program's
+     }},
+    {"mining_stayplus_moved",
+     [](const Outcome& o) {
+         // The first check confirms at the cursor; after the move the grid of
+         // every 3rd screen pixel is hovered until the text shows again.
+         EXPECT_EQ(o.count("log", "[9:00] Course Correction 7 3"), 1);
+         EXPECT_EQ(o.count("log", "[9:00] StayThere+ fail"), 0);
+         const std::vector<platform::Point> probes =
+             o.movesBetween("StayThere+ is active..", "[9:00] Course Correction 7 3");
+         ASSERT_GT(probes.size(), 10u);
+         for (const platform::Point& p : probes) EXPECT_TRUE(p.x % 3 == 0 && p.y % 3 == 0) << p.x << "," << p.y;
+         const std::int64_t corrected = o.firstTime("log", "[9:00] Course Correction 7 3");
+         int after = 0;
+         for (const auto& p : o.presses("left"))
+             if (p.time_ms > corrected) {
+                 EXPECT_EQ(p.what, "rock");
+                 ++after;
+             }
+         EXPECT_EQ(after, 2);
      }},
     {"cooking",
      [](const Outcome& o) {
@@ -214,8 +319,7 @@ const Case kCases[] = {
      }},
     {"fishing_full",
      [](const Outcome& o) {
-         EXPECT_EQ(o.of("dialog").size(), 1u);
-         EXPECT_EQ(o.of("dialog")[0].text, "message Finished fishing!");
+         EXPECT_EQ(o.texts("dialog"), (std::vector<std::string>{"title Grindolet", "message Finished fishing!"}));
          EXPECT_EQ(o.count("log", "[9:00] Stopped fishing because inventory full!"), 1);
          EXPECT_TRUE(o.run.desktop().soundLog().empty());  // fishing has no alarm
      }},
@@ -287,23 +391,11 @@ const Case kCases[] = {
          EXPECT_EQ(o.texts("status").back(), "Press Start to begin.");
          EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), 3050);
      }},
-    {"smithing",
+    {"smithing", [](const Outcome& o) { expectDaggerThenArrowHeads(o); }},
+    {"smithing_remove",
      [](const Outcome& o) {
-         // Every queue target once, in order; corrections only for the targets
-         // whose colour is not 1243.
-         EXPECT_EQ(o.pressed("left"), (std::vector<std::string>{"inventory-tab", "slot:0", "anvil", "row:10", "row:10",
-                                                                  "inventory-tab", "slot:0", "anvil", "row:33"}));
-         std::vector<std::string> checked;
-         for (const Line& l : o.of("note"))
-             if (l.text.rfind("StayThere checks target ", 0) == 0) checked.push_back(l.text.substr(24, 1));
-         EXPECT_EQ(checked, (std::vector<std::string>{"0", "1", "2", "6", "7"}));
-         EXPECT_EQ(o.count("game", "makes dagger"), 1);
-         EXPECT_EQ(o.count("game", "makes arrowheads"), 1);
-         EXPECT_EQ(o.texts("status").back(), "Finished smithing");
-         EXPECT_EQ(o.count("log", "[9:00] Action stopped"), 0);
-         // delay 1: 2 s between smithing steps.
-         const auto p = o.presses("left");
-         EXPECT_EQ(p[1].time_ms - p[0].time_ms, 2300 - 200 + 200);
+         expectDaggerThenArrowHeads(o);
+         EXPECT_EQ(o.count("game", "makes mace"), 0);
      }},
     {"pickingup",
      [](const Outcome& o) {
@@ -313,7 +405,8 @@ const Case kCases[] = {
      }},
     {"stealing",
      [](const Outcome& o) {
-         EXPECT_EQ(o.count("note", "StayThere+ spacing 8 range 100 found"), 1);
+         // The stall's text shows where the cursor stands: no search.
+         EXPECT_EQ(o.count("status", "StayThere+ is active.."), 0);
          EXPECT_EQ(o.pressed("right"), std::vector<std::string>{"stall"});
          EXPECT_EQ(o.count("game", "menu steal"), 1);
          EXPECT_EQ(sim::stayspacing(), 3);
@@ -321,7 +414,16 @@ const Case kCases[] = {
      }},
     {"stealing_notfound",
      [](const Outcome& o) {
-         EXPECT_EQ(o.count("note", "StayThere+ spacing 8 range 100 not found"), 2);
+         // The search hovers only points of the stealing step's grid: screen
+         // coordinates that are multiples of 8, up to 100 from the stall's point.
+         const std::vector<platform::Point> probes =
+             o.movesBetween("StayThere+ is active..", "[9:00] Action stopped");
+         ASSERT_GT(probes.size(), 5u);
+         for (const platform::Point& p : probes) {
+             EXPECT_TRUE(p.x % 8 == 0 && p.y % 8 == 0) << p.x << "," << p.y;
+             EXPECT_LE(std::abs(p.x - 435), 100);
+             EXPECT_LE(std::abs(p.y - 300), 100);
+         }
          EXPECT_TRUE(o.presses("right").empty());
          EXPECT_TRUE(o.presses("left").empty());
          EXPECT_EQ(sim::stayspacing(), 3);

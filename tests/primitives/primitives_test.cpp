@@ -1,8 +1,10 @@
 // The input, waiting and pixel primitives on the virtual desktop and clock.
 #include <QPlainTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "engine/runeunit.h"
+#include "platform/platform.h"
 #include "platform/virtual/virtual_desktop.h"
 
 namespace {
@@ -155,6 +157,78 @@ TEST_F(PrimitivesTest, WaitsEndWhenTheApplicationEnds) {
     r.waitclick();
     r.waitseconds(0, 30, false);
     EXPECT_EQ(desktop->nowMs(), 300);
+}
+
+// The main window closed during a click: nothing goes out after the close but
+// the release of a press already sent, at the close itself.
+TEST_F(PrimitivesTest, ClosingDuringAClickSendsNothingMore) {
+    struct Case {
+        const char* name;
+        std::int64_t close_ms;
+        std::vector<Brief> expected;
+    };
+    const std::vector<Case> cases = {
+        {"before the press", 100, {{0, Kind::Move, MouseButton::Left, 400, 300}}},
+        {"while the button is down",
+         250,
+         {{0, Kind::Move, MouseButton::Left, 400, 300},
+          {200, Kind::ButtonDown, MouseButton::Left, 400, 300},
+          {250, Kind::ButtonUp, MouseButton::Left, 400, 300}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        TRune& r = makeRune();
+        desktop->at(c.close_ms, [&] { r.close(); });
+        r.mouseclick(400, 300);
+        EXPECT_EQ(desktop->nowMs(), c.close_ms);
+        // Whatever the program tries afterwards goes nowhere.
+        r.mouseclick(10, 10);
+        r.mouseclick(0, 0);
+        r.rightclick();
+        r.moverightclick(20, 20);
+        r.movemouse(30, 30);
+        platform::input().sendKey(platform::key::F(5), true);
+        EXPECT_EQ(brief(), c.expected);
+        EXPECT_FALSE(desktop->buttonHeld(MouseButton::Left));
+        TearDown();
+    }
+}
+
+// A key the program holds down is let go when the application starts ending.
+TEST_F(PrimitivesTest, ClosingReleasesAHeldKey) {
+    TRune& r = makeRune();
+    platform::input().sendKey(platform::key::Shift, true);
+    desktop->at(100, [&] { r.close(); });
+    r.waitms(1000);
+    const std::vector<InputEvent> events = desktop->syntheticEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].kind, Kind::KeyUp);
+    EXPECT_EQ(events[1].time_ms, 100);
+}
+
+// Every wait begun after the close returns at once.
+TEST_F(PrimitivesTest, WaitsBegunAfterTheCloseReturnAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(TRune&)> wait;
+    };
+    const Case cases[] = {
+        {"waitms", [](TRune& r) { r.waitms(500); }},
+        {"BSleep", [](TRune& r) { r.BSleep(0, 2); }},
+        {"waitseconds", [](TRune& r) { r.waitseconds(0, 30, false); }},
+        {"waitseconds interruptible", [](TRune& r) { r.waitseconds(0, 30, true); }},
+        {"waitclick", [](TRune& r) { r.waitclick(); }},
+    };
+    TRune& r = makeRune();
+    desktop->at(100, [&] { r.close(); });
+    desktop->runUntil(100);
+    // The primary button held: waitclick would otherwise add its 300 ms.
+    desktop->userButton(MouseButton::Left, true);
+    for (const Case& c : cases) {
+        c.wait(r);
+        EXPECT_EQ(desktop->nowMs(), 100) << c.name;
+    }
 }
 
 TEST_F(PrimitivesTest, WaitSecondsAndWaitClick) {

@@ -22,6 +22,8 @@ std::string scenario(const std::string& name) {
 // the cursor, clicks the rock every 2.3 s and stops at the first test after the
 // user's press.
 const char* const kRoadTrace =
+    "     0 status Finding RuneScrape..\n"
+    "     0 status RuneScrape position updated.\n"
     "     0 status Click on the rock\n"
     "   700 user move 470,328\n"
     "   750 user left down\n"

@@ -5,9 +5,11 @@
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "roadscenarios/taskactions.h"
+#include "sim/longrunactions.h"
 #include "sim/modeactions.h"
 #include "sim/probesettings.h"
 #include "sim/roadmapactions.h"
+#include "sim/statactions.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -31,6 +33,8 @@ ActionRegistry& ActionRegistry::actions() {
         registerStandardActions(r);
         road::registerTaskActions(r);
         registerModeActions(r);
+        registerLongRunActions(r);
+        registerStatActions(r);
         registerRoadmapActions(r);
         return r;
     }();
@@ -44,6 +48,8 @@ ActionRegistry& ActionRegistry::settings() {
         road::registerTaskSettings(r);
         registerModeSettings(r);
         registerProbeSettings(r);
+        registerLongRunSettings(r);
+        registerStatSettings(r);
         return r;
     }();
     return registry;

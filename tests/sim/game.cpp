@@ -57,6 +57,25 @@ void frameRect(Frame& f, const Rect& r, Colour c) {
     fillRect(f, {r.right - 1, r.top, r.right, r.bottom}, c);
 }
 
+// The game's chat colour codes ("@red@" at the start of a line) and their inks.
+struct ChatColour {
+    std::string code;  // without the signs; empty: no code
+    Colour ink = ink::Yellow;
+};
+
+ChatColour chatColourOf(const std::string& line) {
+    static const std::pair<const char*, Colour> kCodes[] = {
+        {"gre", rgb(0, 255, 0)},   {"gr1", rgb(190, 255, 0)}, {"gr2", rgb(128, 255, 0)}, {"gr3", rgb(64, 255, 0)},
+        {"red", rgb(255, 0, 0)},   {"dre", rgb(128, 0, 0)},   {"lre", rgb(255, 128, 128)}, {"ora", rgb(255, 160, 0)},
+        {"or1", rgb(255, 176, 0)}, {"or2", rgb(255, 112, 0)}, {"or3", rgb(255, 48, 0)},   {"cya", rgb(0, 255, 255)},
+        {"bla", rgb(0, 0, 0)},     {"blu", rgb(0, 0, 255)},   {"mag", rgb(255, 0, 255)},  {"yel", rgb(255, 255, 0)},
+        {"whi", rgb(255, 255, 255)}, {"ran", rgb(255, 96, 192)}};
+    if (line.size() < 5 || line[0] != '@' || line[4] != '@') return {};
+    for (const auto& [code, colour] : kCodes)
+        if (line.compare(1, 3, code) == 0) return {code, colour};
+    return {};
+}
+
 std::string keyText(platform::KeyCode key, bool shift) {
     if (key >= platform::key::kNamedBase || key < 32 || key > 126) return {};
     char c = static_cast<char>(key);
@@ -318,7 +337,9 @@ void Game::key(platform::KeyCode key, bool down) {
         if (chatTyped_.empty()) return;
         chatSent_.push_back(chatTyped_);
         chatLines_.push_back("Player: " + chatTyped_);
-        event("chat " + chatTyped_);
+        const ChatColour colour = chatColourOf(chatTyped_);
+        event(colour.code.empty() ? "chat " + chatTyped_
+                                  : "chat [" + colour.code + "] " + chatTyped_.substr(colour.code.size() + 2));
         chatTyped_.clear();
         touch();
     } else if (key == platform::key::Backspace) {
@@ -778,12 +799,12 @@ void Game::logonKey(platform::KeyCode key) {
         if (logon_ == Logon::User) {
             logon_ = Logon::Password;
         } else if (typedUser_ == user_ && typedPassword_ == password_) {
-            event("logged on as " + typedUser_);
+            event("logged on");  // the name is a secret: never in a trace
             dialogIndex_ = 0;
             logon_ = Logon::Dialogs;
             if (logonDialogs_.empty()) finishLogon();
         } else {
-            event("log-on refused for " + typedUser_);
+            event("log-on refused");
             logon_ = Logon::Screen;
         }
     } else if (key == platform::key::Backspace) {
@@ -928,7 +949,10 @@ void Game::drawLogon(Frame& f) const {
 void Game::drawChat(Frame& f) const {
     int y = 300;
     for (auto it = chatLines_.rbegin(); it != chatLines_.rend() && y >= 264; ++it, y -= 12) {
+        const std::string player = "Player: ";
+        const ChatColour colour = it->rfind(player, 0) == 0 ? chatColourOf(it->substr(player.size())) : ChatColour{};
         if (it->rfind("pic:", 0) == 0) drawPicture(f, it->substr(4), 4, y);
+        else if (!colour.code.empty()) PixelFont::draw(f, 4, y, player + it->substr(player.size() + 5), colour.ink);
         else PixelFont::draw(f, 4, y, *it, ink::Yellow);
     }
     PixelFont::draw(f, 4, 330, "> " + chatTyped_ + "*", ink::Cyan);

@@ -340,4 +340,49 @@ TEST_F(GameTest, ThePixelUnderTheCursorFlickersAndTheChatKeepsTypedKeys) {
     EXPECT_EQ(game->chatTyped(), "");
 }
 
+// ---- the minimap world ----
+
+TEST_F(GameTest, AMinimapClickWalksThePlayerThereAndAWallStopsHim) {
+    game->setWorldText(
+        "size 200 200\n"
+        "start 100,100\n"
+        "rect 120,60,121,140 wall\n"
+        "rect 60,20,90,40 bank\n");
+    show();
+    const Point centre = sim::Game::kMinimapCentre;
+    // The wall 20 pixels east of the player shows 20 pixels right of the centre.
+    EXPECT_EQ(at({centre.x + 20, centre.y}), sim::World::kWall);
+    const struct {
+        Point clickOffset;
+        int after_ms;
+        Point player;
+    } steps[] = {
+        {{-10, 0}, 10 * sim::Game::kWalkStep_ms, {90, 100}},       // a pixel per step
+        {{-10, -5}, 5 * sim::Game::kWalkStep_ms, {85, 95}},        // diagonally first
+        {{40, 0}, 60 * sim::Game::kWalkStep_ms, {119, 95}},        // stopped beside the wall
+        {{-30, -60}, 70 * sim::Game::kWalkStep_ms, {89, 35}},      // onto the bank floor
+    };
+    for (const auto& s : steps) {
+        click({centre.x + s.clickOffset.x, centre.y + s.clickOffset.y});
+        later(s.after_ms);
+        EXPECT_EQ(game->player(), s.player) << s.clickOffset.x << "," << s.clickOffset.y;
+    }
+    EXPECT_TRUE(game->world()->onBank(game->player()));
+}
+
+TEST_F(GameTest, ThingsOfTheBankShowOnlyWhileThePlayerStandsInIt) {
+    game->setWorldText("size 200 200\nstart 100,100\nrect 60,20,90,40 bank\n");
+    sim::GameObject banker = rock({150, 110});
+    banker.name = "banker";
+    banker.behaviour = sim::Behaviour::Banker;
+    banker.colour = rgb(0, 0, 0);
+    banker.where = "bank";
+    game->addObject(banker);
+    show();
+    EXPECT_NE(at({155, 115}), rgb(0, 0, 0));
+    click({sim::Game::kMinimapCentre.x - 20, sim::Game::kMinimapCentre.y - 70});
+    later(100 * sim::Game::kWalkStep_ms);
+    EXPECT_EQ(at({155, 115}), rgb(0, 0, 0));
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 #include "sim/modeactions.h"
 
 #include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -11,7 +14,10 @@
 
 #include "engine/runeunit.h"
 #include "platform/platform.h"
+#include "runs/autocraftunit.h"
+#include "runs/autosmithunit.h"
 #include "runs/bankrununit.h"
+#include "runs/staythereunit.h"
 #include "services/settingsunit.h"
 #include "sim/actions.h"
 #include "sim/trace.h"
@@ -20,72 +26,61 @@ namespace sim {
 
 namespace {
 
-int spacingField = 0;
-int rangeField = 0;
+TAutoCraft& craftform() {
+    if (AutoCraft == nullptr) throw std::invalid_argument("there is no crafting queue form");
+    return *AutoCraft;
+}
+
+Tautosmithform& smithform() {
+    if (autosmithform == nullptr) throw std::invalid_argument("there is no smithing queue form");
+    return *autosmithform;
+}
+
+TStaytheresetup& staythereform() {
+    if (Staytheresetup == nullptr) throw std::invalid_argument("there is no StayThere set-up form");
+    return *Staytheresetup;
+}
 
 std::string pointText(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
-bool okOrFail(const std::string& word) {
-    if (word == "ok") return true;
-    if (word == "fail") return false;
-    throw std::invalid_argument("ok or fail: " + word);
-}
-
-std::vector<int> numbersOf(const std::string& word) {
-    std::vector<int> out;
-    std::stringstream s(word);
-    std::string part;
-    while (std::getline(s, part, ',')) out.push_back(toInt(part));
-    return out;
-}
-
 }  // namespace
 
-int stayspacing() { return spacingField; }
-int stayrange() { return rangeField; }
+int stayspacing() { return staythereform().spacing->value(); }
+int stayrange() { return staythereform().staythererange->value(); }
 
 void registerModeActions(ActionRegistry& r) {
-    r.add("craftqueue", {"craftqueue X,Y...", 0, 30, [](ActionContext& c, const Args& a) {
-                             // As the crafting queue's Start!: the rows behind the wheel, then arm the loop.
-                             targets.resize(a.size() + 1);
-                             for (std::size_t i = 0; i < a.size(); ++i) {
-                                 const std::vector<int> xy = numbersOf(a[i]);
-                                 if (xy.size() != 2) throw std::invalid_argument("a menu row X,Y: " + a[i]);
-                                 targets[i + 1] = TTarget{};
-                                 targets[i + 1].X = xy[0];
-                                 targets[i + 1].Y = xy[1];
-                                 targets[i + 1].setKind("CRAFT");
+    r.add("craftqueue", {"craftqueue ITEM...", 0, 30, [](ActionContext&, const Args& a) {
+                             // The crafting queue as the user fills it: each item picked
+                             // and added, then Start! (which arms the loop).
+                             TAutoCraft& form = craftform();
+                             form.show();
+                             for (const std::string& item : a) {
+                                 const auto found = form.craftlist->findItems(QString::fromStdString(item), Qt::MatchExactly);
+                                 if (found.isEmpty()) throw std::invalid_argument("not a crafting item: " + item);
+                                 form.craftlist->setCurrentItem(found.front());
+                                 form.Button1->click();
                              }
-                             c.rune.setInstruct(stoptext);
-                             c.rune.armloop(2000);
+                             form.Button4->click();
                          }});
-    r.add("smithqueue", {"smithqueue ROWS...", 1, 30, [](ActionContext&, const Args& a) {
-                             // As the smithing queue's Add, once per item.
-                             targets.clear();
-                             for (std::size_t n = 0; n < a.size(); ++n) {
-                                 const std::string kind = "SMITH" + std::to_string(n);
-                                 auto add = [&kind](int x, int y, TColor colour) {
-                                     TTarget t;
-                                     t.X = x;
-                                     t.Y = y;
-                                     t.setKind(kind);
-                                     t.Colour = colour;
-                                     targets.push_back(t);
-                                 };
-                                 add(gamex + 495, gamey + 20, kNoCorrectColour);
-                                 add(smithbarx, smithbary, smithbarcolour);
-                                 add(smithanvilx, smithanvily, smithanvilcolour);
-                                 for (int row : numbersOf(a[n]))
-                                     if (row != 0) add(gamex + 15, gamey + row, kNoCorrectColour);
+    r.add("smithqueue", {"smithqueue ITEM...", 1, 30, [](ActionContext&, const Args& a) {
+                             // The smithing queue as the user fills it: each tree node picked and added.
+                             Tautosmithform& form = smithform();
+                             if (!form.isVisible()) form.show();
+                             for (const std::string& item : a) {
+                                 QTreeWidgetItem* node = form.node(item);
+                                 if (node == nullptr) throw std::invalid_argument("not a smithing item: " + item);
+                                 form.SmithTree->setCurrentItem(node);
+                                 form.Button1->click();
                              }
                          }});
-    r.add("smithstart", {"smithstart", 0, 0, [](ActionContext& c, const Args&) {
-                             // As the smithing queue's Start!: the loop runs inside this call.
-                             if (!targets.empty()) targets[0].Colour = 0;
-                             c.rune.setInstruct("Right click to stop smithing");
-                             c.rune.BSleep(0, 3);
-                             c.rune.armloop(5000);
-                             c.rune.Timer1Timer();
+    r.add("smithremove", {"smithremove N", 1, 1, [](ActionContext&, const Args& a) {
+                              Tautosmithform& form = smithform();
+                              form.ListBox1->setCurrentRow(toInt(a[0]));
+                              form.Button2->click();
+                          }});
+    r.add("smithstart", {"smithstart", 0, 0, [](ActionContext&, const Args&) {
+                             // The smithing queue's Start!: the loop runs inside it.
+                             smithform().Button4->click();
                          }});
     r.add("targets", {"targets", 0, 0, [](ActionContext& c, const Args&) {
                           std::string text = "targets";
@@ -116,48 +111,31 @@ void registerModeSettings(ActionRegistry& r) {
                                if (a[0] == word) return (c.rune.*radio)->setChecked(true);
                            throw std::invalid_argument("not a fishing kind: " + a[0]);
                        }});
+    // The StayThere set-up form's options, set as the user would.
     r.add("staythere", {"staythere off|colour|plus", 1, 1, [](ActionContext&, const Args& a) {
                             if (a[0] != "off" && a[0] != "colour" && a[0] != "plus")
                                 throw std::invalid_argument("off, colour or plus: " + a[0]);
-                            const bool colour = a[0] == "colour";
-                            const bool plus = a[0] == "plus";
-                            links.staytherecheck = [colour] { return colour; };
-                            links.staythereadvanced = [plus] { return plus; };
+                            TStaytheresetup& form = staythereform();
+                            form.staytherecheck->setChecked(a[0] == "colour");
+                            form.staythereadvanced->setChecked(a[0] == "plus");
                         }});
-    r.add("stabilize", {"stabilize ok|fail", 1, 1, [](ActionContext& c, const Args& a) {
-                            const bool result = okOrFail(a[0]);
-                            Trace* trace = &c.trace;
-                            links.stabilize = [trace, result](bool forminute) {
-                                std::string what = forminute ? std::string("the minute rock")
-                                                             : "target " + std::to_string(currenttarget);
-                                if (!forminute && currenttarget >= 0 &&
-                                    static_cast<std::size_t>(currenttarget) < targets.size()) {
-                                    const TTarget& t = targets[static_cast<std::size_t>(currenttarget)];
-                                    what += " at " + pointText(t.X - gamex, t.Y - gamey);
-                                }
-                                trace->note("StayThere checks " + what + (result ? ": on target" : ": not found"));
-                                return result;
-                            };
-                        }});
-    r.add("stayplus", {"stayplus ok|fail", 1, 1, [](ActionContext& c, const Args& a) {
-                           const bool result = okOrFail(a[0]);
-                           Trace* trace = &c.trace;
-                           links.staytherepluscorrect = [trace, result](bool) {
-                               std::string text = "StayThere+";
-                               if (links.spacing) text += " spacing " + std::to_string(links.spacing());
-                               if (links.staythererange) text += " range " + std::to_string(links.staythererange());
-                               trace->note(text + (result ? " found" : " not found"));
-                               return result;
-                           };
-                       }});
     r.add("stayfields", {"stayfields SPACING RANGE", 2, 2, [](ActionContext&, const Args& a) {
-                             spacingField = toInt(a[0]);
-                             rangeField = toInt(a[1]);
-                             links.spacing = [] { return spacingField; };
-                             links.setspacing = [](int v) { spacingField = v; };
-                             links.staythererange = [] { return rangeField; };
-                             links.setstaythererange = [](int v) { rangeField = v; };
+                             TStaytheresetup& form = staythereform();
+                             form.spacing->setValue(toInt(a[0]));
+                             form.staythererange->setValue(toInt(a[1]));
                          }});
+    r.add("staypattern", {"staypattern spiral|rows", 1, 1, [](ActionContext&, const Args& a) {
+                              if (a[0] != "spiral" && a[0] != "rows")
+                                  throw std::invalid_argument("spiral or rows: " + a[0]);
+                              TStaytheresetup& form = staythereform();
+                              (a[0] == "spiral" ? form.spiralcheck : form.topleftcheck)->setChecked(true);
+                          }});
+    r.add("stayturbo", {"stayturbo on|off", 1, 1, [](ActionContext&, const Args& a) {
+                            staythereform().turbomode->setChecked(toBool(a[0]));
+                        }});
+    r.add("failmax", {"failmax N", 1, 1, [](ActionContext&, const Args& a) {
+                          staythereform().failmax->setValue(toInt(a[0]));
+                      }});
     r.add("walkruns", {"walkruns note", 1, 1, [](ActionContext& c, const Args& a) {
                            if (a[0] != "note") throw std::invalid_argument("walkruns note");
                            Trace* trace = &c.trace;

@@ -1,11 +1,14 @@
 // The scenario runner drives the real engine's primitives against the
 // simulated game and reports exactly what happened, when.
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "engine/runeunit.h"
 #include "platform/platform.h"
+#include "sim/actions.h"
 #include "sim/game.h"
 #include "sim/scenario.h"
 
@@ -117,11 +120,43 @@ const char* const kPromptTrace =
     "  5500 game logged off\n"
     "  7350 game rock back\n";
 
+// What the main window shows, each change in order with its time, from the
+// very first message on: status texts, the Start button's caption, the caption.
+const bool kWindowActions = [] {
+    sim::ActionRegistry::actions().add("button", {"button TEXT", 1, 1, [](sim::ActionContext& c, const sim::Args& a) {
+                                                      c.rune.Markbutton->setText(QString::fromStdString(a[0]));
+                                                  }});
+    sim::ActionRegistry::actions().add("caption", {"caption TEXT", 1, 1, [](sim::ActionContext& c, const sim::Args& a) {
+                                                       c.rune.setWindowTitle(QString::fromStdString(a[0]));
+                                                   }});
+    return true;
+}();
+const char* const kWindowScenario = R"(
+do status A
+do status B
+do button Stop
+do button Start
+do caption "Grindolet at work"
+do status C
+do waitms 100
+do status D
+end 200
+)";
+const char* const kWindowTrace =
+    "     0 status A\n"
+    "     0 status B\n"
+    "     0 window button Stop\n"
+    "     0 window button Start\n"
+    "     0 window caption Grindolet at work\n"
+    "     0 status C\n"
+    "   100 status D\n";
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, RunnerTraceTest,
                          ::testing::Values(TraceCase{"primitives", readFile(kScenarios + "/primitives.scn"), kPrimitivesTrace},
                                            TraceCase{"swapped", "user swapped\n" + readFile(kScenarios + "/primitives.scn"),
                                                      kSwappedTrace},
-                                           TraceCase{"prompt", kPromptScenario, kPromptTrace}),
+                                           TraceCase{"prompt", kPromptScenario, kPromptTrace},
+                                           TraceCase{"window", kWindowScenario, kWindowTrace}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunnerTest, GameStateAfterTheRun) {
@@ -192,7 +227,7 @@ TEST(RunnerTest, TheUserLogsBackOnAfterTheGameLoggedOff) {
     const std::string trace = run->run();
     EXPECT_TRUE(run->game().loggedIn());
     EXPECT_EQ(run->game().typedUser(), "Miner");
-    for (const char* line : {"  2000 game logged off\n", "  3050 game log-on button\n", "  5500 game logged on as Miner\n",
+    for (const char* line : {"  2000 game logged off\n", "  3050 game log-on button\n", "  5500 game logged on\n",
                              "  6550 game closes clicktoclose\n", "  7550 game closes Activatein14days\n",
                              "  7550 game in the game\n", "  4000 user key down M\n", "  5540 user key up Enter\n"})
         EXPECT_NE(trace.find(line), std::string::npos) << line;

@@ -1,15 +1,22 @@
 #include "sim/scenario.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QWindow>
 #include <fstream>
 #include <sstream>
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "runs/autocraftunit.h"
+#include "runs/autosmithunit.h"
 #include "runs/bankrununit.h"
 #include "runs/roadmapunit.h"
+#include "runs/staythereunit.h"
 #include "runs/bonecollectorunit.h"
 #include "services/settingsunit.h"
+#include "services/statuploadunit.h"
 #include "sim/game.h"
 #include "sim/trace.h"
 #include "sim/user.h"
@@ -119,18 +126,33 @@ ScenarioRun::ScenarioRun(const std::string& text) : title_(kGameTitles[0]), trac
 // Created after the main window, as the program's start-up does, and reached
 // through their global form variables.
 struct ScenarioRun::PermanentForms {
+    Tautosmithform smithform;
+    TAutoCraft craftform;
+    TStaytheresetup staythereform;
     Tbonecollector bonecollectorform;
     Tbankrun bankrunform;
     TSettings settingsform;
+    Tstatupload statuploadform;
     TRoadmapform roadmapform;
     PermanentForms() {
+        autosmithform = &smithform;
+        AutoCraft = &craftform;
+        Staytheresetup = &staythereform;
+        // Scenarios start with both corrections off ("setting staythere" turns one on).
+        staythereform.staytherecheck->setChecked(false);
+        staythereform.staythereadvanced->setChecked(false);
         bonecollector = &bonecollectorform;
         bankrun = &bankrunform;
         Settings = &settingsform;
+        statupload = &statuploadform;
         Roadmapform = &roadmapform;
     }
     ~PermanentForms() {
         Roadmapform = nullptr;
+        autosmithform = nullptr;
+        AutoCraft = nullptr;
+        Staytheresetup = nullptr;
+        statupload = nullptr;
         Settings = nullptr;
         bankrun = nullptr;
         bonecollector = nullptr;
@@ -146,6 +168,7 @@ ScenarioRun::~ScenarioRun() {
     if (desktop_ != nullptr) {
         desktop_->setDialogListener({});
         desktop_->setInputListener({});
+        desktop_->setSoundListener({});
         platform::install(nullptr);
     }
 }
@@ -187,8 +210,7 @@ void ScenarioRun::parse(const std::string& text) {
         } else if (w[0] == "trace") {
             traceKinds_.clear();
             for (std::size_t i = 1; i < w.size(); ++i) {
-                static const std::set<std::string> known = {"input", "user", "log", "status", "dialog", "game", "note"};
-                if (!known.contains(w[i])) fail(l.number, "unknown trace kind " + w[i]);
+                if (!Trace::knownKinds().contains(w[i])) fail(l.number, "unknown trace kind " + w[i]);
                 traceKinds_.insert(w[i]);
             }
         } else if (w[0] == "user" && w.size() == 2 && w[1] == "swapped") {
@@ -290,6 +312,10 @@ void ScenarioRun::parse(const std::string& text) {
         user_->onDialog(r);
         trace_->onDialog(r);
     });
+    desktop_->setSoundListener(
+        [this](const platform::VirtualDesktop::SoundRecord& r, const std::vector<std::uint8_t>& wave) {
+            trace_->onSound(r, wave);
+        });
 }
 
 void ScenarioRun::sceneStatement(const Args& w, int line) {
@@ -537,6 +563,8 @@ void ScenarioRun::execute(const std::vector<Step>& steps, ActionContext& c) {
         }
         try {
             ActionRegistry::actions().find(s.name)->run(c, s.args);
+            // What the action left on the main window is traced before the next one.
+            trace_->pollStatus();
         } catch (const ScenarioError& e) {
             fail(s.line, e.what());
         } catch (const std::invalid_argument& e) {
@@ -551,11 +579,18 @@ std::string ScenarioRun::run() {
     resetModuleState();
     rune_ = std::make_unique<TRune>();
     forms_ = std::make_unique<PermanentForms>();
-    // Shown (on the offscreen platform) so that the status line's repaint is a real paint.
+    // Shown (on the offscreen platform) and exposed, so that the status line's
+    // repaint is a real paint from the first write on.
     rune_->show();
+    for (int pass = 0; pass < 100 && !(rune_->windowHandle() != nullptr && rune_->windowHandle()->isExposed()); ++pass)
+        QCoreApplication::processEvents();
     trace_->attach(*rune_);
     trace_->setStatusListener([this](const std::string& s) { user_->onStatus(s); });
     trace_->setLogListener([this](const std::string& s) { user_->onLog(s); });
+    user_->setCloser([this] {
+        trace_->onUser("close");
+        rune_->close();
+    });
 
     ActionContext c = context();
     for (const SettingLine& s : settings_) {

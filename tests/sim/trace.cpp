@@ -1,6 +1,7 @@
 #include "sim/trace.h"
 
 #include <QEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "engine/runeunit.h"
+#include "platform/qt/wave.h"
 
 namespace sim {
 
@@ -50,6 +52,13 @@ const char* buttonName(platform::MouseButton b) {
 }
 }  // namespace
 
+const std::set<std::string>& Trace::knownKinds() {
+    static const std::set<std::string> kinds = {"input", "user",   "log",   "status", "dialog",
+                                                "window", "sound", "game", "note"};
+    return kinds;
+}
+
+
 Trace::Trace(platform::VirtualDesktop& desktop, std::set<std::string> kinds)
     : desktop_(desktop), kinds_(std::move(kinds)) {}
 
@@ -65,18 +74,35 @@ void Trace::attach(TRune& rune) {
     logConnection_ = QObject::connect(doc, &QTextDocument::contentsChanged, this, [this] { logChanged(); });
     // The status line repaints at once after every write: its paint is our cue.
     rune.instruct->installEventFilter(this);
+    lastButton_ = rune.Markbutton->text();
+    captionConnection_ = QObject::connect(&rune, &QWidget::windowTitleChanged, this, [this](const QString& caption) {
+        add("window", "caption " + caption.toStdString());
+    });
+    // The button repaints in the next pass of message handling after a new caption.
+    rune.Markbutton->installEventFilter(this);
+}
+
+void Trace::pollButton() {
+    if (rune_ == nullptr || rune_->Markbutton->text() == lastButton_) return;
+    lastButton_ = rune_->Markbutton->text();
+    add("window", "button " + lastButton_.toStdString());
 }
 
 void Trace::detach() {
     if (rune_ == nullptr) return;
     pollStatus();
     QObject::disconnect(logConnection_);
+    QObject::disconnect(captionConnection_);
     rune_->instruct->removeEventFilter(this);
+    rune_->Markbutton->removeEventFilter(this);
     rune_ = nullptr;
 }
 
 bool Trace::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && rune_ != nullptr && watched == rune_->instruct) pollStatus();
+    if (event->type() == QEvent::Paint && rune_ != nullptr) {
+        if (watched == rune_->instruct) pollStatus();
+        if (watched == rune_->Markbutton) pollButton();
+    }
     return false;
 }
 
@@ -86,6 +112,7 @@ void Trace::add(const std::string& kind, const std::string& text) {
 }
 
 void Trace::pollStatus() {
+    pollButton();
     if (rune_ == nullptr || polling_) return;
     const QString now = rune_->instruct->text();
     if (now == lastStatus_) return;
@@ -122,8 +149,8 @@ void Trace::onInput(const platform::InputEvent& e) {
         case Kind::Move: text = "move " + std::to_string(e.x) + "," + std::to_string(e.y); break;
         case Kind::ButtonDown: text = std::string(buttonName(e.button)) + " down"; break;
         case Kind::ButtonUp: text = std::string(buttonName(e.button)) + " up"; break;
-        case Kind::KeyDown: text = "key down " + keyName(e.key); break;
-        case Kind::KeyUp: text = "key up " + keyName(e.key); break;
+        case Kind::KeyDown: text = "key down " + (e.secret ? std::string("*") : keyName(e.key)); break;
+        case Kind::KeyUp: text = "key up " + (e.secret ? std::string("*") : keyName(e.key)); break;
     }
     if (e.synthetic) add("input", text);
     else add("user", "user " + text);
@@ -134,7 +161,27 @@ void Trace::onDialog(const platform::DialogRecord& record) {
     std::string text = record.text;
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
         text.replace(at, 1, " / ");
+    if (!record.caption.empty()) add("dialog", "title " + record.caption);
     add("dialog", record.what + " " + text);
+}
+
+// How long a wave plays (0 for anything that is no wave we can read).
+std::int64_t waveLength_ms(const std::vector<std::uint8_t>& wave) {
+    const auto format = platform::parseWave(wave);
+    if (!format) return 0;
+    const std::int64_t bytesPerSecond =
+        static_cast<std::int64_t>(format->channels) * format->samplesPerSecond * format->bitsPerSample / 8;
+    return bytesPerSecond > 0 ? static_cast<std::int64_t>(format->dataBytes) * 1000 / bytesPerSecond : 0;
+}
+
+void Trace::onSound(const platform::VirtualDesktop::SoundRecord& record, const std::vector<std::uint8_t>& wave) {
+    pollStatus();
+    add("sound", std::to_string(waveLength_ms(wave)) + " ms" + (record.waitToEnd ? "" : ", in the background"));
+}
+
+void Trace::onUser(const std::string& text) {
+    pollStatus();
+    add("user", "user " + text);
 }
 
 void Trace::onGame(const std::string& text) { add("game", text); }

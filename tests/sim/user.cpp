@@ -38,7 +38,7 @@ void User::whenDialog(std::string text, platform::DialogButton button, std::stri
 }
 
 void User::arm() {
-    for (const auto& [t, action] : timed_) desktop_.at(t, [this, a = action] { perform(a); });
+    for (const auto& [t, action] : timed_) desktop_.atWorld(t, [this, a = action] { perform(a); });
 }
 
 void User::react(std::vector<Reaction>& list, const std::string& text) {
@@ -86,8 +86,8 @@ bool User::valid(const UserAction& a, std::string* error) const {
     }
     if (v == "hold" || v == "release") {
         if (a.args.size() != 1 ||
-            (a.args[0] != "primary" && a.args[0] != "secondary" && parseKey(a.args[0]) == 0))
-            return fail(v + " wants primary, secondary or a key");
+            (a.args[0] != "primary" && a.args[0] != "secondary" && a.args[0] != "middle" && parseKey(a.args[0]) == 0))
+            return fail(v + " wants primary, secondary, middle or a key");
         return true;
     }
     if (v == "tap") {
@@ -95,7 +95,7 @@ bool User::valid(const UserAction& a, std::string* error) const {
         return true;
     }
     if (v == "type") return a.args.size() == 1 || fail("type wants one text");
-    if (v == "swap" || v == "unswap") return a.args.empty() || fail(v + " takes nothing");
+    if (v == "swap" || v == "unswap" || v == "close") return a.args.empty() || fail(v + " takes nothing");
     return fail("unknown user action " + v);
 }
 
@@ -113,6 +113,7 @@ bool User::perform(const UserAction& a, std::string* error) {
         });
     } else if (v == "hold" || v == "release") {
         if (a.args[0] == "primary" || a.args[0] == "secondary") desktop_.userButton(physical(a.args[0]), v == "hold");
+        else if (a.args[0] == "middle") desktop_.userButton(platform::MouseButton::Middle, v == "hold");
         else desktop_.userKey(parseKey(a.args[0]), v == "hold");
     } else if (v == "tap") {
         const platform::KeyCode k = parseKey(a.args[0]);
@@ -128,6 +129,8 @@ bool User::perform(const UserAction& a, std::string* error) {
         }
     } else if (v == "swap" || v == "unswap") {
         desktop_.setSwapped(v == "swap");
+    } else if (v == "close") {
+        if (closer_) closer_();
     }
     return true;
 }

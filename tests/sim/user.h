@@ -20,6 +20,7 @@ namespace sim {
 //   tap KEY                                    (KEY: F11, F12, Enter, a, ...)
 //   type TEXT                                  (one tap per character)
 //   swap | unswap                              (exchange the mouse buttons)
+//   close                                      (closes the program's main window)
 struct UserAction {
     std::string verb;
     std::vector<std::string> args;
@@ -55,6 +56,9 @@ public:
     // Checks an action without doing it.
     bool valid(const UserAction& action, std::string* error = nullptr) const;
 
+    // What "close" does: the main window's close, as the window manager sends it.
+    void setCloser(std::function<void()> closer) { closer_ = std::move(closer); }
+
     int clickHold_ms = 100;  // how long a click holds the button
     int clickAfterMove_ms = 50;
     int keyGap_ms = 40;
@@ -76,6 +80,7 @@ private:
 
     platform::VirtualDesktop& desktop_;
     PointResolver resolve_;
+    std::function<void()> closer_;
     std::vector<std::pair<std::int64_t, UserAction>> timed_;
     std::vector<Reaction> onStatus_;
     std::vector<Reaction> onLog_;

@@ -10,13 +10,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QProcess>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 #include "engine/runeunit.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "services/crashreport.h"
 
@@ -141,6 +147,143 @@ TEST_F(CrashTest, ClosingTheMainWindowEndsTheRun) {
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(guardFired);
     EXPECT_TRUE(platform::clock().applicationEnding());
+}
+
+// Blocks the main thread from its event handler, as a stuck handler would.
+class Blocker : public QObject {
+public:
+    std::atomic<bool> blocking{false};
+    int block_ms = 0;
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        blocking = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(block_ms));
+        blocking = false;
+        return true;
+    }
+};
+
+class FreezeTest : public CrashTest {
+protected:
+    void SetUp() override {
+        CrashTest::SetUp();
+        crashreport::setReporterStarter([this](std::int64_t pid) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            started.push_back({pid, blocker.blocking.load()});
+        });
+    }
+    void TearDown() override {
+        crashreport::setReporterStarter({});
+        CrashTest::TearDown();
+    }
+    // Runs the message loop for run_ms; a handler blocks it for block_ms from the start (0: none).
+    void runLoop(int run_ms, int block_ms) {
+        blocker.block_ms = block_ms;
+        if (block_ms > 0) QCoreApplication::postEvent(&blocker, new QEvent(QEvent::User));
+        QTimer::singleShot(run_ms, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    struct Start {
+        std::int64_t pid = 0;
+        bool whileBlocked = false;
+    };
+    std::vector<Start> startsSeen() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return started;
+    }
+
+    Blocker blocker;
+    std::mutex mutex;
+    std::vector<Start> started;
+};
+
+TEST_F(FreezeTest, AStuckHandlerIsReportedOnceWhileItIsStuck) {
+    const crashreport::FreezeWatchdog watchdog(300);
+    runLoop(300, 1500);
+    const std::vector<Start> starts = startsSeen();
+    ASSERT_EQ(starts.size(), 1u) << "one report per freeze";
+    EXPECT_EQ(starts[0].pid, static_cast<std::int64_t>(QCoreApplication::applicationPid()));
+    EXPECT_TRUE(starts[0].whileBlocked);
+    const QString report = reportText();
+    EXPECT_TRUE(report.contains(crashreport::kFrozenHeadline)) << report.toStdString();
+    EXPECT_TRUE(report.contains("the message loop has not run for")) << report.toStdString();
+    // The main thread's state names the handler it is stuck in.
+    EXPECT_TRUE(report.contains("inside the handler of User for a QObject")) << report.toStdString();
+}
+
+TEST_F(FreezeTest, ALoopThatRunsIsNotReportedAndASecondFreezeIsReportedAgain) {
+    const crashreport::FreezeWatchdog watchdog(300);
+    runLoop(600, 0);
+    EXPECT_TRUE(startsSeen().empty());
+    EXPECT_TRUE(reportText().isEmpty());
+    runLoop(100, 1000);
+    runLoop(100, 1000);
+    EXPECT_EQ(startsSeen().size(), 2u);
+}
+
+// The reporter run: the frozen headline with the usual choices; Restart and
+// Close end the frozen run first, Continue leaves it be.
+TEST_F(CrashTest, TheFrozenReporterEndsTheFrozenRunOnRestartAndClose) {
+    struct Case {
+        DialogButton answer;
+        std::vector<std::int64_t> ended;
+        std::vector<bool> endings;
+    };
+    const Case cases[] = {
+        {DialogButton::Retry, {4242}, {true}},
+        {DialogButton::Abort, {4242}, {false}},
+        {DialogButton::Ignore, {}, {}},
+    };
+    {
+        QFile file(QDir(folder.path()).filePath("bugreport.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Grindolet bug report\nThe application seems to be frozen.\n");
+    }
+    for (const Case& c : cases) {
+        std::vector<std::int64_t> ended;
+        crashreport::setFrozenEnder([&](std::int64_t pid) {
+            ended.push_back(pid);
+            EXPECT_TRUE(endings.size() == 0) << "the frozen run ends before this one ends or restarts";
+        });
+        endings.clear();
+        answer(DialogButton::No);  // show the report first
+        answer(DialogButton::Ok);
+        answer(c.answer);
+        const std::size_t before = desktop->dialogLog().size();
+        EXPECT_EQ(crashreport::showFrozenReport(4242), 0);
+        ASSERT_EQ(desktop->dialogLog().size(), before + 3);
+        EXPECT_EQ(desktop->dialogLog()[before].text, crashreport::kFrozenHeadline);
+        EXPECT_EQ(desktop->dialogLog()[before + 1].text, "Grindolet bug report\nThe application seems to be frozen.\n");
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_EQ(endings, c.endings);
+        crashreport::setFrozenEnder({});
+    }
+}
+
+TEST(FrozenRun, TheArgumentNamesTheFrozenRun) {
+    struct Case {
+        std::vector<const char*> args;
+        std::int64_t pid;
+    };
+    const Case cases[] = {
+        {{"grindolet", "--report-frozen", "1234"}, 1234}, {{"grindolet", "--report-frozen", "12x"}, 0},
+        {{"grindolet", "--report-frozen"}, 0},            {{"grindolet", "--report-frozen", "-5"}, 0},
+        {{"grindolet", "WAIT", "1234"}, 0},               {{"grindolet"}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crashreport::frozenRunArgument(static_cast<int>(c.args.size()), c.args.data()), c.pid);
+}
+
+// Only a run of this same program is ended for a frozen run.
+TEST(FrozenRun, OnlyARunOfThisProgramCountsAndItIsEnded) {
+    EXPECT_TRUE(platform::isThisProgram(platform::currentProcessId()));
+    QProcess other;
+    other.start("sleep", {"30"});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    EXPECT_FALSE(platform::isThisProgram(other.processId()));
+    EXPECT_TRUE(platform::endProcess(other.processId(), 5000));
+    EXPECT_TRUE(other.waitForFinished(5000));
+    EXPECT_EQ(other.exitStatus(), QProcess::CrashExit);
 }
 
 TEST(CrashDialog, ShowsTheHeadlineAndAnswersWithTheButtonPressed) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "runs/roadmapunit.h"
 #include "runs/staythereunit.h"
 #include "services/helpfiles.h"
+#include "services/menus.h"
 #include "services/picviewunit.h"
 #include "services/screenshotunit.h"
 #include "services/settingsunit.h"
@@ -28,6 +30,7 @@
 #include "services/startup.h"
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
+#include "services/updatecenter.h"
 
 namespace {
 
@@ -172,8 +175,24 @@ TEST_F(StartupTest, NewVersionRemovesTheScriptAndGreetsBeforeAnyForm) {
     EXPECT_EQ(desktop->dialogLog().size(), 2u);
 }
 
+TEST_F(StartupTest, CheckForUpdatesOpensTheUpdateCentre) {
+    menus::formlinks = {};
+    ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+    EXPECT_TRUE(Rune->Checkforupdates1->isEnabled());
+    ASSERT_TRUE(menus::formlinks.showupdatecenter);
+    // The centre opens modally: close it as soon as it shows.
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(updatecenter, nullptr);
+        EXPECT_EQ(updatecenter->windowTitle(), "Update Center");
+        updatecenter->close();
+    });
+    Rune->Checkforupdates1->trigger();
+    EXPECT_EQ(updatecenter, nullptr);  // it freed itself
+    menus::formlinks = {};
+}
+
 TEST_F(StartupTest, TheScriptIsFoundWhateverTheCaseOfItsName) {
-    QFile script(QString::fromStdString(beside("UpdateScript.BAT")));
+    QFile script(QString::fromStdString(beside("UpdateScript.SH")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.close();
     startup::greetNewVersion();
@@ -229,6 +248,40 @@ TEST(Program, PauseRunSleepsAndEndsWithoutADisplay) {
     }
 }
 
+// A desktop that cannot be used: one line on the error stream, exit code 1,
+// no report file and no window waiting for nobody.
+TEST(Program, AnUnusableDesktopEndsTheRunWithOneLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> set;
+    };
+    const Case cases[] = {
+        {"no DISPLAY", {}},
+        {"a DISPLAY that points nowhere", {{"DISPLAY", ":4242"}}},
+        {"the offscreen platform and no DISPLAY", {{"QT_QPA_PLATFORM", "offscreen"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString copy = QDir(dir.path()).filePath("grindolet");
+        ASSERT_TRUE(QFile::copy(programPath(), copy));
+        QProcessEnvironment env = withoutDisplay();
+        for (const auto& [name, value] : c.set) env.insert(name, value);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(copy, {});
+        const bool finished = run.waitForFinished(20000);
+        if (!finished) run.kill();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 1);
+        const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
+        EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.startsWith("grindolet: Cannot open the X display")) << errors.toStdString();
+        EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("bugreport.txt")));
+    }
+}
+
 // Runs a copy of the program in a folder of its own (its files go beside it) on
 // the virtual desktop until its help pages appear, which the main window's
 // creation writes; then ends it.
@@ -270,7 +323,7 @@ TEST(Program, LowerCaseWaitIsANormalStart) {
 TEST(Program, NewVersionRunDeletesTheUpdateScript) {
     ProgramRun run;
     ASSERT_TRUE(run.dir.isValid());
-    const QString script = QDir(run.dir.path()).filePath("updatescript.bat");
+    const QString script = QDir(run.dir.path()).filePath(startup::kUpdateScript);
     {
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

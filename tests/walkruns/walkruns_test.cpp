@@ -209,6 +209,12 @@ const OtherCase kOtherCases[] = {
          }
          EXPECT_TRUE(o.run.game().world()->onBank(o.run.game().player()));
      }},
+    {"portsarim_minesite2",
+     [](const Outcome& o) {
+         // The South East Varrock variant comes first: onto the recorded spot exactly.
+         EXPECT_EQ(o.run.game().player(), o.run.game().world()->start());
+         EXPECT_EQ(o.count("status", "Bank Run Complete!"), 1);
+     }},
     {"not_full",
      [](const Outcome& o) {
          // The check alone: inventory icon, last slot a second later, the corner

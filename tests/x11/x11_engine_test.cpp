@@ -1,4 +1,7 @@
 // The engine's click primitives on the X11 backend end in real clicks.
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "engine/runeunit.h"
@@ -47,6 +50,30 @@ TEST_F(X11EngineTest, MouseclickAndMoverightclickClickTheTestWindow) {
         EXPECT_EQ(press->xbutton.x_root, c.x);
         EXPECT_EQ(press->xbutton.y_root, c.y);
     }
+}
+
+// The window manager's close (WM_DELETE_WINDOW) arrives while mouseclick
+// waits between its move and its press: the press never comes.
+TEST_F(X11EngineTest, TheWindowSystemsCloseDuringAClickStopsThePress) {
+    rune->show();
+    for (int i = 0; i < 200 && !(rune->windowHandle() != nullptr && rune->windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(rune->windowHandle() != nullptr && rune->windowHandle()->isExposed());
+    const Window mainWindow = static_cast<Window>(rune->winId());
+    QTimer::singleShot(50, [&] {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = mainWindow;
+        close.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display.get(), mainWindow, False, NoEventMask, &close);
+        XFlush(display.get());
+    });
+    rune->mouseclick(350, 260);
+    EXPECT_FALSE(rune->isVisible());
+    EXPECT_FALSE(display.waitFor(target.id(), ButtonPress, 500).has_value());
 }
 
 }  // namespace

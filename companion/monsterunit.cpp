@@ -1,0 +1,152 @@
+#include "companion/monsterunit.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "companion/routines.h"
+#include "companion/textfile.h"
+
+namespace tomevault {
+
+TMonsters* Monsters = nullptr;
+
+std::optional<std::vector<std::string>> findMonsterEntry(const std::vector<std::string>& text,
+                                                         const std::string& name) {
+    const std::string key = upperAscii(name) + ":";
+    for (std::size_t header = 0; header < text.size(); ++header) {
+        if (upperAscii(text[header]) != key) continue;
+        std::vector<std::string> entry;
+        for (std::size_t i = header; i < text.size(); ++i) {
+            if (!text[i].empty() && text[i].front() == '-') return entry;
+            if (!text[i].empty()) entry.push_back(text[i]);
+        }
+        // The text ended first: look for a later header.
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+QStringList toQt(const std::vector<std::string>& lines) {
+    QStringList list;
+    for (const std::string& line : lines) list << QString::fromLatin1(line.c_str());
+    return list;
+}
+
+std::vector<std::string> lines(const QPlainTextEdit* memo) {
+    std::vector<std::string> result;
+    if (memo->document()->isEmpty()) return result;
+    for (const QString& line : memo->toPlainText().split('\n')) result.push_back(line.toLatin1().toStdString());
+    return result;
+}
+
+}  // namespace
+
+TMonsters::TMonsters(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle("RuneScape Monsters");
+    resize(289, 160);
+
+    monsterlist = new QListWidget(this);
+    monsterlist->addItems({"You need to click the link below to download the",
+                           "monster list from Kestrelwyn's servers!"});
+    // A click, and a selection moved with the keyboard, show the entry.
+    connect(monsterlist, &QListWidget::itemClicked, this, [this] { monsterlistClick(); });
+    connect(monsterlist, &QListWidget::currentRowChanged, this, [this] { monsterlistClick(); });
+
+    Monsterdownloadlink = new QLabel("Click here to download the latest Monsters!", this);
+    Monsterdownloadlink->setStyleSheet("color: blue; text-decoration: underline;");
+    Monsterdownloadlink->setCursor(Qt::PointingHandCursor);
+    Monsterdownloadlink->installEventFilter(this);
+
+    Monsterok = new QPushButton("Ok", this);
+    Monsterok->hide();
+    connect(Monsterok, &QPushButton::clicked, this, &TMonsters::MonsterokClick);
+
+    monstertext = new QPlainTextEdit(this);
+    monstertext->hide();
+
+    monsterdisplay = new QPlainTextEdit(this);
+    monsterdisplay->setReadOnly(true);
+    monsterdisplay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    monsterdisplay->hide();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    layoutControls();
+}
+
+void TMonsters::setMonsterText(const std::vector<std::string>& text) { monstertext->setPlainText(toQt(text).join('\n')); }
+
+void TMonsters::setMonsterNames(const std::vector<std::string>& names) {
+    const QSignalBlocker quiet(monsterlist);
+    monsterlist->clear();
+    monsterlist->addItems(toQt(names));
+}
+
+void TMonsters::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void TMonsters::layoutControls() {
+    const int w = width();
+    const int h = height();
+    const int bottomRow = 26;
+    monsterlist->setGeometry(0, 0, w, h - bottomRow);
+    monsterdisplay->setGeometry(0, 0, w, h - bottomRow);
+    Monsterdownloadlink->setGeometry(4, h - bottomRow + 4, w - 8, 18);
+    Monsterok->setGeometry(w - 60, h - bottomRow + 2, 56, 22);
+    Monsterok->raise();
+}
+
+bool TMonsters::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Monsterdownloadlink && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        MonsterdownloadlinkClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMonsters::monsterlistClick() {
+    // With nothing selected there is nothing to look up.
+    const QListWidgetItem* item = monsterlist->currentItem();
+    if (item == nullptr) return;
+    setCursor(Qt::WaitCursor);
+    monsterdisplay->clear();
+    const auto entry = findMonsterEntry(lines(monstertext), item->text().toLatin1().toStdString());
+    if (entry) {
+        monsterdisplay->setPlainText(toQt(*entry).join('\n'));
+        monsterdisplay->moveCursor(QTextCursor::Start);
+        monsterdisplay->verticalScrollBar()->setValue(0);
+        monsterdisplay->show();
+        Monsterok->show();
+        monsterlist->hide();
+    }
+    unsetCursor();
+}
+
+void TMonsters::MonsterokClick() {
+    Monsterok->hide();
+    monsterdisplay->hide();
+    monsterlist->show();
+}
+
+void TMonsters::MonsterdownloadlinkClick() {
+    Monsterdownloadlink->setText("Downloading...");
+    Monsterdownloadlink->repaint();
+    LoadSiteAddressPairs(false);
+    const std::string textFile = besideCompanion("monsterstext.txt");
+    DownloadToFile(SiteBaseUrl + SiteDataPath + "monsterstext.inf", textFile);
+    if (const auto text = readWholeFile(textFile)) setMonsterText(splitLines(*text));
+    LoadSiteAddressPairs(false);
+    const std::string namesFile = besideCompanion("monstersnames.txt");
+    DownloadToFile(SiteBaseUrl + SiteDataPath + "monstersnames.inf", namesFile);
+    if (const auto names = readWholeFile(namesFile)) setMonsterNames(splitLines(*names));
+    Monsterdownloadlink->setText("New Monster information downloaded!");
+    Monsterdownloadlink->repaint();
+}
+
+}  // namespace tomevault

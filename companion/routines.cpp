@@ -1,0 +1,104 @@
+#include "companion/routines.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <cmath>
+
+#include "companion/textfile.h"
+#include "services/download.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+
+namespace tomevault {
+
+std::string SiteBaseUrl;
+std::string SiteDataPath;
+
+SiteAddressList parseSiteAddressList(std::string_view bytes) {
+    SiteAddressList list;
+    TextReader reader(bytes);
+    list.headerOk = reader.readLine() == kSiteListHeader;
+    while (!reader.eof()) {
+        TSiteAddressPair pair;
+        pair.base = reader.readLine();
+        pair.path = reader.readLine();
+        list.pairs.push_back(std::move(pair));
+    }
+    return list;
+}
+
+CompanionConfig& config() {
+    static CompanionConfig values;
+    return values;
+}
+
+void loadConfig() {
+    const QSettings file(QSettings::IniFormat, QSettings::UserScope, "Grindolet", "Tomevault");
+    CompanionConfig& c = config();
+    c.listAddress = file.value("ListAddress", QString::fromStdString(c.listAddress)).toString().toStdString();
+    c.webSite = file.value("WebSite", QString::fromStdString(c.webSite)).toString().toStdString();
+    c.editWord = file.value("EditWord", QString::fromStdString(c.editWord)).toString().toStdString();
+}
+
+std::mt19937& siteRandom() {
+    static std::mt19937 generator{std::random_device{}()};
+    return generator;
+}
+
+std::string serverDownMessage() {
+    return "For some reason, my server is down! Try connecting again later, or see if there is a new version of the "
+           "Grindolet for you to download on my website at " +
+           config().webSite;
+}
+
+namespace {
+
+void showServerDown() {
+    platform::MessageRequest request;
+    request.kind = platform::DialogKind::Warning;
+    request.caption = "Tomevault";
+    request.text = serverDownMessage();
+    platform::dialogs().message(request);
+}
+
+}  // namespace
+
+bool LoadSiteAddressPairs(bool Quiet) {
+    if (!SiteBaseUrl.empty() && !SiteDataPath.empty()) return false;
+    const std::string file = besideCompanion(kSiteListFile);
+    DownloadToFile(config().listAddress, file);
+    const std::optional<std::string> bytes = readWholeFile(file);
+    if (!bytes) {
+        if (!Quiet) showServerDown();
+        return true;
+    }
+    const SiteAddressList list = parseSiteAddressList(*bytes);
+    if (!list.headerOk) showServerDown();
+    QFile::remove(QString::fromStdString(file));
+    // A list without a pair leaves both values empty: the next use tries again.
+    if (list.pairs.empty()) return false;
+    std::uniform_int_distribution<std::size_t> pick(0, list.pairs.size() - 1);
+    const TSiteAddressPair& chosen = list.pairs[pick(siteRandom())];
+    SiteBaseUrl = chosen.base;
+    SiteDataPath = chosen.path;
+    return false;
+}
+
+bool DownloadToFile(const std::string& address, const std::string& file, const ProgressHandler& progress) {
+    download::ProgressHandler relay;
+    if (progress) relay = [&progress](std::int64_t total, std::int64_t received) { progress(total, received); };
+    download::fetch(address, file, download::Mode::Binary, relay);
+    return QFile::exists(QString::fromStdString(file));
+}
+
+std::string companionDir() { return platform::programDir(); }
+
+std::string besideCompanion(const std::string& name) { return platform::besideProgram(name); }
+
+int progressPercent(long long totalSize, long long readed) {
+    if (totalSize <= 0) return 0;
+    return static_cast<int>(std::nearbyint(static_cast<double>(readed) / static_cast<double>(totalSize) * 100.0));
+}
+
+}  // namespace tomevault

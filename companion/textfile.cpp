@@ -1,0 +1,90 @@
+#include "companion/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+namespace tomevault {
+
+std::string TextReader::readLine() {
+    const std::size_t start = pos_;
+    while (pos_ < bytes_.size() && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
+    std::string line(bytes_.substr(start, pos_ - start));
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\r') {
+        ++pos_;
+        if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+    } else if (pos_ < bytes_.size()) {
+        ++pos_;  // LF
+    }
+    return line;
+}
+
+std::optional<int> TextReader::readInteger() {
+    const std::string line = readLine();
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    std::size_t last = line.find_last_not_of(" \t");
+    std::string_view token(line.data() + first, last - first + 1);
+    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+    if (token.empty()) return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string> splitLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    TextReader reader(bytes);
+    while (!reader.eof()) lines.push_back(reader.readLine());
+    return lines;
+}
+
+std::string upperAscii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+bool isBareFileName(std::string_view name) {
+    if (name.empty() || name.front() == '.') return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32 || c == 127) return false;
+    return true;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    const QString name = QString::fromStdString(path);
+    const QFileInfo info(name);
+    // A FIFO or device named like a cached file must not hang the window.
+    if (!info.exists() || !info.isFile()) return std::nullopt;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+bool writeWholeFile(const std::string& path, std::string_view bytes) {
+    const QFileInfo target(QString::fromStdString(path));
+    QTemporaryFile temp(target.absolutePath() + "/.tomevault-XXXXXX");
+    temp.setAutoRemove(true);
+    if (!temp.open()) return false;
+    if (temp.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !temp.flush())
+        return false;
+    temp.close();
+    // rename() replaces the name itself: a link planted there is not followed.
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    QFile::setPermissions(target.absoluteFilePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return true;
+}
+
+}  // namespace tomevault

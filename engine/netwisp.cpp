@@ -1,0 +1,33 @@
+// The Netwisp tab: the game's play page inside the main window.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
+
+#include "engine/runeunit.h"
+#include "engine/webbrowser.h"
+#include "platform/platform.h"
+
+namespace {
+constexpr int kBrowserWidth = 700;
+constexpr int kBrowserHeight = 742;
+}  // namespace
+
+void TRune::activatenetwispbtnClick() {
+    if (!TWebBrowser::canstart()) {
+        showmessage("The game page cannot be shown while the Grindolet runs with the superuser's rights.",
+                    platform::DialogKind::Warning);
+        return;
+    }
+    // The browser stands right of the tabs; the window widens to hold it.
+    web->setGeometry(PageControl1->x() + PageControl1->width(), 0, kBrowserWidth, kBrowserHeight);
+    web->show();
+    fitToControls();
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    }
+    webactive = true;
+    web->navigate(playpageaddress);
+}

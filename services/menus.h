@@ -1,0 +1,89 @@
+// The main window's menu bar and small buttons: the other forms, the web
+// pages and contact address of the maker's site, the help topics, the reset of
+// settings to their defaults, the advert text and its refresh, and the
+// download and start of the companion program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TRune;
+
+namespace menus {
+
+// ---- settings of the program ----
+// Built-in addresses used when the site-address list cannot be loaded.
+inline std::string FallbackWebsite = "https://grindolet.example.net/";
+inline std::string FallbackForum = "https://grindolet.example.net/forum/";
+inline std::string FallbackContactMail = "grindolet@example.net";
+// The Ed25519 public key (64 hexadecimal digits) that a downloaded companion
+// program's detached signature must verify against before it is started. The
+// signature is fetched from the program's address with ".sig" appended (64 bytes).
+inline std::string CompanionPublicKey = "d8a9cc55e0b8d164081e31ba588cd88ee1a92af6286232aef67608da2bdef2de";
+
+// The companion program beside this one (found whatever the case of its name)
+// and the name a download gets.
+inline constexpr const char* kCompanionProgram = "tomevault";
+inline constexpr const char* kCompanionDownloadName = "Tomevault";
+inline constexpr const char* kAdvertFile = "advert.inf";
+
+inline constexpr const char* kResetQuestion =
+    "Are you sure that you want to reset all of the settings to their default values?";
+inline constexpr const char* kCompanionQuestion = "The Grindolet can't find Tomevault, do you want to download it now?";
+inline constexpr const char* kDownloadFailed = "Download failed! Please try again later.";
+
+// Forms of other features that some entries open. An entry whose form is not
+// linked is shown disabled.
+struct FormLinks {
+    std::function<void()> superclickmode;     // Functions > Superclick Mode
+    std::function<void()> showupdatecenter;   // a new update centre, modal
+    std::function<void()> shownewsletter;     // a new newsletter form, modal
+    // A new screenshot viewer on the folder of the screenshot tool bar.
+    std::function<void()> showscreenviewer;
+    // The screenshot tool bar, which shows the main window again when it closes.
+    std::function<void()> showscreenshottoolbar;
+};
+inline FormLinks formlinks;
+
+// Connects every menu entry and button of the main window handled here, and
+// the main window's advert refresh.
+void bindMainWindow(TRune& rune);
+// Enables the entries whose forms exist (a form without controls is not built yet).
+void updateAvailability(TRune& rune);
+
+// ---- the handlers ----
+void Settings1Click();
+void BankrunandBedrunsettings1Click();
+void BoneCollectorSettings1Click();
+void StayThereSettings1Click();
+void Resetsettingstodefault1Click();
+void RoadmapAutoWalk1Click();
+void Help2Click();
+void BasicMiningGuide1Click();
+void FrequentlyAskedQuestions1Click();
+void DiscussionForums1Click();
+void GrindoletWebsite1Click();
+void Checkforupdates1Click();
+void Newslettersignupleave1Click();
+void Emailme1Click();
+void About1Click();
+void Button9Click();      // help topic "AutoWoodCut"
+void hlpShotreelClick();  // help topic "Shotreel"
+void Button5Click();      // help topic "Stat_Ranking"
+void Button12Click();     // screenshot viewer
+void screenshotmodeClick();
+void AdMemoDblClick();    // the advert refresh
+void tomevaultClick();
+void TomevaultOnProgress(std::int64_t total, std::int64_t received);
+
+// Opens an address taken from the site-address list: only http, https and
+// mailto addresses are handed to the shell. False when it was not opened.
+bool openAddress(const std::string& address);
+// Whether a contact address is a plain mail address (no parameters).
+bool plainMailAddress(const std::string& address);
+// Whether a file carries a valid detached signature of the given public key
+// (hexadecimal); the signature file holds the 64 signature bytes.
+bool signatureValid(const std::string& fileName, const std::string& signatureFile, const std::string& publicKeyHex);
+
+}  // namespace menus

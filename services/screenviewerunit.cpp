@@ -1,0 +1,158 @@
+#include "services/screenviewerunit.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/platform.h"
+#include "services/screenshotunit.h"
+
+namespace {
+
+constexpr int kWindowWidth_px = 567;
+constexpr int kWindowHeight_px = 420;
+constexpr int kPictureGap_px = 8;
+constexpr int kButtonsHeight_px = 40;
+
+QString folderprefix(const QString& folder) {
+    return QString::fromStdString(includebackslash(folder.toStdString()));
+}
+
+}  // namespace
+
+void TShotFileList::setDirectory(const QString& folder) {
+    Directory = folder;
+    QDir listing(folder.isEmpty() ? QString(".") : folder);
+    // Name filters match without regard to case; hidden files stay out.
+    Items = listing.entryList({"*.jpg", "*.bmp"}, QDir::Files, QDir::NoSort);
+    std::sort(Items.begin(), Items.end(),
+              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+}
+
+LoadedPicture loadshotfile(const QString& path) {
+    LoadedPicture result;
+    std::error_code ec;
+    // A pipe or device named like a picture would block or never end.
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path.toStdString()), ec)) {
+        result.error = "Cannot open file \"" + path + "\". " +
+                       (QFileInfo::exists(path) ? QString("It is not a regular file.") : QString("The file does not exist."));
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = "Cannot open file \"" + path + "\". " + file.errorString();
+        return result;
+    }
+    const bool bitmap = path.endsWith(".bmp", Qt::CaseInsensitive);
+    QImageReader reader(&file, bitmap ? "bmp" : "jpeg");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    if (!reader.read(&result.image)) {
+        result.image = QImage();
+        result.error = QString(bitmap ? "Bitmap image is not valid" : "JPEG image is not valid") + ": \"" + path +
+                       "\". " + reader.errorString();
+    }
+    return result;
+}
+
+Tscreenviewer::Tscreenviewer(QWidget* parent) : QWidget(parent) {
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Shotreel Viewer");
+    resize(kWindowWidth_px, kWindowHeight_px);
+    whitebackground(this);
+
+    Button1 = new QPushButton("Refresh", this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(8, 8, 75, 25);
+    Button2 = new QPushButton("Open folder", this);
+    Button2->setObjectName("Button2");
+    Button2->setGeometry(88, 8, 90, 25);
+    scroll = new QScrollArea(this);
+    scroll->setObjectName("scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setBackgroundRole(QPalette::Window);
+    strip_ = new QWidget();
+    strip_->resize(0, 0);
+    scroll->setWidget(strip_);
+    scroll->setWidgetResizable(false);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    platform::Screen& screen = platform::screen();
+    move(std::max(0, (screen.width() - kWindowWidth_px) / 2), std::max(0, (screen.height() - kWindowHeight_px) / 2));
+}
+
+Tscreenviewer::~Tscreenviewer() {
+    if (screenviewer == this) screenviewer = nullptr;
+}
+
+void Tscreenviewer::freethumbnails() {
+    while (!thumbnails.empty()) {
+        delete thumbnails.back();
+        thumbnails.pop_back();
+    }
+}
+
+void Tscreenviewer::loadpictures() {
+    loadOnPaint_ = false;
+    freethumbnails();
+    const QString prefix = folderprefix(files.Directory);
+    int x = 0;
+    int tallest = 0;
+    for (const QString& name : files.Items) {
+        const LoadedPicture picture = loadshotfile(prefix + name);
+        if (!picture.error.isEmpty()) {
+            strip_->resize(std::max(0, x - kPictureGap_px), tallest);
+            platform::MessageRequest request;
+            request.kind = platform::DialogKind::Error;
+            request.caption = "Shotreel Viewer";
+            request.text = picture.error.toStdString();
+            platform::dialogs().message(request);
+            return;
+        }
+        auto* label = new QLabel(strip_);
+        label->setPixmap(QPixmap::fromImage(picture.image));
+        label->setGeometry(x, 0, picture.image.width(), picture.image.height());
+        label->show();
+        thumbnails.push_back(label);
+        x += label->width() + kPictureGap_px;
+        tallest = std::max(tallest, label->height());
+    }
+    strip_->resize(std::max(0, x - kPictureGap_px), tallest);
+}
+
+void Tscreenviewer::Button2Click() { platform::shell().open(files.Directory.toStdString()); }
+
+void Tscreenviewer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    loadOnPaint_ = true;
+}
+
+void Tscreenviewer::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!loadOnPaint_) return;
+    loadOnPaint_ = false;
+    // After this paint, not inside it: loading makes widgets and may show a message.
+    QMetaObject::invokeMethod(this, [this] { loadpictures(); }, Qt::QueuedConnection);
+}
+
+void Tscreenviewer::closeEvent(QCloseEvent* event) {
+    freethumbnails();
+    QWidget::closeEvent(event);
+}
+
+void Tscreenviewer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scroll->setGeometry(0, kButtonsHeight_px, width(), std::max(0, height() - kButtonsHeight_px));
+}

@@ -1,0 +1,468 @@
+// The companion's windows against a loopback web site and a temporary folder.
+#include <QScrollBar>
+#include <QTest>
+
+#include <map>
+
+#include "companion/mapfile.h"
+#include "companion_fixture.h"
+
+namespace tomevault::testing {
+namespace {
+
+using platform::DialogButton;
+
+const std::string kServerDown =
+    "For some reason, my server is down! Try connecting again later, or see if there is a new version of the "
+    "Grindolet for you to download on my website at http://maker.test/";
+
+std::string mapText(const std::string& background, const std::string& inset, const std::vector<std::string>& text,
+                    const std::vector<TMapPoint>& points) {
+    return writeMapFile(background, inset, text, points);
+}
+
+TMapPoint place(const std::string& caption, const std::string& link, int left = 10, int top = 20) {
+    return TMapPoint{caption, link, left, top, 30, 20, 0};
+}
+
+// ---- the address pair ----
+
+using SitePairs = CompanionTest;
+
+TEST_F(SitePairs, EachPairIsChosenAboutAsOftenAndKeptForTheRun) {
+    server.serve("/addr.inf", "GRINDOLET WEBSITE ADDRESSES\r\nhttp://a\r\n/1/\r\nhttp://b\r\n/2/\r\nhttp://c\r\n/3/\r\n");
+    std::map<std::string, int> chosen;
+    for (unsigned run = 0; run < 300; ++run) {
+        SiteBaseUrl.clear();
+        SiteDataPath.clear();
+        siteRandom().seed(run);
+        EXPECT_FALSE(LoadSiteAddressPairs(false));
+        ++chosen[SiteBaseUrl + SiteDataPath];
+    }
+    ASSERT_EQ(chosen.size(), 3u);
+    for (const auto& [pair, count] : chosen) EXPECT_GT(count, 70) << pair;
+    EXPECT_FALSE(exists("addr.inf"));  // read and deleted
+
+    const int hits = server.hits("/addr.inf");
+    const std::string before = SiteBaseUrl;
+    EXPECT_FALSE(LoadSiteAddressPairs(false));
+    EXPECT_EQ(server.hits("/addr.inf"), hits);  // nothing fetched again in the run
+    EXPECT_EQ(SiteBaseUrl, before);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SitePairs, AListNotFetchedIsReportedUnlessQuietAndTriedAgain) {
+    server.remove("/addr.inf");
+    EXPECT_TRUE(LoadSiteAddressPairs(true));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(LoadSiteAddressPairs(false));
+    EXPECT_EQ(messages(), std::vector<std::string>{kServerDown});
+    EXPECT_TRUE(SiteBaseUrl.empty());
+    EXPECT_EQ(server.hits("/addr.inf"), 2);
+}
+
+TEST_F(SitePairs, AWrongHeaderIsReportedEvenWhenQuietAndItsPairsAreUsed) {
+    server.serve("/addr.inf", "grindolet website addresses\r\nhttp://only\r\n");
+    EXPECT_FALSE(LoadSiteAddressPairs(true));
+    EXPECT_EQ(messages(), std::vector<std::string>{kServerDown});
+    EXPECT_EQ(SiteBaseUrl, "http://only");
+    EXPECT_EQ(SiteDataPath, "");
+}
+
+// ---- the launcher ----
+
+using Launcher = CompanionTest;
+
+TEST_F(Launcher, ThePricePageIsDownloadedOnceThenOpenedFromTheCache) {
+    server.serve("/site/data/prices.html", "<html>prices</html>");
+    launcher->pricebuttonClick();
+    EXPECT_EQ(server.hits("/site/data/prices.html"), 1);
+    EXPECT_EQ(launcher->pricebutton->text(), "RuneScape Item Prices");
+    EXPECT_TRUE(launcher->progress->isHidden());
+    EXPECT_TRUE(exists("prices.html"));
+
+    launcher->pricebuttonClick();
+    EXPECT_EQ(server.hits("/site/data/prices.html"), 1);
+    ASSERT_EQ(desktop->shellLog().size(), 2u);
+    EXPECT_EQ(desktop->shellLog()[1].target, path("prices.html"));
+
+    QFile::remove(QString::fromStdString(path("prices.html")));
+    launcher->pricebuttonClick();
+    EXPECT_EQ(server.hits("/site/data/prices.html"), 2);
+}
+
+TEST_F(Launcher, AFailedPriceDownloadStillAsksTheShellToOpenThePage) {
+    testsupport::HttpServer::Reply missing;
+    missing.status = 404;
+    server.serve("/site/data/prices.html", missing);
+    launcher->pricebuttonClick();
+    EXPECT_FALSE(exists("prices.html"));
+    ASSERT_EQ(desktop->shellLog().size(), 1u);
+    EXPECT_EQ(desktop->shellLog()[0].target, path("prices.html"));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(Launcher, TheFirstShowingLoadsTheCachedMonsterFiles) {
+    put("monstersnames.txt", "Goblin\r\nRat\r\n");
+    put("monsterstext.txt", "GOBLIN:\r\nLevel 2\r\n-\r\n");
+    launcher->show();
+    ASSERT_EQ(monsters->monsterlist->count(), 2);
+    EXPECT_EQ(monsters->monsterlist->item(1)->text(), "Rat");
+    EXPECT_EQ(monsters->monstertext->toPlainText(), "GOBLIN:\nLevel 2\n-");
+    EXPECT_EQ(server.hits("/site/data/monstersnames.inf"), 0);
+}
+
+// ---- the monster list ----
+
+using MonsterList = CompanionTest;
+
+TEST_F(MonsterList, TheLinkDownloadsBothFilesAndAChosenNameShowsItsEntry) {
+    server.serve("/site/data/monsterstext.inf", "GOBLIN:\r\nLevel 2\r\n\r\nDrops bones\r\n--------\r\nRAT:\r\n");
+    server.serve("/site/data/monstersnames.inf", "Goblin\r\nRat\r\n");
+    monsters->show();
+    monsters->MonsterdownloadlinkClick();
+    EXPECT_EQ(monsters->Monsterdownloadlink->text(), "New Monster information downloaded!");
+    ASSERT_EQ(monsters->monsterlist->count(), 2);
+
+    monsters->monsterlist->setCurrentRow(0);
+    EXPECT_EQ(monsters->monsterdisplay->toPlainText(), "GOBLIN:\nLevel 2\nDrops bones");
+    EXPECT_FALSE(monsters->monsterdisplay->isHidden());
+    EXPECT_FALSE(monsters->Monsterok->isHidden());
+    EXPECT_TRUE(monsters->monsterlist->isHidden());
+
+    monsters->MonsterokClick();
+    EXPECT_FALSE(monsters->monsterlist->isHidden());
+    EXPECT_TRUE(monsters->monsterdisplay->isHidden());
+
+    // The last entry has no dash line: nothing is shown.
+    monsters->monsterlist->setCurrentRow(1);
+    EXPECT_TRUE(monsters->monsterdisplay->isHidden());
+    EXPECT_FALSE(monsters->monsterlist->isHidden());
+}
+
+TEST_F(MonsterList, BeforeAnyDownloadTheInstructionLinesShowNothing) {
+    monsters->monsterlist->setCurrentRow(0);
+    EXPECT_TRUE(monsters->monsterdisplay->isHidden());
+    server.remove("/addr.inf");
+    monsters->MonsterdownloadlinkClick();
+    EXPECT_EQ(monsters->Monsterdownloadlink->text(), "New Monster information downloaded!");
+    EXPECT_EQ(monsters->monsterlist->count(), 2);  // the instruction lines stay
+}
+
+// ---- the world map ----
+
+class WorldMap : public CompanionTest {
+protected:
+    void SetUp() override {
+        CompanionTest::SetUp();
+        put("maps/main.gif", solidGif(600, 500));
+        put("maps/key.gif", solidGif(300, 30));
+        put("maps/main.wrld", mapText("main.gif", "", {"The whole world."},
+                                      {place("Town", "town.wrld"), place("Field", ""), place("Notes", "notes.wrld")}));
+        put("maps/town.wrld", mapText("BLANK", "", {"A town."}, {place("Shop", "", 5, 5)}));
+        put("maps/notes.wrld", mapText("", "", {"Only words."}, {place("Skipped", "")}));
+    }
+    void open() {
+        worldMap->show();
+        settle();
+    }
+    QString description() const { return worldMap->Text->toPlainText(); }
+    void typeWord(QWidget* into, const QString& word) { QTest::keyClicks(into, word); }
+};
+
+TEST_F(WorldMap, ShowingStartsAtTheMainMapWithItsPointsPictureAndKey) {
+    open();
+    EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("main.wrld"));
+    ASSERT_EQ(worldMap->MapPoints.size(), 3u);
+    ASSERT_EQ(worldMap->PointShapes.size(), 3u);
+    EXPECT_EQ(worldMap->PointShapes[2]->objectName(), "POINT3");
+    EXPECT_EQ(worldMap->PointShapes[0]->geometry(), QRect(10, 20, 30, 20));
+    EXPECT_EQ(worldMap->Map->pixmap().size(), QSize(600, 500));
+    EXPECT_EQ(worldMap->key->pixmap().size(), QSize(300, 30));
+    EXPECT_EQ(description(), "The whole world.");
+    EXPECT_EQ(worldMap->windowTitle(), "RuneScape World Map");
+    EXPECT_EQ(server.hits("/site/maps/main.wrld"), 0);
+}
+
+TEST_F(WorldMap, APointOpensItsLinkedMapOnceItsEventIsOver) {
+    open();
+    worldMap->PointMouseDown(worldMap->PointShapes[0], Qt::LeftButton, {});
+    EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("main.wrld"));  // not while the shape's event runs
+    settle();
+    EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("town.wrld"));
+    EXPECT_EQ(worldMap->PreviousMapFile, mapsPath("main.wrld"));
+    // "BLANK": no picture, but its points.
+    EXPECT_TRUE(worldMap->Map->pixmap().isNull());
+    ASSERT_EQ(worldMap->MapPoints.size(), 1u);
+    EXPECT_EQ(worldMap->MapPoints[0].Caption, "Shop");
+}
+
+TEST_F(WorldMap, ADescriptionOnlyMapKeepsThePictureAndPoints) {
+    open();
+    worldMap->PointMouseDown(worldMap->PointShapes[2], Qt::LeftButton, {});
+    settle();
+    EXPECT_EQ(description(), "Only words.");
+    EXPECT_EQ(worldMap->MapPoints.size(), 3u);
+    EXPECT_EQ(worldMap->Map->pixmap().size(), QSize(600, 500));
+}
+
+TEST_F(WorldMap, APointWithoutALinkOrWithAPathForALinkOpensNothing) {
+    put("maps/main.wrld", mapText("main.gif", "", {}, {place("Field", ""), place("Escape", "../addr.wrld")}));
+    put("addr.wrld", mapText("BLANK", "", {"outside"}, {}));
+    open();
+    worldMap->PointMouseDown(worldMap->PointShapes[0], Qt::LeftButton, {});
+    worldMap->PointMouseDown(worldMap->PointShapes[1], Qt::LeftButton, {});
+    settle();
+    EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("main.wrld"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("../addr.wrld"), std::string::npos);
+}
+
+TEST_F(WorldMap, AMissingMainMapIsDownloadedWithItsPicturesAndKeyWhenTheUserAgrees) {
+    QDir(QString::fromStdString(path("maps"))).removeRecursively();
+    server.serve("/site/maps/main.wrld", mapText("main.gif", "inset.gif", {"Fetched."}, {place("Town", "town.wrld")}));
+    server.serve("/site/maps/main.gif", solidGif(200, 100));
+    server.serve("/site/maps/inset.gif", solidGif(50, 40));
+    server.serve("/site/maps/key.gif", solidGif(120, 20));
+    answer(DialogButton::Yes);
+    open();
+    EXPECT_EQ(messages(), std::vector<std::string>{"The RuneScape maps need to be downloaded. Do you want to do this now?"});
+    for (const char* file : {"main.wrld", "main.gif", "inset.gif", "key.gif"}) {
+        EXPECT_EQ(server.hits(std::string("/site/maps/") + file), 1) << file;
+        EXPECT_TRUE(exists(std::string("maps/") + file)) << file;
+    }
+    EXPECT_EQ(worldMap->Map->pixmap().size(), QSize(200, 100));
+    EXPECT_EQ(worldMap->key->pixmap().size(), QSize(120, 20));
+    EXPECT_EQ(worldMap->status->text(), "Downloading complete!");
+    EXPECT_TRUE(worldMap->StickyStatus.empty());
+    EXPECT_EQ(description(), "Fetched.");
+}
+
+TEST_F(WorldMap, RefusingTheDownloadClosesTheWindow) {
+    QDir(QString::fromStdString(path("maps"))).removeRecursively();
+    answer(DialogButton::No);
+    open();
+    EXPECT_FALSE(worldMap->isVisible());
+    EXPECT_EQ(server.hits("/site/maps/main.wrld"), 0);
+}
+
+TEST_F(WorldMap, AMapThatCannotBeFetchedLeavesTheMapAndKeepsTheDownloadStatus) {
+    open();
+    worldMap->loadmap(mapsPath("gone.wrld"));
+    EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("main.wrld"));
+    EXPECT_EQ(worldMap->MapPoints.size(), 3u);
+    EXPECT_EQ(worldMap->StickyStatus, "Downloading gone.wrld...");
+    ShowMapStatus("Town", 0);
+    EXPECT_EQ(worldMap->status->text(), "Downloading gone.wrld...");
+    EXPECT_FALSE(exists("maps/gone.wrld"));
+}
+
+TEST_F(WorldMap, DownloadingAllMapsFetchesOnlyTheMissingLinkedMaps) {
+    put("maps/main.wrld", mapText("main.gif", "", {}, {place("A", "a.wrld"), place("B", "b.wrld"), place("C", "c.wrld"),
+                                                       place("No link", "")}));
+    put("maps/c.wrld", mapText("BLANK", "", {}, {}));
+    for (const char* name : {"a.wrld", "b.wrld", "c.wrld"})
+        server.serve(std::string("/site/maps/") + name, mapText("BLANK", "BLANK", {name}, {}));
+    open();
+    answer(DialogButton::Yes);
+    worldMap->Downloadallmaps1Click();
+    EXPECT_EQ(server.hits("/site/maps/a.wrld"), 1);
+    EXPECT_EQ(server.hits("/site/maps/b.wrld"), 1);
+    EXPECT_EQ(server.hits("/site/maps/c.wrld"), 0);
+    EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("main.wrld"));
+    EXPECT_EQ(worldMap->MapPoints.size(), 4u);
+}
+
+TEST_F(WorldMap, ProgressShowsItsPercentAndCompletion) {
+    worldMap->doProgress(1000, 370);
+    EXPECT_EQ(worldMap->downloadcaption->text(), "Downloading.. 37%");
+    EXPECT_EQ(worldMap->progress->value(), 37);
+    worldMap->doProgress(1000, 1000);
+    EXPECT_EQ(worldMap->downloadcaption->text(), "Download Complete!");
+    EXPECT_EQ(worldMap->progress->value(), 0);
+}
+
+TEST_F(WorldMap, TheInsetIsStretchedOnlyWhenTheDescriptionWouldGetLessThan64Pixels) {
+    open();
+    worldMap->keybuttonClick();  // key hidden: the description reaches the status bar
+    const int bottom = worldMap->centralWidget()->height();
+    for (const auto& [room, stretched] : {std::pair{64, false}, std::pair{63, true}}) {
+        const int height = bottom - 32 - room;
+        put("maps/inset.gif", solidGif(100, height));
+        put("maps/main.wrld", mapText("main.gif", "inset.gif", {"x"}, {}));
+        worldMap->loadmap(mapsPath("main.wrld"));
+        const int shown = stretched ? bottom - 32 - 64 : height;
+        EXPECT_EQ(worldMap->inset->height(), shown) << room;
+        EXPECT_EQ(worldMap->Text->y(), 32 + shown + 4) << room;
+        EXPECT_EQ(worldMap->Text->height(), bottom - (32 + shown + 4) - 4) << room;
+    }
+}
+
+TEST_F(WorldMap, EraseCacheDeletesFilesAndEmptyFoldersButNotHiddenOnes) {
+    put("maps/.keep", "x");
+    QDir().mkpath(QString::fromStdString(mapsPath("empty")));
+    open();
+    answer(DialogButton::Yes);
+    worldMap->EraseCache1Click();
+    EXPECT_EQ(QDir(QString::fromStdString(path("maps"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{".keep"});
+    EXPECT_EQ(worldMap->MapPoints.size(), 3u);  // the map on screen stays
+
+    put("maps/full/inner.gif", "x");
+    answer(DialogButton::Yes);
+    worldMap->EraseCache1Click();
+    EXPECT_TRUE(exists("maps/full/inner.gif"));
+    EXPECT_EQ(messages().size(), 3u);  // two questions and the folder's error
+}
+
+// ---- the editor ----
+
+TEST_F(WorldMap, TheTypedWordSwitchesTheEditorAndItsLastLetterIsSwallowedOnlyWhenSwitchingOn) {
+    open();
+    typeWord(worldMap->Text, "qquarnel");
+    typeWord(worldMap->Text, "b");
+    EXPECT_TRUE(worldMap->editpanel->isHidden());  // a doubled first letter breaks the word
+    typeWord(worldMap->Text, "xquarnelb");
+    EXPECT_FALSE(worldMap->editpanel->isHidden());
+    EXPECT_TRUE(worldMap->Map1->menuAction()->isVisible());
+    EXPECT_FALSE(worldMap->Text->isReadOnly());
+
+    worldMap->Text->clear();
+    worldMap->Text->setFocus();
+    typeWord(worldMap->Text, "quarnelb");
+    settle();
+    EXPECT_TRUE(worldMap->editpanel->isHidden());
+    EXPECT_TRUE(worldMap->Text->isReadOnly());
+    EXPECT_EQ(description(), "quarnelb");
+}
+
+class MapEditor : public WorldMap {
+protected:
+    void SetUp() override {
+        WorldMap::SetUp();
+        open();
+        worldMap->setEditing(true);
+    }
+    MapFileContents saved(const std::string& file) { return readMapFile(readWholeFile(mapsPath(file)).value_or("")); }
+};
+
+TEST_F(MapEditor, TheCaptionTellsTheFilesAndWhetherTheMapChanged) {
+    worldMap->Timer1Timer();
+    EXPECT_EQ(worldMap->windowTitle(), "RuneScape World Map - Editing main.wrld Previous map: main.wrld0");
+    worldMap->Insertpoint1Click();
+    worldMap->Timer1Timer();
+    EXPECT_EQ(worldMap->windowTitle(), "RuneScape World Map - Editing main.wrld Previous map: main.wrld1");
+}
+
+TEST_F(MapEditor, DraggingInAScrolledViewStoresMapCoordinates) {
+    worldMap->resize(710, 400);
+    settle();
+    worldMap->scroll->horizontalScrollBar()->setValue(100);
+    PointShape* shape = worldMap->PointShapes[0];
+    const QPoint pointer = worldMap->scroll->viewport()->mapToGlobal(QPoint(200, 150));
+    worldMap->PointMouseMove(shape, Qt::LeftButton, pointer);
+    EXPECT_EQ(worldMap->MapPoints[0].Left, 200 - 30 / 2 + 100);
+    EXPECT_EQ(worldMap->MapPoints[0].Top, 150 - 20 / 2);
+    EXPECT_EQ(shape->pos(), QPoint(285, 140));
+    EXPECT_TRUE(worldMap->MapModified);
+    EXPECT_EQ(worldMap->status->text(), "Town");
+}
+
+TEST_F(MapEditor, AWidthChangeAsksToSaveOnCloseAndIsSaved) {
+    worldMap->SelectedPoint = 1;
+    worldMap->TrackBar1->setValue(120);
+    EXPECT_EQ(worldMap->PointShapes[1]->width(), 120);
+    answer(DialogButton::Yes);
+    worldMap->close();
+    EXPECT_EQ(messages().back(), "Do you want to save the current work first?");
+    const MapFileContents map = saved("main.wrld");
+    ASSERT_EQ(map.points.size(), 3u);
+    EXPECT_EQ(map.points[1].Width, 120);
+    EXPECT_TRUE(worldMap->PointShapes.empty());
+}
+
+TEST_F(MapEditor, AlterAllMovesEveryPointOrNothingOnABadNumber) {
+    answerText("abc");
+    worldMap->Button7Click();
+    EXPECT_EQ(messages().back(), "'abc' is not a valid integer value");
+    EXPECT_EQ(desktop->dialogLog().size(), 2u);  // no box for Y
+    EXPECT_EQ(worldMap->MapPoints[0].Left, 10);
+    EXPECT_TRUE(worldMap->MapModified);
+
+    answerText("10");
+    answerText("-5");
+    worldMap->Button7Click();
+    for (std::size_t i = 0; i < worldMap->MapPoints.size(); ++i) {
+        EXPECT_EQ(worldMap->MapPoints[i].Left, 20);
+        EXPECT_EQ(worldMap->MapPoints[i].Top, 15);
+        EXPECT_EQ(worldMap->PointShapes[i]->pos(), QPoint(20, 15));
+    }
+}
+
+TEST_F(MapEditor, DeletingRenamesTheLaterShapes) {
+    worldMap->Insertpoint1Click();
+    worldMap->SelectedPoint = 1;
+    worldMap->Delete1Click();
+    ASSERT_EQ(worldMap->MapPoints.size(), 3u);
+    const char* captions[] = {"Town", "Notes", "New Point"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(worldMap->PointShapes[i]->objectName(), QString("POINT%1").arg(i + 1));
+        EXPECT_EQ(worldMap->PointShapes[i]->pointIndex(), i);
+        EXPECT_EQ(worldMap->MapPoints[i].Caption, captions[i]);
+    }
+}
+
+TEST_F(MapEditor, CaptionsAreCutTo25AndQuestTypesTurnLime) {
+    worldMap->SelectedPoint = 0;
+    answerText(std::string(40, 'x'));
+    worldMap->Name1Click();
+    EXPECT_EQ(worldMap->MapPoints[0].Caption, std::string(25, 'x'));
+    answerText("quest");
+    worldMap->Type1Click();
+    EXPECT_EQ(worldMap->MapPoints[0].Kind, kQuestPoint);
+    EXPECT_EQ(worldMap->PointShapes[0]->outline(), QColor(0, 255, 0));
+    answerText("normal");
+    worldMap->Type1Click();
+    EXPECT_EQ(worldMap->MapPoints[0].Kind, 0);
+    EXPECT_EQ(worldMap->PointShapes[0]->outline(), QColor(255, 0, 0));
+}
+
+TEST_F(MapEditor, NewMapLinksTheSelectedPointToANewDescriptionOnlyMap) {
+    worldMap->SelectedPoint = 1;
+    answerText(mapsPath("hall.wrld"));
+    answerText("Quest Hall");
+    worldMap->NewMap1Click();
+    const MapFileContents parent = saved("main.wrld");
+    ASSERT_EQ(parent.points.size(), 3u);
+    EXPECT_EQ(parent.points[1].Caption, "Quest Hall");
+    EXPECT_EQ(parent.points[1].MapFile, "hall.wrld");
+    EXPECT_EQ(parent.points[1].Kind, kQuestPoint);
+    EXPECT_EQ(readWholeFile(mapsPath("hall.wrld")), "\r\n\r\n0\r\n");
+    EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("hall.wrld"));
+    EXPECT_EQ(worldMap->PreviousMapFile, mapsPath("main.wrld"));
+    EXPECT_TRUE(worldMap->MapPoints.empty());
+    EXPECT_EQ(worldMap->Map->pixmap().size(), QSize(600, 500));  // the pictures stay on screen
+}
+
+TEST_F(MapEditor, SavingANewMapWhoseNameIsCancelledWritesNothing) {
+    const QStringList before = QDir(QString::fromStdString(path("maps"))).entryList(QDir::Files);
+    worldMap->MapModified = false;
+    worldMap->New1Click();  // its Save asks for a name: cancelled
+    EXPECT_TRUE(worldMap->CurrentMapFile.empty());
+    EXPECT_EQ(QDir(QString::fromStdString(path("maps"))).entryList(QDir::Files), before);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MapEditor, BackSavesTheMapOnScreenWithoutAsking) {
+    worldMap->PointMouseDown(worldMap->PointShapes[0], Qt::RightButton, {});
+    worldMap->pop->hide();
+    EXPECT_EQ(worldMap->SelectedPoint, 0);
+    worldMap->Insertpoint1Click();
+    worldMap->ToolButton1Click();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(saved("main.wrld").points.size(), 4u);
+    EXPECT_FALSE(worldMap->MapModified);
+}
+
+}  // namespace
+}  // namespace tomevault::testing

@@ -1,0 +1,103 @@
+// Closing the main window at any moment of a running step: once the close is
+// seen, the program sends no move, press or key; only the release of a press
+// already sent may follow, at the close itself.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "sim/scenario.h"
+#include "sim/trace.h"
+
+namespace {
+
+const std::string kScenarios = std::string(GRINDOLET_MODE_SCENARIOS) + "/scenarios/";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Sweep {
+    const char* scenario;
+    std::int64_t last_close_ms;
+};
+
+// The steps that wait between a move and its press, or between a right-click
+// and the menu row.
+const Sweep kSweeps[] = {
+    {"mining_tworocks", 8000},
+    {"fishing_menu", 8000},
+    {"stealing", 8000},
+    {"cooking", 8000},
+};
+constexpr std::int64_t kCloseStep_ms = 50;
+
+// The program's input lines after the close that are not the release of a
+// button it held when the window closed, made at the close itself.
+std::vector<std::string> inputAfterClose(const std::vector<sim::Trace::Line>& lines, bool& closed) {
+    std::vector<std::string> faults;
+    std::map<std::string, bool> down;  // button name -> held by the program
+    closed = false;
+    std::int64_t close_ms = -1;
+    for (const sim::Trace::Line& l : lines) {
+        if (l.kind == "user" && l.text == "user close") {
+            closed = true;
+            close_ms = l.time_ms;
+            continue;
+        }
+        if (l.kind != "input") continue;
+        const auto space = l.text.find(' ');
+        const std::string button = l.text.substr(0, space);
+        const std::string what = space == std::string::npos ? "" : l.text.substr(space + 1);
+        if (!closed) {
+            if (what == "down" || what == "up") down[button] = what == "down";
+            continue;
+        }
+        if (what == "up" && down[button] && l.time_ms == close_ms) {
+            down[button] = false;
+            continue;
+        }
+        faults.push_back(std::to_string(l.time_ms) + " " + l.text);
+    }
+    return faults;
+}
+
+class ClosingSweep : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(ClosingSweep, NoProgramInputFollowsTheClose) {
+    const Sweep& sweep = GetParam();
+    const std::string base = readFile(kScenarios + sweep.scenario + ".scn");
+    ASSERT_FALSE(base.empty());
+    int closesTried = 0;
+    int inputsAfterClose = 0;
+    int pressesBeforeClose = 0;
+    for (std::int64_t close_ms = 0; close_ms <= sweep.last_close_ms; close_ms += kCloseStep_ms) {
+        // The run lasts past the last close time whatever the scenario's own end.
+        const std::string text = base + "\ntrace input user\nuser at " + std::to_string(close_ms) + " close\nend " +
+                                 std::to_string(sweep.last_close_ms + 1000) + "\n";
+        sim::ScenarioRun run(text);
+        run.run();
+        bool closed = false;
+        const std::vector<std::string> faults = inputAfterClose(run.trace().lines(), closed);
+        ASSERT_TRUE(closed) << "close at " << close_ms;
+        ++closesTried;
+        inputsAfterClose += static_cast<int>(faults.size());
+        for (const std::string& f : faults) ADD_FAILURE() << "close at " << close_ms << ": " << f;
+        for (const sim::Trace::Line& l : run.trace().lines())
+            if (l.kind == "input" && l.text.ends_with(" down")) ++pressesBeforeClose;
+    }
+    // The sweep must have caught the program at work, not idle.
+    EXPECT_GT(pressesBeforeClose, 0);
+    std::cout << sweep.scenario << ": closes tried " << closesTried << ", inputs after a close " << inputsAfterClose
+              << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ClosingSweep, ::testing::ValuesIn(kSweeps),
+                         [](const ::testing::TestParamInfo<Sweep>& info) { return std::string(info.param.scenario); });
+
+}  // namespace

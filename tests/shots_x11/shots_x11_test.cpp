@@ -1,0 +1,111 @@
+// The tool bar's shot of a real screen: a painted window captured, cropped to
+// the game view, saved and read back.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "shots_fixture.h"
+#include "x11_test_display.h"
+
+namespace {
+
+constexpr int kLeft = 210;
+constexpr int kTop = 170;
+constexpr int kBlock = 8;
+
+// The colour of the painted block at game-view offset (x, y).
+QRgb blockColour(int x, int y) {
+    const int bx = x / kBlock;
+    const int by = y / kBlock;
+    return qRgb((bx * 37 + by * 11) % 256, (by * 53 + 40) % 256, (bx * 19 + by * 29 + 90) % 256);
+}
+
+class ShotsX11Test : public ShotsTestBase {
+protected:
+    void SetUp() override {
+        ShotsTestBase::SetUp();
+        platform::install(testx::makeBackend());
+        makeForms();
+        ASSERT_TRUE(folder.isValid());
+        toolbar->dir->setText(folder.path());
+        toolbar->replaytime->setValue(0);
+        rune->cropimages->setChecked(true);
+        gamex = kLeft;
+        gamey = kTop;
+    }
+    void paintGameView() {
+        window = std::make_unique<testx::TestWindow>(display, 0, kLeft, kTop, 512, 344);
+        window->show();
+        for (int y = 0; y < 344; y += kBlock)
+            for (int x = 0; x < 512; x += kBlock) {
+                const QRgb c = blockColour(x, y);
+                window->fill(x, y, kBlock, kBlock, platform::rgb(qRed(c), qGreen(c), qBlue(c)));
+            }
+        XSync(display.get(), False);
+    }
+    QImage expected() const {
+        QImage image(512, 344, QImage::Format_RGB32);
+        for (int y = 0; y < 344; ++y)
+            for (int x = 0; x < 512; ++x) image.setPixel(x, y, blockColour(x, y));
+        return image;
+    }
+
+    testx::TestDisplay display;
+    std::unique_ptr<testx::TestWindow> window;
+    QTemporaryDir folder;
+};
+
+TEST_F(ShotsX11Test, BitmapOfThePaintedGameViewIsExact) {
+    paintGameView();
+    toolbar->format->setCurrentIndex(4);
+    toolbar->ToolButton2Click();
+    const QImage saved(folder.path() + "/RuneScape0000.bmp", "bmp");
+    ASSERT_EQ(saved.size(), QSize(512, 344));
+    EXPECT_TRUE(shots::samePixels(saved, expected()));
+    EXPECT_EQ(toolbar->sinv->text(), "Ready!");
+}
+
+TEST_F(ShotsX11Test, WholeScreenWithoutCropping) {
+    paintGameView();
+    rune->cropimages->setChecked(false);
+    toolbar->format->setCurrentIndex(4);
+    toolbar->ToolButton2Click();
+    const QImage saved(folder.path() + "/RuneScape0000.bmp", "bmp");
+    EXPECT_EQ(saved.size(), QSize(display.width(), display.height()));
+    EXPECT_TRUE(shots::samePixels(saved.copy(kLeft, kTop, 512, 344), expected()));
+}
+
+TEST_F(ShotsX11Test, JpegOfThePaintedGameViewAtEachQuality) {
+    paintGameView();
+    struct Case {
+        int index;
+        int quality;
+        double maxDifference;
+    };
+    const Case cases[] = {{0, 100, 6.0}, {1, 90, 7.0}, {2, 70, 8.5}, {3, 40, 11.0}};
+    // Colour edges every 8 pixels cost even the best quality a little (the
+    // colour is stored at half resolution); each lower quality loses more.
+    int number = 0;
+    double previous = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quality);
+        toolbar->format->setCurrentIndex(c.index);
+        toolbar->ToolButton2Click();
+        const QString name = folder.path() + QString("/RuneScape%1.jpg").arg(number++, 4, 10, QChar('0'));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto table = shots::firstQuantTable(file.readAll());
+        ASSERT_TRUE(table.has_value());
+        EXPECT_EQ(*table, shots::expectedQuantTable(c.quality));
+        const QImage saved(name, "jpeg");
+        ASSERT_EQ(saved.size(), QSize(512, 344));
+        const double difference = shots::meanDifference(saved, expected());
+        EXPECT_LT(difference, c.maxDifference);
+        EXPECT_GT(difference, previous);
+        previous = difference;
+    }
+}
+
+}  // namespace
