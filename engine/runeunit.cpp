@@ -57,7 +57,8 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
     bindautotrain();
 
-    // ---- creation, in the old order ----
+    // ---- creation: screen canvas, random seed, counters, help pages; the
+    // first paint and the first Start rely on all of them being set ----
     makescreencanvas();
     fighting = false;
     Randomize(static_cast<std::uint32_t>(platform::clock().tickMs() ^ static_cast<std::int64_t>(platform::clock().now() * 86400000.0)));

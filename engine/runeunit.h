@@ -115,8 +115,8 @@ inline int smithanvilx = 0;
 inline int smithanvily = 0;
 inline TColor smithanvilcolour = 0;
 inline std::vector<TCustomStep> customsteps;
-// The screen handles of the old design are the platform's screen here; these
-// flags say whether they have been taken, for symmetry with creation and destruction.
+// The screen is the platform's; these flags say whether the main window has
+// taken it, so that creation and destruction stay symmetric.
 inline bool screendc = false;
 inline bool screencanvas = false;
 inline bool swapbuttons = false;

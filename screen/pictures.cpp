@@ -83,7 +83,7 @@ std::uint32_t bigEndian(const QByteArray& bytes, int offset, int size) {
 // BMP nor a PNG or the header is cut short.
 int storedBitsPerPixel(const QByteArray& bytes) {
     if (bytes.size() >= 30 && bytes.startsWith("BM")) {
-        // The old OS/2 header (12 bytes) keeps the bit count two words earlier.
+        // The 12-byte core header keeps the bit count two words earlier.
         const std::uint32_t headerSize = littleEndian(bytes, 14, 4);
         const int offset = headerSize == 12 ? 24 : 28;
         return static_cast<int>(littleEndian(bytes, offset, 2));

@@ -312,7 +312,7 @@ void put32(QByteArray& b, std::int64_t value) {
     for (int i = 0; i < 4; ++i) b.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A Windows bitmap as the old settings folder holds them: file header, info
+// A Windows bitmap as the settings folder holds them: file header, info
 // header, rows bottom-up padded to four bytes. 8-bit files index `palette`.
 QByteArray makeBmp(int width, int height, int bits, const std::vector<Colour>& pixels,
                    const std::vector<Colour>& palette = {}) {
