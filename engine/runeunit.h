@@ -187,6 +187,9 @@ inline constexpr int AutoThief = 15;
 extern const char* const kModeNames[kModeCount];
 
 // The text shown while most tasks run.
+// A form that calls positioning and shows the main window again itself when
+// it is done carries this property, set to true.
+inline constexpr const char* kShowsMainWindowItself = "showsmainwindowitself";
 inline constexpr const char* kStandardStopText = "Hold down right mouse button to stop, F12 to pause";
 
 // Repeat delay: a slider position (-2..10) in seconds.

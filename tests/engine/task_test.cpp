@@ -2,12 +2,14 @@
 // prompts, the steps with their waits, stop, pause and resume.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 
 #include "engine/appletlocator.h"
 #include "engine_fixture.h"
+#include "services/screenshotunit.h"
 
 namespace {
 
@@ -481,10 +483,42 @@ TEST_F(TaskTest, WithoutAGameViewTheUserPlacesThePositioningWindow) {
     EXPECT_EQ(desktop->dialogLog()[0].text,
               "The Grindolet couldn't find RuneScrape on the screen.\n"
               "Please do this manually by dragging the window into position over RuneScrape and closing it.");
-    // Another form as the sender shows the main window itself.
-    QWidget other;
-    r.positionbuttonClick(&other);
-    EXPECT_TRUE(r.isHidden());
+}
+
+// Positioning ends with the main window shown, whoever asked for it, except
+// the forms that show it themselves when they are done.
+TEST_F(TaskTest, PositioningShowsTheMainWindowUnlessTheSenderShowsItItself) {
+    addGameWindow({0, 150, kGameWidth, 150 + kGameHeight});  // not found: the user places the window
+    links.positionwindowmodal = [] { return platform::Point{333, 222}; };
+    TRune& r = makeRune();
+    QWidget anotherform;
+    auto* anotherformsbutton = new QPushButton(&anotherform);
+    Tscreenshotform toolbar;
+    QWidget colourform;
+    colourform.setProperty(kShowsMainWindowItself, true);
+    auto* colourformsbutton = new QPushButton(&colourform);
+    QObject plainobject;
+    struct Case {
+        const char* sender_name;
+        QObject* sender;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no sender", nullptr, true},
+        {"the main window", &r, true},
+        {"its Position button", r.positionbutton, true},
+        {"another form", &anotherform, true},
+        {"another form's button", anotherformsbutton, true},
+        {"a plain object", &plainobject, true},
+        {"the screenshot tool bar", &toolbar, false},
+        {"the custom colour form's button", colourformsbutton, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sender_name);
+        r.show();
+        r.positionbuttonClick(c.sender);
+        EXPECT_EQ(r.isVisible(), c.shown);
+    }
 }
 
 TEST_F(TaskTest, RecordingByMode) {
