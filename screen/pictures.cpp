@@ -196,7 +196,10 @@ platform::Frame loadPicture(std::string_view name) {
 std::optional<PictureFile> loadPictureFile(const QString& path) {
     const std::optional<QByteArray> file = platform::readRegularFile(path.toStdString());
     if (!file) return std::nullopt;
-    const QByteArray& bytes = *file;
+    return decodePicture(*file);
+}
+
+std::optional<PictureFile> decodePicture(const QByteArray& bytes) {
     if (bytes.startsWith("BM") && !completeBmp(bytes)) return std::nullopt;
     QImage image;
     if (!image.loadFromData(bytes) || image.isNull()) return std::nullopt;

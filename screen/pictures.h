@@ -13,6 +13,7 @@
 
 #include "platform/types.h"
 
+class QByteArray;
 class QString;
 
 namespace screen {
@@ -54,6 +55,8 @@ struct PictureFile {
 // Reads a BMP or PNG (or any format Qt decodes) byte-exact. nullopt when the
 // file is missing or not a readable picture.
 std::optional<PictureFile> loadPictureFile(const QString& path);
+// The same for a file's bytes already read.
+std::optional<PictureFile> decodePicture(const QByteArray& bytes);
 
 // The number of distinct colours among all pixels of the picture.
 int countColours(const platform::Frame& picture);
