@@ -87,8 +87,7 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     autocustompanel->move(autocustompanel->x(), PageControl1->y() + PageControl1->height());
     web->resize(700, 742);
 
-    ChoiceBoxChange();  // no mode yet: only sizes the window
-    fitToControls();
+    stackboxes();  // no mode yet: the window fits the boxes as they stand
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
@@ -142,7 +141,7 @@ void TRune::showEvent(QShowEvent* event) {
     if (sheetheight > 0 && sheetheight != layout::kFirstSheetHeight) {
         PageControl1->resize(PageControl1->width(), PageControl1->height() + layout::kFirstSheetHeight - sheetheight);
         autocustompanel->move(autocustompanel->x(), PageControl1->y() + PageControl1->height());
-        ChoiceBoxChange();
+        stackboxes();
     }
 }
 

@@ -227,6 +227,8 @@ public:
     double repeatdelaysecs() const;
     double fishdelaysecs() const;
     // Fits the window to its visible controls.
+    // Stacks the visible boxes under the page control and fits the window to them.
+    void stackboxes();
     void fitToControls();
 
     // ---- task start ----
