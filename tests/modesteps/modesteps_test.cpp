@@ -393,13 +393,18 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeStepScenario, ::testing::ValuesIn(kCases),
 
 namespace {
 
-class MenuReach : public ::testing::Test {
+// A fresh engine for each run of the simulated game.
+class SimRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetModuleState();
         links = EngineLinks{};
     }
     void TearDown() override { links = EngineLinks{}; }
+};
+
+class MenuReach : public SimRunTest {
+protected:
     static std::unique_ptr<sim::ScenarioRun> run(const std::string& scenario) {
         auto r = std::make_unique<sim::ScenarioRun>(scenario);
         r->run();
@@ -471,14 +476,7 @@ TEST_F(MenuReach, TheStealRowIsFoundWhereverTheMenuPutsIt) {
     }
 }
 
-class MiningHour : public ::testing::Test {
-protected:
-    void SetUp() override {
-        resetModuleState();
-        links = EngineLinks{};
-    }
-    void TearDown() override { links = EngineLinks{}; }
-};
+class MiningHour : public SimRunTest {};
 
 // An hour of mining keeps its rhythm to the end: a click every 2.3 s (2 s of
 // repeat delay after the click), 2.2 s more at every 60th step for the
