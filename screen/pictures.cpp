@@ -153,7 +153,8 @@ bool completeBmp(const QByteArray& bytes) {
     if (compression == 1 || compression == 2) return rleStreamEnds(bytes, dataOffset, compression == 2);
     const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
     const std::int64_t rows = height < 0 ? -height : height;
-    return dataOffset + rowBytes * rows <= size;
+    // Divided, not multiplied: a header may promise more rows than 64 bits can count bytes of.
+    return rowBytes <= (size - dataOffset) / rows;
 }
 
 struct Cache {

@@ -419,6 +419,15 @@ TEST(PictureFiles, BitmapsShorterThanTheirHeaderSaysAreRefused) {
     const std::vector<Colour> palette = {rgb(10, 20, 30), rgb(40, 50, 60)};
     const QByteArray deep = makeBmp(100, 100, 24, pixels);
     const QByteArray indexed = makeBmp(100, 100, 8, pixels, palette);
+    // 2^31 - 1 by 2^31 - 1 pixels of 32 bits: 2^64 bytes and more.
+    QByteArray hugeHeader = makeBmp(1, 1, 24, {rgb(1, 2, 3)});
+    for (int at : {18, 22}) {
+        hugeHeader[at] = '\xFF';
+        hugeHeader[at + 1] = '\xFF';
+        hugeHeader[at + 2] = '\xFF';
+        hugeHeader[at + 3] = '\x7F';
+    }
+    hugeHeader[28] = 32;
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -429,6 +438,7 @@ TEST(PictureFiles, BitmapsShorterThanTheirHeaderSaysAreRefused) {
         {"8-bit, header and part of its colour table", indexed.left(14 + 40 + 4)},
         {"8-bit, half of its rows", indexed.left(indexed.size() / 2)},
         {"8-bit, last byte missing", indexed.left(indexed.size() - 1)},
+        {"a header promising more bytes than 64 bits count", hugeHeader},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
