@@ -64,7 +64,8 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     bindautotrain();
     bindlongruns();
 
-    // ---- creation, in the old order ----
+    // ---- creation: screen canvas, random seed, counters, help pages; the
+    // first paint and the first Start rely on all of them being set ----
     makescreencanvas();
     fighting = false;
     Randomize(static_cast<std::uint32_t>(platform::clock().tickMs() ^ static_cast<std::int64_t>(platform::clock().now() * 86400000.0)));
@@ -93,8 +94,7 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     autocustompanel->move(autocustompanel->x(), PageControl1->y() + PageControl1->height());
     web->resize(700, 742);
 
-    ChoiceBoxChange();  // no mode yet: only sizes the window
-    fitToControls();
+    stackboxes();  // no mode yet: the window fits the boxes as they stand
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
@@ -148,7 +148,7 @@ void TRune::showEvent(QShowEvent* event) {
     if (sheetheight > 0 && sheetheight != layout::kFirstSheetHeight) {
         PageControl1->resize(PageControl1->width(), PageControl1->height() + layout::kFirstSheetHeight - sheetheight);
         autocustompanel->move(autocustompanel->x(), PageControl1->y() + PageControl1->height());
-        ChoiceBoxChange();
+        stackboxes();
     }
 }
 

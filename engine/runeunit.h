@@ -119,8 +119,8 @@ inline TColor smithanvilcolour = 0;
 inline std::vector<TCustomStep> customsteps;
 // The give-away site named in the "Say thanks" chat line (a setting).
 inline std::string giveawaysite = "almsfair.example.org";
-// The screen handles of the old design are the platform's screen here; these
-// flags say whether they have been taken, for symmetry with creation and destruction.
+// The screen is the platform's; these flags say whether the main window has
+// taken it, so that creation and destruction stay symmetric.
 inline bool screendc = false;
 inline bool screencanvas = false;
 inline bool swapbuttons = false;
@@ -197,6 +197,9 @@ inline constexpr int AutoThief = 15;
 extern const char* const kModeNames[kModeCount];
 
 // The text shown while most tasks run.
+// A form that calls positioning and shows the main window again itself when
+// it is done carries this property, set to true.
+inline constexpr const char* kShowsMainWindowItself = "showsmainwindowitself";
 inline constexpr const char* kStandardStopText = "Hold down right mouse button to stop, F12 to pause";
 
 // Repeat delay: a slider position (-2..10) in seconds.
@@ -236,6 +239,8 @@ public:
     double repeatdelaysecs() const;
     double fishdelaysecs() const;
     // Fits the window to its visible controls.
+    // Stacks the visible boxes under the page control and fits the window to them.
+    void stackboxes();
     void fitToControls();
 
     // ---- task start ----

@@ -1,6 +1,6 @@
 // The main window's controls: the menu, the seven tabs, the mode panels of the
-// first tab and the group boxes below the tabs. Places are fixed, as on the
-// old form; the window fits itself to what is visible (see ChoiceBoxChange).
+// first tab and the group boxes below the tabs. Places are fixed, because the
+// mode panels are moved to fixed places by mode; the window fits itself to what is visible (see ChoiceBoxChange).
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>

@@ -35,7 +35,7 @@ public:
 
 TRepeatWait repeatwait(const std::string& firstkind, std::size_t targetcount, int delayposition, int fishdelayposition) {
     const double delaysecs = delaypositionsecs(delayposition);
-    // Halves to even, as the old rounding did.
+    // Halves to even: the repeat delays of the delay slider's table depend on it.
     if (firstkind == "FISH")
         return {static_cast<int>(std::nearbyint(delaypositionsecs(fishdelayposition) * 1000.0)), false};
     if (firstkind == "TRAIN") return {5000, true};
@@ -59,7 +59,7 @@ void TRune::showruntime() {
 
 void TRune::jitter() {
     const platform::Point at = platform::input().cursorPos();
-    const int b = Random(10);  // b first, as the old code drew them
+    const int b = Random(10);  // b first: seeded runs (the probing scenarios) repeat only in this order
     const int a = Random(10);
     movemouse(at.x + a - 5, at.y + b - 5);
 }

@@ -21,30 +21,33 @@ int bottomof(const QWidget* w) { return w->y() + w->height(); }
 
 void TRune::ChoiceBoxChange() {
     const int m = ChoiceBox->currentIndex();
-    if (m >= 0) {
-        if (PageControl1->currentIndex() != 0) {
-            autocustompanel->hide();
-            rockpickpanel->hide();
-            Logwin->hide();
-            autotrainextra->hide();
-        } else {
-            rockpickpanel->setVisible(m == mode::Rockpick || m == mode::AutoFish);
-            for (QWidget* w : {static_cast<QWidget*>(numofrocks), static_cast<QWidget*>(clicktimes),
-                               static_cast<QWidget*>(am1), static_cast<QWidget*>(am2), static_cast<QWidget*>(am3),
-                               static_cast<QWidget*>(am4)})
-                w->setVisible(m != mode::AutoFish);
-            pnlSmelt->setVisible(m == mode::AutoSmelt);
-            autocustompanel->setVisible(m == mode::AutoCustom);
-            AutoTrainpanel->setVisible(m == mode::AutoTrain);
-            autotrainextra->setVisible(m == mode::AutoTrain);
-            AutoFishpanel->setVisible(m == mode::AutoFish);
-            BoneCollectorpanel->setVisible(m == mode::BoneCollector);
-            woodcutpanel->setVisible(m == mode::AutoWoodCut);
-            SpeedPanel->setVisible(m != mode::AutoSmelt && m != mode::AutoFish && m != mode::AutoTrain &&
-                                   m != mode::BoneCollector && m != mode::AutoWoodCut);
-            Logwin->setVisible(links.showlog && links.showlog());
-        }
+    if (m < 0) return;  // no mode chosen: nothing changes
+    if (PageControl1->currentIndex() != 0) {
+        autocustompanel->hide();
+        rockpickpanel->hide();
+        Logwin->hide();
+        autotrainextra->hide();
+    } else {
+        rockpickpanel->setVisible(m == mode::Rockpick || m == mode::AutoFish);
+        for (QWidget* w : {static_cast<QWidget*>(numofrocks), static_cast<QWidget*>(clicktimes),
+                           static_cast<QWidget*>(am1), static_cast<QWidget*>(am2), static_cast<QWidget*>(am3),
+                           static_cast<QWidget*>(am4)})
+            w->setVisible(m != mode::AutoFish);
+        pnlSmelt->setVisible(m == mode::AutoSmelt);
+        autocustompanel->setVisible(m == mode::AutoCustom);
+        AutoTrainpanel->setVisible(m == mode::AutoTrain);
+        autotrainextra->setVisible(m == mode::AutoTrain);
+        AutoFishpanel->setVisible(m == mode::AutoFish);
+        BoneCollectorpanel->setVisible(m == mode::BoneCollector);
+        woodcutpanel->setVisible(m == mode::AutoWoodCut);
+        SpeedPanel->setVisible(m != mode::AutoSmelt && m != mode::AutoFish && m != mode::AutoTrain &&
+                               m != mode::BoneCollector && m != mode::AutoWoodCut);
+        Logwin->setVisible(links.showlog && links.showlog());
     }
+    stackboxes();
+}
+
+void TRune::stackboxes() {
     // Stack the boxes under the page control.
     const int below = bottomof(PageControl1);
     placebelow(Logwin, below);

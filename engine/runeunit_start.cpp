@@ -341,9 +341,11 @@ void TRune::positionbuttonClick(QObject* Sender) {
         }
         setInstruct("RuneScrape position updated.");
     }
-    // Another form (the screenshot tool bar, the custom colour form) shows
-    // the main window itself when it is done.
+    // The forms that show the main window themselves when they are done
+    // (the screenshot tool bar, the custom colour form) say so; for every
+    // other sender positioning ends with the main window shown.
     auto* widget = qobject_cast<QWidget*>(Sender);
-    const bool ours = Sender == nullptr || Sender == this || (widget != nullptr && isAncestorOf(widget));
-    if (ours) show();
+    const QObject* form = widget != nullptr ? widget->window() : Sender;
+    const bool showsitself = form != nullptr && form->property(kShowsMainWindowItself).toBool();
+    if (!showsitself) show();
 }

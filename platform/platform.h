@@ -80,7 +80,7 @@ public:
     virtual void idle(int ms) = 0;
     // Blocks for ms milliseconds without handling any message.
     virtual void block(int ms) = 0;
-    // Gives the processor away once (the old Sleep(0)).
+    // Gives the processor away once (a zero-length sleep).
     virtual void yieldProcessor() = 0;
     virtual bool applicationEnding() = 0;
     virtual void setApplicationEnding(bool ending) = 0;

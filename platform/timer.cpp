@@ -43,7 +43,7 @@ void EngineTimer::fire() {
     alarm_ = 0;
     if (!enabled_ || interval_ms_ <= 0 || !onTimer_) return;
     // Re-arm before the handler runs: a handler that waits (and so handles
-    // messages) may see this timer fire again, as the old library allowed.
+    // messages) may see this timer fire again; the loop's nested steps rely on it.
     alarm_ = clock().setAlarm(interval_ms_, [this] { fire(); });
     auto handler = onTimer_;
     handler();

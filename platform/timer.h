@@ -1,4 +1,4 @@
-// A window timer with the old class library's rules: it fires only while
+// A window timer with the rules the engine's steps are written for: it fires only while
 // enabled with an interval above 0, it repeats, and setting the interval it
 // already has does not restart its countdown. Every engine timer is one of these,
 // so that all engine time goes through the platform clock.

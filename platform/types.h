@@ -96,7 +96,7 @@ inline constexpr KeyCode F11 = F1 + 10;
 inline constexpr KeyCode F12 = F1 + 11;
 }  // namespace key
 
-// Key state answers in the old asynchronous form: bit 15 is "held now",
+// Key state answers as one 16-bit word that the stop and pause tests read: bit 15 is "held now",
 // bit 0 is "pressed since the previous query of this key".
 inline constexpr std::uint16_t kKeyHeld = 0x8000;
 inline constexpr std::uint16_t kKeyPressedSince = 0x0001;

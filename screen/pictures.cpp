@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/safefile.h"
+
 namespace screen {
 namespace {
 
@@ -83,7 +85,7 @@ std::uint32_t bigEndian(const QByteArray& bytes, int offset, int size) {
 // BMP nor a PNG or the header is cut short.
 int storedBitsPerPixel(const QByteArray& bytes) {
     if (bytes.size() >= 30 && bytes.startsWith("BM")) {
-        // The old OS/2 header (12 bytes) keeps the bit count two words earlier.
+        // The 12-byte core header keeps the bit count two words earlier.
         const std::uint32_t headerSize = littleEndian(bytes, 14, 4);
         const int offset = headerSize == 12 ? 24 : 28;
         return static_cast<int>(littleEndian(bytes, offset, 2));
@@ -101,6 +103,58 @@ int storedBitsPerPixel(const QByteArray& bytes) {
         }
     }
     return 0;
+}
+
+// Whether an RLE8 (4 bits false) or RLE4 stream starting at offset reaches its
+// end-of-bitmap mark inside the file.
+bool rleStreamEnds(const QByteArray& bytes, std::int64_t offset, bool fourBits) {
+    const std::int64_t size = bytes.size();
+    while (offset + 2 <= size) {
+        const int count = static_cast<unsigned char>(bytes[static_cast<qsizetype>(offset)]);
+        const int value = static_cast<unsigned char>(bytes[static_cast<qsizetype>(offset + 1)]);
+        offset += 2;
+        if (count > 0) continue;         // a run of one value
+        if (value == 1) return true;     // end of bitmap
+        if (value == 0) continue;        // end of line
+        if (value == 2) {                // skip right and down
+            offset += 2;
+            continue;
+        }
+        const std::int64_t literal = fourBits ? (value + 1) / 2 : value;
+        offset += (literal + 1) / 2 * 2;  // literal bytes, padded to a word
+    }
+    return false;
+}
+
+// Whether a BMP holds every byte its header promises: the colour table and
+// all rows, or an RLE stream that ends. The decoder leaves what is missing of
+// a short file uninitialised, so such a file is refused like any unreadable one.
+bool completeBmp(const QByteArray& bytes) {
+    const std::int64_t size = bytes.size();
+    if (size < 26) return false;
+    const std::int64_t dataOffset = littleEndian(bytes, 10, 4);
+    const std::int64_t headerSize = littleEndian(bytes, 14, 4);
+    const bool core = headerSize == 12;
+    if (!core && size < 14 + 40) return false;
+    const std::int64_t width = core ? static_cast<std::int16_t>(littleEndian(bytes, 18, 2))
+                                    : static_cast<std::int32_t>(littleEndian(bytes, 18, 4));
+    const std::int64_t height = core ? static_cast<std::int16_t>(littleEndian(bytes, 20, 2))
+                                     : static_cast<std::int32_t>(littleEndian(bytes, 22, 4));
+    const std::int64_t bits = littleEndian(bytes, core ? 24 : 28, 2);
+    const std::uint32_t compression = core ? 0 : littleEndian(bytes, 30, 4);
+    const std::int64_t coloursUsed = core ? 0 : littleEndian(bytes, 46, 4);
+    if (width <= 0 || height == 0 || bits <= 0 || bits > 32) return false;
+
+    std::int64_t tableEnd = 14 + headerSize;
+    if (headerSize == 40 && (compression == 3 || compression == 6)) tableEnd += compression == 3 ? 12 : 16;
+    if (bits <= 8) tableEnd += (coloursUsed != 0 ? coloursUsed : std::int64_t{1} << bits) * (core ? 3 : 4);
+    if (tableEnd > size || dataOffset > size) return false;
+
+    if (compression == 1 || compression == 2) return rleStreamEnds(bytes, dataOffset, compression == 2);
+    const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
+    const std::int64_t rows = height < 0 ? -height : height;
+    // Divided, not multiplied: a header may promise more rows than 64 bits can count bytes of.
+    return rowBytes <= (size - dataOffset) / rows;
 }
 
 struct Cache {
@@ -141,9 +195,13 @@ platform::Frame loadPicture(std::string_view name) {
 }
 
 std::optional<PictureFile> loadPictureFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const std::optional<QByteArray> file = platform::readRegularFile(path.toStdString());
+    if (!file) return std::nullopt;
+    return decodePicture(*file);
+}
+
+std::optional<PictureFile> decodePicture(const QByteArray& bytes) {
+    if (bytes.startsWith("BM") && !completeBmp(bytes)) return std::nullopt;
     QImage image;
     if (!image.loadFromData(bytes) || image.isNull()) return std::nullopt;
     PictureFile picture;

@@ -13,6 +13,7 @@
 
 #include "platform/types.h"
 
+class QByteArray;
 class QImage;
 class QString;
 
@@ -55,6 +56,8 @@ struct PictureFile {
 // Reads a BMP or PNG (or any format Qt decodes) byte-exact. nullopt when the
 // file is missing or not a readable picture.
 std::optional<PictureFile> loadPictureFile(const QString& path);
+// The same for a file's bytes already read.
+std::optional<PictureFile> decodePicture(const QByteArray& bytes);
 
 // The picture as an opaque image, pixel for pixel (for showing and saving).
 QImage imageOfFrame(const platform::Frame& picture);

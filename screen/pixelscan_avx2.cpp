@@ -8,8 +8,12 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace pixelscan {
 namespace {
@@ -41,5 +45,9 @@ int firstAcceptedAvx2(const std::uint32_t* base, int count, CarePixel* care, int
 
 }  // namespace pixelscan
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif

@@ -34,8 +34,8 @@ bool findbitmappercent(const Picture* templ, platform::Rect& found, const platfo
 bool findbitmappercent(const Picture& templ, platform::Rect& found, const platform::Rect& area, int percent);
 
 // How many pixels of a width by height template may mismatch at a place the
-// percentage search accepts: Round((1 - percent / 100) * width * height) as the
-// old build computed it in 80-bit floating point, halves to even. Worked out
+// percentage search accepts: Round((1 - percent / 100) * width * height), halves
+// to even, the walking runs' 90 percent budget depends on it. Worked out
 // exactly in integers, so it is the same on every processor: at 90 percent it
 // is (width * height + 5) div 10.
 long long percentmissbudget(int percent, int width, int height);

@@ -97,8 +97,8 @@ void scanglyphs(const platform::Rect& area) {
         if (columns < 1 || rows < 1) continue;
 
         // A place matches when every pixel that is not don't-care is equal.
-        // The three sample pixels of the old prefilter are glyph pixels too,
-        // so testing all of them, rarest first, accepts the same places.
+        // Testing every glyph pixel, rarest first, rejects a wrong place
+        // early and accepts exactly the places where all of them are equal.
         care.clear();
         for (int y = 0; y < glyph.height; ++y)
             for (int x = 0; x < glyph.width; ++x)

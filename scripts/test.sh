@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test through CTest
-# under an Xvfb of our own on a free display number.
+# under an Xvfb of our own on a free display number; then the whole suite
+# again under the address and undefined-behaviour sanitizers (asan preset),
+# and every fuzz target for FUZZ_SECONDS (20) each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -19,3 +21,10 @@ read -r display_number <"$fifo"
 export DISPLAY=":${display_number}"
 
 ctest --preset default -j "$(nproc)" --timeout 600
+
+# The sanitizer run needs no benchmarks.
+cmake --preset asan -DGRINDOLET_BUILD_TESTS=ON -DGRINDOLET_BUILD_BENCH=OFF >/dev/null
+cmake --build --preset asan -j "$(nproc)"
+ctest --preset asan -j "$(nproc)" --timeout 900
+
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

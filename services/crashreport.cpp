@@ -30,6 +30,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/safefile.h"
 
 namespace crashreport {
 
@@ -181,14 +182,16 @@ void end(bool restart) {
     endNow(restart);
 }
 
+// A report that grows keeps what was there, as long as that is a plain file;
+// the file is always written anew beside the old and renamed over it.
 std::string writeReport(const std::string& report, bool append) {
     const std::string path = platform::besideProgram(kReportFile);
-    QFile file(QString::fromStdString(path));
-    const auto mode = QIODevice::WriteOnly | QIODevice::Text | (append ? QIODevice::Append : QIODevice::Truncate);
-    if (!file.open(mode)) return {};
-    if (append) file.write("\n");
-    file.write(report.c_str(), static_cast<qint64>(report.size()));
-    return file.flush() ? path : std::string();
+    QByteArray text;
+    if (append) {
+        if (auto before = platform::readRegularFile(path)) text = *before + "\n";
+    }
+    text += QByteArray::fromStdString(report);
+    return platform::writeFileReplacing(path, text) ? path : std::string();
 }
 
 bool reporting = false;

@@ -11,6 +11,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 
 namespace helpfiles {
 
@@ -50,23 +51,20 @@ std::string pageForTopic(const std::string& topic) {
 
 bool extracthelp() {
     const QString folder = folderPath();
-    if (!QDir().mkpath(folder)) return false;
+    if (!platform::makeRealFolder(folder.toStdString())) return false;
     bool allWritten = true;
     QDirIterator pages(":/help", QDir::Files);
     while (pages.hasNext()) {
         const QString source = pages.next();
         const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
-        // Replace, never merge: a page left from an older version must not survive.
-        QFile::remove(target);
+        // Replace, never merge: a page left from an older version must not
+        // survive, and a link planted under a page's name is replaced, not followed.
         QFile in(source);
-        QFile out(target);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            out.write(in.readAll()) < 0 || !out.flush()) {
+        if (!in.open(QIODevice::ReadOnly) || !platform::writeFileReplacing(target.toStdString(), in.readAll()))
             allWritten = false;
-        }
     }
     const QString contents = QDir(folder).filePath(kContentsPage);
-    if (!allWritten || !QFileInfo::exists(contents)) return false;
+    if (!allWritten || platform::fileKind(contents.toStdString()) != platform::FileKind::Regular) return false;
     setHelpFile(contents.toStdString());
     return true;
 }

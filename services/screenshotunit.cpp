@@ -215,6 +215,8 @@ Tscreenshotform::Tscreenshotform(QWidget* parent) : QWidget(parent) {
     setWindowTitle("Shotreel");
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(kClientWidth_px, kClientHeight_px);
+    // Its closing shows the main window; positioning from here must not.
+    setProperty(kShowsMainWindowItself, true);
     whitebackground(this);
     // Small type, so that every text fits the narrow bar.
     QFont small = font();

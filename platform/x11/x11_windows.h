@@ -15,8 +15,9 @@ namespace platform::x11 {
 //
 // topLevelByTitle looks at the root's children and, where a window manager has
 // put a frame around a client, at the client inside (the first descendant
-// carrying WM_STATE); it answers topmost first, mapped or not, as the window
-// search of the old system found hidden windows too.
+// carrying WM_STATE); it answers topmost first, mapped or not, because
+// the locator finds the browser by its title even while it is minimised or
+// on another desktop.
 //
 // descendants lists mapped windows only and skips the whole subtree of an
 // unmapped one: what is not mapped is not on the screen, so it cannot be the

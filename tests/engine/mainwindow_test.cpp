@@ -228,6 +228,41 @@ TEST_F(MainWindowTest, FirstPaintOnLaterRunsShowsTheFirstTabAndRefreshesTheAdver
     EXPECT_EQ(adverts, 0);
 }
 
+// With no mode chosen the panels and boxes keep their places and the window
+// its size, whatever tab is shown and whether the log is on.
+TEST_F(MainWindowTest, WithNoModeChosenNothingMovesOrResizes) {
+    TRune& r = makeRune();
+    const QWidget* watched[] = {r.rockpickpanel, r.autotrainextra, r.autocustompanel, r.Logwin, r.SpeedPanel,
+                                r.AutoTrainpanel, r.centralWidget(), &r};
+    auto layout = [&] {
+        std::vector<std::pair<QRect, bool>> places;
+        for (const QWidget* w : watched) places.emplace_back(w->geometry(), w->isHidden());
+        return places;
+    };
+    // The first paint runs the mode change once: the window stays as created.
+    const auto created = layout();
+    r.FormPaint();
+    EXPECT_EQ(layout(), created);
+    for (int previous : {-1, mode::AutoTrain, mode::AutoCustom}) {
+        for (bool showlog : {false, true}) {
+            SCOPED_TRACE(std::string(previous < 0 ? "none" : kModeNames[previous]) + (showlog ? ", log on" : ""));
+            links.showlog = [showlog] { return showlog; };
+            choose(previous);
+            r.ChoiceBoxChange();
+            choose(-1);
+            // Wherever the boxes are and whatever the size, they stay.
+            r.Logwin->move(r.Logwin->x(), r.Logwin->y() + 7);
+            r.setFixedSize(r.width() + 3, r.height() + 5);
+            const auto before = layout();
+            r.ChoiceBoxChange();
+            EXPECT_EQ(layout(), before);
+            r.PageControl1->setCurrentIndex(1);
+            r.PageControl1->setCurrentIndex(0);
+            EXPECT_EQ(layout(), before);
+        }
+    }
+}
+
 TEST_F(MainWindowTest, ThePositionPictureBesideTheProgramReplacesBothCornerPictures) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

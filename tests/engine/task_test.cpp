@@ -2,12 +2,14 @@
 // prompts, the steps with their waits, stop, pause and resume.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 
 #include "engine/appletlocator.h"
 #include "engine_fixture.h"
+#include "services/screenshotunit.h"
 
 namespace {
 
@@ -250,49 +252,62 @@ TEST_F(TaskTest, TheButtonCutsShortOnlyTheInterruptibleDelays) {
 }
 
 TEST_F(TaskTest, ReLogonAndTheMinuteTimerFallDueOnTheirIntervals) {
-    // Each step takes exactly one second; the repeat delay is 0.
-    desktop->setStartDate(46027.5 - 2.0 / 86400.0);  // the first step at 12:00:00
-    gamex = gamey = 10;
-    links.positionwindowplace = [] { return platform::Point{50, 50}; };
-    std::vector<std::int64_t> relogons;
-    std::vector<std::int64_t> minutes;
-    links.autologonscript = [&] {
-        relogons.push_back(desktop->nowMs());
-        relogonref = 0;
-        return false;
+    // Each step takes exactly one second; the repeat delay is 0. The intervals
+    // count on the date and time, so they fall due alike across midnight.
+    const struct {
+        const char* what;
+        double firststep;  // date and time of the first step
+    } cases[] = {
+        {"from noon", 46027.5},
+        {"across midnight", 46028.0 - 60.0 / 86400.0},
     };
-    links.dominuteminder = [&] {
-        minutes.push_back(desktop->nowMs());
-        minuteref = 0;
-    };
-    links.modesteps[mode::AutoWoodCut] = [&] {
-        desktop->block(1000);
-        platform::clock().handleAllMessages();
-        return StepEnd::Done;
-    };
-    TRune& r = start(mode::AutoWoodCut);
-    r.Autologbox->setChecked(true);
-    r.minutetimercheck->setChecked(true);
-    r.delay->setValue(-2);
-    r.MarkbuttonClick();
-    // Start's woodcutting flags with the kind of a one-rock mining task: the
-    // loop runs the clicking kinds' minute timer itself (a searching kind's
-    // runs inside its search).
-    targets[0].setKind("ROCK");
-    relogonmins = 2;
-    relogonsecs = 0;
-    minutemins = 2;
-    minutesecs = 30;
-    userHoldSecondaryAt(400000, 2000);
-    desktop->runUntil(410000);
-    // ReLogon: strictly after 12:02:00; the minute timer: at 12:02:30 exactly.
-    ASSERT_FALSE(relogons.empty());
-    ASSERT_FALSE(minutes.empty());
-    EXPECT_EQ(relogons[0], 2000 + 121000);
-    EXPECT_EQ(minutes[0], 2000 + 150000);
-    // Each action starts a new interval from the next check.
-    ASSERT_GE(relogons.size(), 2u);
-    EXPECT_EQ(relogons[1], relogons[0] + 1000 + 121000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        desktop->setStartDate(c.firststep - 2.0 / 86400.0);
+        gamex = gamey = 10;
+        links.positionwindowplace = [] { return platform::Point{50, 50}; };
+        std::vector<std::int64_t> relogons;
+        std::vector<std::int64_t> minutes;
+        links.autologonscript = [&] {
+            relogons.push_back(desktop->nowMs());
+            relogonref = 0;
+            return false;
+        };
+        links.dominuteminder = [&] {
+            minutes.push_back(desktop->nowMs());
+            minuteref = 0;
+        };
+        links.modesteps[mode::AutoWoodCut] = [&] {
+            desktop->block(1000);
+            platform::clock().handleAllMessages();
+            return StepEnd::Done;
+        };
+        TRune& r = start(mode::AutoWoodCut);
+        r.Autologbox->setChecked(true);
+        r.minutetimercheck->setChecked(true);
+        r.delay->setValue(-2);
+        r.MarkbuttonClick();
+        // Start's woodcutting flags with the kind of a one-rock mining task: the
+        // loop runs the clicking kinds' minute timer itself (a searching kind's
+        // runs inside its search).
+        targets[0].setKind("ROCK");
+        relogonmins = 2;
+        relogonsecs = 0;
+        minutemins = 2;
+        minutesecs = 30;
+        userHoldSecondaryAt(400000, 2000);
+        desktop->runUntil(410000);
+        // ReLogon: strictly after 2:00 from the first step; the minute timer: at 2:30 exactly.
+        ASSERT_FALSE(relogons.empty());
+        ASSERT_FALSE(minutes.empty());
+        EXPECT_EQ(relogons[0], 2000 + 121000);
+        EXPECT_EQ(minutes[0], 2000 + 150000);
+        // Each action starts a new interval from the next check.
+        ASSERT_GE(relogons.size(), 2u);
+        EXPECT_EQ(relogons[1], relogons[0] + 1000 + 121000);
+        TearDown();
+    }
 }
 
 TEST_F(TaskTest, ReLogonSkipsTwoRockMiningUnlessTheSettingAllowsIt) {
@@ -481,10 +496,42 @@ TEST_F(TaskTest, WithoutAGameViewTheUserPlacesThePositioningWindow) {
     EXPECT_EQ(desktop->dialogLog()[0].text,
               "The Grindolet couldn't find RuneScrape on the screen.\n"
               "Please do this manually by dragging the window into position over RuneScrape and closing it.");
-    // Another form as the sender shows the main window itself.
-    QWidget other;
-    r.positionbuttonClick(&other);
-    EXPECT_TRUE(r.isHidden());
+}
+
+// Positioning ends with the main window shown, whoever asked for it, except
+// the forms that show it themselves when they are done.
+TEST_F(TaskTest, PositioningShowsTheMainWindowUnlessTheSenderShowsItItself) {
+    addGameWindow({0, 150, kGameWidth, 150 + kGameHeight});  // not found: the user places the window
+    links.positionwindowmodal = [] { return platform::Point{333, 222}; };
+    TRune& r = makeRune();
+    QWidget anotherform;
+    auto* anotherformsbutton = new QPushButton(&anotherform);
+    Tscreenshotform toolbar;
+    QWidget colourform;
+    colourform.setProperty(kShowsMainWindowItself, true);
+    auto* colourformsbutton = new QPushButton(&colourform);
+    QObject plainobject;
+    struct Case {
+        const char* sender_name;
+        QObject* sender;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no sender", nullptr, true},
+        {"the main window", &r, true},
+        {"its Position button", r.positionbutton, true},
+        {"another form", &anotherform, true},
+        {"another form's button", anotherformsbutton, true},
+        {"a plain object", &plainobject, true},
+        {"the screenshot tool bar", &toolbar, false},
+        {"the custom colour form's button", colourformsbutton, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sender_name);
+        r.show();
+        r.positionbuttonClick(c.sender);
+        EXPECT_EQ(r.isVisible(), c.shown);
+    }
 }
 
 TEST_F(TaskTest, RecordingByMode) {

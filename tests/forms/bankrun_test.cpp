@@ -324,6 +324,42 @@ TEST_F(GameChecksTest, InventoryFullAsksTheLastSlotsHoverTextIn2200Ms) {
     }
 }
 
+// The tiredness message counts only where the chat shows it: wholly inside
+// (0, 270)-(205, 320) of the game view, never touching its right or bottom edge.
+TEST_F(BankRunTest, TooTiredIsLookedForInTheChatAreaOnly) {
+    const platform::Frame message = bankrun->tootired.Picture;  // a copy: the form is made anew per case
+    ASSERT_EQ(message.width, 107);
+    ASSERT_EQ(message.height, 10);
+    const int lastx = 205 - 107 - 1;
+    const int lasty = 320 - 10 - 1;
+    const struct {
+        const char* what;
+        Point at;  // the message's top-left in the game view
+        bool tired;
+    } cases[] = {
+        {"top left corner", {0, 270}, true},
+        {"bottom right corner", {lastx, lasty}, true},
+        {"a pixel left", {-1, 270}, false},
+        {"a pixel up", {0, 269}, false},
+        {"touching the right edge", {lastx + 1, 280}, false},
+        {"touching the bottom edge", {10, lasty + 1}, false},
+        {"far right in the chat line", {300, 290}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        gamex = 137;
+        gamey = 91;
+        desktop->fill({0, 0, 1280, 1024}, rgb(0, 0, 0));
+        for (int y = 0; y < message.height; ++y)
+            for (int x = 0; x < message.width; ++x)
+                if (message.at(x, y) != screen::kWildcardGrey)
+                    desktop->setPixel(gamex + c.at.x + x, gamey + c.at.y + y, message.at(x, y));
+        EXPECT_EQ(bankrun->istootired(), c.tired);
+    }
+}
+
 TEST_F(GameChecksTest, TooTiredReadsTheChatLines) {
     EXPECT_FALSE(bankrun->istootired());
     game->say("You get some tin");

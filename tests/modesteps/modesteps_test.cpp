@@ -466,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeStepScenario, ::testing::ValuesIn(kCases),
 
 namespace {
 
-class MiningHour : public ::testing::Test {
+// A fresh engine for each run of the simulated game.
+class SimRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetModuleState();
@@ -474,6 +475,81 @@ protected:
     }
     void TearDown() override { links = EngineLinks{}; }
 };
+
+class MenuReach : public SimRunTest {
+protected:
+    static std::unique_ptr<sim::ScenarioRun> run(const std::string& scenario) {
+        auto r = std::make_unique<sim::ScenarioRun>(scenario);
+        r->run();
+        return r;
+    }
+};
+
+// The game opens a menu beside the cursor, pushed left at the view's right
+// edge and up at its bottom, so the row sought may lie well away from the
+// cursor: a rubbish fish in any slot is dropped through its menu.
+TEST_F(MenuReach, RubbishFishInEverySlotColumnIsDroppedThroughItsMenu) {
+    for (int slot : {0, 2, 4, 9, 24, 29}) {
+        SCOPED_TRACE("tuna in slot " + std::to_string(slot));
+        SetUp();
+        std::string scn =
+            "origin 160,120\n"
+            "object spot fishspot 250,180 30x20 60,90,160 hover fish menu net gives shrimp time 1000\n"
+            "item tuna imgTuna \"Tuna\"\n"
+            "slot " + std::to_string(slot) + " tuna\n";
+        for (int i = 0; i < 29; ++i) scn += "inventory shrimp\n";
+        scn +=
+            "trace input game\n"
+            "setting invfullcheck on\n"
+            "setting invfullbar 10\n"
+            "setting fishdelay -2\n"
+            "setting droprubbish on\n"
+            "user when status \"Click fish\" after 300 click spot\n"
+            "user at 20000 hold secondary\n"
+            "user at 21000 release secondary\n"
+            "do start 3\n"
+            "end 22000\n";
+        auto r = run(scn);
+        const Outcome o{*r, r->trace().lines()};
+        EXPECT_EQ(o.count("game", "menu imgDrop"), 1);
+        EXPECT_EQ(o.count("game", "drops tuna"), 1);
+    }
+}
+
+// The steal row is found wherever the stall's menu puts it: low in a long
+// menu, or pushed left at the view's right edge.
+TEST_F(MenuReach, TheStealRowIsFoundWhereverTheMenuPutsIt) {
+    struct Case {
+        const char* what;
+        const char* stall;
+    };
+    const Case cases[] = {
+        {"second row, mid view", "260,170 30x20 150,100,60 hover Stall menu \"text:Examine\" menu steal"},
+        {"sixth row", "260,120 30x20 150,100,60 hover Stall menu \"text:Examine\" menu \"text:Walk here\" "
+                      "menu \"text:Talk\" menu \"text:Trade\" menu \"text:Search\" menu steal"},
+        {"pushed left at the view's right edge", "440,170 30x20 150,100,60 hover Stall menu \"text:Examine\" menu steal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const std::string scn = std::string("origin 160,120\nobject stall stall ") + c.stall +
+                                " gives cake time 500\n"
+                                "trace input game\n"
+                                "setting delay 1\n"
+                                "setting stayfields 3 40\n"
+                                "setting stayplus ok\n"
+                                "user when status \"Click on stall\" after 300 click stall\n"
+                                "user at 4400 hold secondary\n"
+                                "user at 6000 release secondary\n"
+                                "do start 15\n"
+                                "end 7000\n";
+        auto r = run(scn);
+        const Outcome o{*r, r->trace().lines()};
+        EXPECT_EQ(o.count("game", "menu steal"), 1);
+    }
+}
+
+class MiningHour : public SimRunTest {};
 
 // An hour of mining keeps its rhythm to the end: a click every 2.3 s (2 s of
 // repeat delay after the click), 2.2 s more at every 60th step for the

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fifo.h"
 #include "screen/pictures.h"
 
 namespace {
@@ -312,7 +313,7 @@ void put32(QByteArray& b, std::int64_t value) {
     for (int i = 0; i < 4; ++i) b.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A Windows bitmap as the old settings folder holds them: file header, info
+// A Windows bitmap as the settings folder holds them: file header, info
 // header, rows bottom-up padded to four bytes. 8-bit files index `palette`.
 QByteArray makeBmp(int width, int height, int bits, const std::vector<Colour>& pixels,
                    const std::vector<Colour>& palette = {}) {
@@ -406,6 +407,82 @@ TEST(PictureFiles, PngReportsItsStoredDepthAndUnreadableFilesFail) {
 
     EXPECT_FALSE(screen::loadPictureFile(dir.filePath("missing.bmp")).has_value());
     EXPECT_FALSE(screen::loadPictureFile(writeFile(dir, "junk.bmp", "BM not a picture")).has_value());
+}
+
+// A file cut short of what its header promises would decode with whatever the
+// memory held: it is refused, and so is every cut of a complete one.
+TEST(PictureFiles, BitmapsShorterThanTheirHeaderSaysAreRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<Colour> pixels(100 * 100, rgb(10, 20, 30));
+    pixels[4321] = rgb(40, 50, 60);
+    const std::vector<Colour> palette = {rgb(10, 20, 30), rgb(40, 50, 60)};
+    const QByteArray deep = makeBmp(100, 100, 24, pixels);
+    const QByteArray indexed = makeBmp(100, 100, 8, pixels, palette);
+    // 2^31 - 1 by 2^31 - 1 pixels of 32 bits: 2^64 bytes and more.
+    QByteArray hugeHeader = makeBmp(1, 1, 24, {rgb(1, 2, 3)});
+    for (int at : {18, 22}) {
+        hugeHeader[at] = '\xFF';
+        hugeHeader[at + 1] = '\xFF';
+        hugeHeader[at + 2] = '\xFF';
+        hugeHeader[at + 3] = '\x7F';
+    }
+    hugeHeader[28] = 32;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"24-bit, header only", deep.left(64)},
+        {"24-bit, last row missing a byte", deep.left(deep.size() - 1)},
+        {"8-bit, header and part of its colour table", indexed.left(14 + 40 + 4)},
+        {"8-bit, half of its rows", indexed.left(indexed.size() / 2)},
+        {"8-bit, last byte missing", indexed.left(indexed.size() - 1)},
+        {"a header promising more bytes than 64 bits count", hugeHeader},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(screen::loadPictureFile(writeFile(dir, "cut.bmp", c.bytes)).has_value());
+    }
+    for (const QByteArray& whole : {deep, indexed}) {
+        const auto loaded = screen::loadPictureFile(writeFile(dir, "whole.bmp", whole));
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(loaded->pixels.pixels, pixels);
+    }
+}
+
+// A run-length coded 8-bit bitmap holds as many bytes as its runs need; one
+// whose stream stops before its end mark is cut short.
+TEST(PictureFiles, RunLengthBitmapsMustReachTheirEndMark) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<Colour> palette = {rgb(10, 20, 30), rgb(40, 50, 60)};
+    QByteArray bmp = makeBmp(4, 2, 8, std::vector<Colour>(8, rgb(10, 20, 30)), palette);
+    const qsizetype dataOffset = 14 + 40 + 8;
+    bmp.truncate(dataOffset);
+    bmp[30] = 1;  // RLE8
+    // Bottom row first: four of colour 1, end of line; four of colour 0, end of bitmap.
+    bmp.append(QByteArray::fromHex("0401000004000001"));
+    const auto whole = screen::loadPictureFile(writeFile(dir, "rle.bmp", bmp));
+    ASSERT_TRUE(whole.has_value());
+    const Colour top = rgb(10, 20, 30);
+    const Colour bottom = rgb(40, 50, 60);
+    EXPECT_EQ(whole->pixels.pixels, (std::vector<Colour>{top, top, top, top, bottom, bottom, bottom, bottom}));
+    EXPECT_FALSE(screen::loadPictureFile(writeFile(dir, "rle-cut.bmp", bmp.left(bmp.size() - 2))).has_value());
+}
+
+// A FIFO under a picture's name (or anything else that is not a plain file)
+// is treated as absent, at once.
+TEST(PictureFiles, OnlyRegularFilesAreRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string fifo = dir.filePath("fish.bmp").toStdString();
+    ASSERT_TRUE(testfifo::make(fifo));
+    bool loaded = true;
+    EXPECT_TRUE(testfifo::returnsWithoutWaiting(
+        fifo, [&] { loaded = screen::loadPictureFile(QString::fromStdString(fifo)).has_value(); }));
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(screen::loadPictureFile(dir.path()).has_value());  // a folder
 }
 
 TEST(PictureFiles, CountColoursCountsDistinctTriples) {

@@ -16,7 +16,7 @@ protected:
     platform::VirtualDesktop* desktop = nullptr;
 };
 
-TEST_F(VirtualClockTest, TimerRulesOfTheOldLibrary) {
+TEST_F(VirtualClockTest, EngineTimerRepeatsOnlyWhenEnabledAndKeepsItsCountdown) {
     std::vector<std::int64_t> fired;
     platform::EngineTimer timer([&] { fired.push_back(desktop->nowMs()); }, 100, true);
     desktop->runUntil(250);

@@ -153,7 +153,54 @@ TEST_F(AutoTrainTest, TheAreaWindowPlacesTheCustomAreaFromTheGameOrigin) {
     // An area placed: the window opens where it was left.
     EXPECT_EQ(place({140, 130, 100, 50}), QPoint(180, 160));
     EXPECT_EQ(customarea, (platform::Rect{-10, 10, 90, 60}));
+    // Left of the game view (a negative left) is a place too: only a left of
+    // exactly 0 (no area yet) starts at the game origin.
+    EXPECT_EQ(place({140, 130, 100, 50}), QPoint(140, 130));
+    customarea.left = 0;
+    EXPECT_EQ(place({140, 130, 100, 50}), QPoint(150, 120));
     autotrainarea = nullptr;
+}
+
+// While a fight goes on the style is clicked again only when more than five
+// minutes have passed since it was last chosen.
+TEST_F(AutoTrainTest, TheStyleIsChosenAgainOnlyMoreThanFiveMinutesAfterTheLastChoice) {
+    struct Case {
+        const char* what;
+        std::int64_t since_ms;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"a second ago", 1000, false},
+        {"a millisecond short of five minutes", 299999, false},
+        {"exactly five minutes", 300000, false},
+        {"a millisecond over five minutes", 300001, true},
+        {"an hour", 3600000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        gamex = 100;
+        gamey = 80;
+        TRune& r = makeRune();
+        // The combat panel's text where the fighting step looks for it.
+        const platform::Frame& panel = r.combat.Picture;
+        for (int y = 0; y < panel.height; ++y)
+            for (int x = 0; x < panel.width; ++x) desktop->setPixel(gamex + 30 + x, gamey + 18 + y, panel.at(x, y));
+        r.Defensive->setChecked(true);
+        desktop->runUntil(3600000 + 5000);
+        fighting = true;
+        fightstart = platform::clock().now() - static_cast<double>(c.since_ms) / 86400000.0;
+        r.autotrainstep();
+        int presses = 0;
+        for (const platform::InputEvent& e : desktop->syntheticEvents())
+            if (e.kind == platform::InputEvent::Kind::ButtonDown) {
+                ++presses;
+                EXPECT_EQ(e.x, gamex + 95);  // the Defensive button
+                EXPECT_EQ(e.y, gamey + 105);
+            }
+        EXPECT_EQ(presses, c.chosen ? 1 : 0);
+        EXPECT_TRUE(fighting);
+    }
 }
 
 TEST_F(AutoTrainTest, GrabColourHidesTheMainWindowWhileTheColourFormShows) {

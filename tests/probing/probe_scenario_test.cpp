@@ -66,6 +66,69 @@ TEST_P(ProbeScenarioTest, TraceIsExact) {
 INSTANTIATE_TEST_SUITE_P(SearchModes, ProbeScenarioTest,
                          ::testing::Values("fighting", "bones", "woodcut", "randommine"));
 
+class FightingOptionsTest : public ProbeScenarioTest {
+protected:
+    // One fighting task against a big black guard in the game view's lower
+    // right, with bones lying in its upper left, away from the player, and
+    // these settings lines; stopped at 20 s. Both are big enough for a search
+    // that probes every point to hit them soon.
+    static std::string fight(const std::string& settings) {
+        std::ostringstream scn;
+        scn << "origin 160,120\n"
+               "hover-delay 0\n"
+               "object guard monster 310,200 180x120 0,0,0 hover attackimage time 9000\n"
+               "object bones item 20,20 120x80 0,0,0 hover bonetext behaviour pickup\n"
+               "trace input status game\n"
+               "setting seed 1\n"
+               "setting bonecollector attackbone off underplayer off searchscreen off\n"
+            << settings
+            << "user at 20000 hold secondary\n"
+               "user at 20500 release secondary\n"
+               "do start 8\n"
+               "end 21000\n";
+        sim::ScenarioRun r(scn.str());
+        return r.run();
+    }
+};
+
+// Which settings make the fighting step search at all, where it searches and
+// whether bones count as a find: a guard in the game view's lower right, a
+// custom area (when used) in its upper left.
+TEST_F(FightingOptionsTest, AttackModeCustomAreaAndBonesDecideWhatTheSearchFinds) {
+    struct Case {
+        const char* what;
+        std::string settings;
+        bool searches;      // "Finding a monster.." shown
+        bool attacks;       // the guard is attacked
+        bool pickslyingbone;  // the bones away from the player are picked up
+    };
+    const Case cases[] = {
+        {"assault on the enemy list", "setting attackmode assault\n", true, true, false},
+        {"AutoAttack mode probes every point", "setting attackmode autoattack\n", true, true, false},
+        {"don't attack never searches", "setting attackmode none\n", false, false, false},
+        {"a custom area away from the guard", "setting customarea 10,10,200,150\n", true, false, false},
+        {"a custom area around the guard", "setting customarea 300,190,500,330\n", true, true, false},
+        {"a custom area whose left is 0 is not used", "setting customarea 0,10,200,150\n", true, true, false},
+        {"bones from the screen when both options are on",
+         "setting attackmode autoattack\nsetting bonecollector attackbone on searchscreen on\n", true, true, true},
+        {"no bones from the screen without searchscreen",
+         "setting attackmode autoattack\nsetting bonecollector attackbone on searchscreen off\n", true, true, false},
+        {"no bones from the screen without attackbone",
+         "setting attackmode autoattack\nsetting bonecollector attackbone off searchscreen on\n", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetModuleState();
+        const std::string trace = fight(c.settings);
+        EXPECT_EQ(!linesWith(trace, "status Finding a monster..").empty(), c.searches) << trace;
+        EXPECT_EQ(!linesWith(trace, "game fights guard").empty(), c.attacks) << trace;
+        EXPECT_EQ(!linesWith(trace, "game picks up item").empty(), c.pickslyingbone) << trace;
+        if (!c.searches) {
+            EXPECT_TRUE(linesWith(trace, "left down").empty()) << "no click without a search";
+        }
+    }
+}
+
 class LongFightTest : public ProbeScenarioTest {};
 
 // The style is clicked on first seeing the combat panel and again at the first

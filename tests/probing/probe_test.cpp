@@ -211,25 +211,33 @@ TEST_F(ProbeTest, AfterAMissTheMinuteTimerRunsBeforeReLogonAndTheStatusComesBack
 }
 
 TEST_F(ProbeTest, IntervalsStartAtTheFirstMissAndFallDueOnTime) {
-    running();
-    std::vector<std::int64_t> minuteTimes, relogonTimes;
-    probelinks.dominutetimertrain = [&] {
-        minuteTimes.push_back(desktop->nowMs());
-        minuteref = 0;
-    };
-    links.autologonscript = [&] {
-        relogonTimes.push_back(desktop->nowMs());
-        relogonref = 0;
-        return false;
-    };
-    minuteactive = relogonactive = true;
-    minutemins = relogonmins = 0;
-    minutesecs = relogonsecs = 2;  // the minute timer is due at 2 s, ReLogon after 2 s
-    userHoldSecondaryAt(4500, 1000);
-    EXPECT_EQ(search(-1), 0);
-    // Misses at 400, 800, ...: the first starts both intervals.
-    EXPECT_EQ(minuteTimes, (std::vector<std::int64_t>{2400, 4800}));
-    EXPECT_EQ(relogonTimes, (std::vector<std::int64_t>{2800}));
+    // The intervals count on the date and time: alike in the morning and
+    // when the first miss comes a second before midnight.
+    for (double startdate : {46027.375, 46028.0 - 1.4 / 86400.0}) {
+        SCOPED_TRACE(startdate);
+        SetUp();
+        desktop->setStartDate(startdate);
+        running();
+        std::vector<std::int64_t> minuteTimes, relogonTimes;
+        probelinks.dominutetimertrain = [&] {
+            minuteTimes.push_back(desktop->nowMs());
+            minuteref = 0;
+        };
+        links.autologonscript = [&] {
+            relogonTimes.push_back(desktop->nowMs());
+            relogonref = 0;
+            return false;
+        };
+        minuteactive = relogonactive = true;
+        minutemins = relogonmins = 0;
+        minutesecs = relogonsecs = 2;  // the minute timer is due at 2 s, ReLogon after 2 s
+        userHoldSecondaryAt(4500, 1000);
+        EXPECT_EQ(search(-1), 0);
+        // Misses at 400, 800, ...: the first starts both intervals.
+        EXPECT_EQ(minuteTimes, (std::vector<std::int64_t>{2400, 4800}));
+        EXPECT_EQ(relogonTimes, (std::vector<std::int64_t>{2800}));
+        TearDown();
+    }
 }
 
 TEST_F(ProbeTest, AStopEndsTheSearchAtTheLastDrawnPoint) {

@@ -20,7 +20,11 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include <filesystem>
+#include <functional>
+
 #include "engine/runeunit.h"
+#include "fifo.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/virtual/virtual_desktop.h"
@@ -128,6 +132,45 @@ TEST_F(CrashTest, AHandlerThrowingWhileTheDialogIsUpAddsToTheReport) {
     throwFromHandler();
     EXPECT_EQ(desktop->dialogLog().size(), 1u) << "no second dialog on top of the first";
     EXPECT_EQ(reportText().count("the rock moved away"), 2);
+}
+
+// Whatever sits under the report's name, the report is written as a new plain
+// file: a planted link is replaced (its target untouched), a FIFO neither
+// hangs the reporter nor swallows the report.
+TEST_F(CrashTest, TheReportReplacesWhateverIsUnderItsName) {
+    namespace fs = std::filesystem;
+    const fs::path report = fs::path(folder.path().toStdString()) / "bugreport.txt";
+    const fs::path victim = fs::path(folder.path().toStdString()) / "victim.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a symbolic link to another file",
+         [&] {
+             QFile file(QString::fromStdString(victim.string()));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("precious");
+             file.close();
+             fs::create_symlink(victim, report);
+         }},
+        {"a dangling symbolic link", [&] { fs::create_symlink(victim, report); }},
+        {"a FIFO", [&] { ASSERT_TRUE(testfifo::make(report.string())); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(report);
+        fs::remove(victim);
+        c.plant();
+        EXPECT_TRUE(testfifo::returnsWithoutWaiting(report.string(), [this] { throwFromHandler(); }));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(report)));
+        EXPECT_TRUE(reportText().contains("the rock moved away"));
+        if (fs::exists(victim)) {
+            QFile file(QString::fromStdString(victim.string()));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("precious"));
+        }
+    }
 }
 
 TEST_F(CrashTest, ClosingTheMainWindowEndsTheRun) {

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/paths.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "services/helpfiles.h"
@@ -101,6 +103,45 @@ TEST_F(HelpTest, TopicsOpenTheirPageAndMissingPagesAreWrittenFirst) {
     EXPECT_TRUE(QFile::exists(first.toLocalFile()));
     EXPECT_EQ(QUrl(QString::fromStdString(desktop->shellLog()[1].target)).toLocalFile(),
               QDir(helpDir()).filePath("index.html"));
+}
+
+// Links planted under a page's name or the help folder's own are replaced by
+// the written page or a real folder; what they pointed at stays untouched.
+TEST_F(HelpTest, PlantedLinksAreReplacedNotFollowed) {
+    namespace fs = std::filesystem;
+    const fs::path help = helpDir().toStdString();
+    const fs::path elsewhere = fs::path(folder.path().toStdString()) / "elsewhere";
+    const fs::path victim = elsewhere / "bank-run.html";
+    struct Case {
+        const char* what;
+        fs::path link;    // planted here
+        fs::path target;  // pointing there
+    };
+    const Case cases[] = {
+        {"a link under a page's name", help / "bank-run.html", victim},
+        {"a link under the help folder's name", help, elsewhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(help);
+        fs::remove_all(elsewhere);
+        fs::create_directories(elsewhere);
+        {
+            QFile file(QString::fromStdString(victim.string()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("precious");
+        }
+        fs::create_directories(help.parent_path());
+        if (c.link != help) fs::create_directories(help);
+        fs::create_symlink(c.target, c.link);
+
+        ASSERT_TRUE(helpfiles::extracthelp());
+        EXPECT_FALSE(fs::is_symlink(help));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(help / "bank-run.html")));
+        EXPECT_EQ(read(QString::fromStdString(victim.string())), "precious");
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1)
+            << "nothing written beside the link's target";
+    }
 }
 
 TEST_F(HelpTest, PagesThatCannotBeWrittenAreReportedNotOpened) {
