@@ -50,6 +50,8 @@ void TColourPicture::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 Tcustomcolourform::Tcustomcolourform(QWidget* parent) : QDialog(parent) {
+    // Positioning from here keeps the main window hidden: the form shows it itself.
+    setProperty(kShowsMainWindowItself, true);
     setObjectName("customcolourform");
     setWindowTitle("Custom Colour Selection");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -176,17 +176,6 @@ void About1Click() {
     aboutform->show();
 }
 
-void Button12Click() {
-    if (formlinks.showscreenviewer) formlinks.showscreenviewer();
-}
-
-void screenshotmodeClick() {
-    if (Rune == nullptr || !formlinks.showscreenshottoolbar) return;
-    if (Rune->cropimages->isChecked()) Rune->positionbuttonClick(Rune->screenshotmode);
-    Rune->hide();
-    formlinks.showscreenshottoolbar();
-}
-
 // ---- help and web links ----
 
 void Help2Click() { helpfiles::showContents(); }
@@ -296,11 +285,8 @@ void tomevaultClick() {
 // ---- binding ----
 
 void updateAvailability(TRune& rune) {
-    rune.SuperclickMode1->setEnabled(static_cast<bool>(formlinks.superclickmode));
     rune.Checkforupdates1->setEnabled(static_cast<bool>(formlinks.showupdatecenter));
     rune.Newslettersignupleave1->setEnabled(static_cast<bool>(formlinks.shownewsletter));
-    rune.Button12->setEnabled(static_cast<bool>(formlinks.showscreenviewer));
-    rune.screenshotmode->setEnabled(static_cast<bool>(formlinks.showscreenshottoolbar));
     rune.Settings1->setEnabled(formReady(Settings));
     rune.BankrunandBedrunsettings1->setEnabled(formReady(bankrun));
     rune.BoneCollectorSettings1->setEnabled(formReady(bonecollector));
@@ -322,9 +308,6 @@ void bindMainWindow(TRune& rune) {
     on(rune.BoneCollectorSettings1, BoneCollectorSettings1Click);
     on(rune.StayThereSettings1, StayThereSettings1Click);
     on(rune.Resetsettingstodefault1, Resetsettingstodefault1Click);
-    QObject::connect(rune.SuperclickMode1, &QAction::triggered, &rune, [] {
-        if (formlinks.superclickmode) formlinks.superclickmode();
-    });
     on(rune.RoadmapAutoWalk1, RoadmapAutoWalk1Click);
     on(rune.Help2, Help2Click);
     on(rune.BasicMiningGuide1, BasicMiningGuide1Click);
@@ -338,8 +321,6 @@ void bindMainWindow(TRune& rune) {
     onClick(rune.Button9, Button9Click);
     onClick(rune.hlpShotreel, hlpShotreelClick);
     onClick(rune.Button5, Button5Click);
-    onClick(rune.Button12, Button12Click);
-    onClick(rune.screenshotmode, screenshotmodeClick);
     rune.AdMemo->viewport()->installEventFilter(new DoubleClickFilter(rune.AdMemo));
     rune.tomevault->installEventFilter(new ClickFilter(rune.tomevault));
     links.advertrefresh = [] { AdMemoDblClick(); };

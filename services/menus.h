@@ -36,13 +36,8 @@ inline constexpr const char* kDownloadFailed = "Download failed! Please try agai
 // Forms of other features that some entries open. An entry whose form is not
 // linked is shown disabled.
 struct FormLinks {
-    std::function<void()> superclickmode;     // Functions > Superclick Mode
     std::function<void()> showupdatecenter;   // a new update centre, modal
     std::function<void()> shownewsletter;     // a new newsletter form, modal
-    // A new screenshot viewer on the folder of the screenshot tool bar.
-    std::function<void()> showscreenviewer;
-    // The screenshot tool bar, which shows the main window again when it closes.
-    std::function<void()> showscreenshottoolbar;
 };
 inline FormLinks formlinks;
 
@@ -71,8 +66,6 @@ void About1Click();
 void Button9Click();      // help topic "AutoWoodCut"
 void hlpShotreelClick();  // help topic "Shotreel"
 void Button5Click();      // help topic "Stat_Ranking"
-void Button12Click();     // screenshot viewer
-void screenshotmodeClick();
 void AdMemoDblClick();    // the advert refresh
 void tomevaultClick();
 void TomevaultOnProgress(std::int64_t total, std::int64_t received);

@@ -215,28 +215,16 @@ TEST_F(MenusTest, TheAboutBoxIsNewAtEveryOpening) {
 
 TEST_F(MenusTest, EntriesOfUnlinkedFormsAreDisabledUntilLinked) {
     EXPECT_FALSE(rune->Checkforupdates1->isEnabled());
-    EXPECT_FALSE(rune->screenshotmode->isEnabled());
     int updates = 0;
-    int viewers = 0;
     menus::formlinks.showupdatecenter = [&] { ++updates; };
-    menus::formlinks.showscreenviewer = [&] { ++viewers; };
     menus::updateAvailability(*rune);
     EXPECT_TRUE(rune->Checkforupdates1->isEnabled());
     rune->Checkforupdates1->trigger();
-    rune->Button12->click();
     EXPECT_EQ(updates, 1);
-    EXPECT_EQ(viewers, 1);
-}
-
-TEST_F(MenusTest, TakeScreenshotsHidesTheMainWindowForTheToolBar) {
-    int toolbars = 0;
-    menus::formlinks.showscreenshottoolbar = [&] { ++toolbars; };
-    menus::updateAvailability(*rune);
-    rune->cropimages->setChecked(false);
-    rune->show();
-    rune->screenshotmode->click();
-    EXPECT_EQ(toolbars, 1);
-    EXPECT_FALSE(rune->isVisible());
+    // The engine runs Superclick and the screenshot buttons itself: always on.
+    EXPECT_TRUE(rune->SuperclickMode1->isEnabled());
+    EXPECT_TRUE(rune->screenshotmode->isEnabled());
+    EXPECT_TRUE(rune->Button12->isEnabled());
 }
 
 TEST_F(MenusTest, ResetAnsweredNoChangesNothing) {

@@ -532,12 +532,11 @@ TEST_F(MenuReach, TheStealRowIsFoundWhereverTheMenuPutsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        const std::string scn = std::string("origin 160,120\nobject stall stall ") + c.stall +
+        const std::string scn = std::string("origin 160,120\nhover-delay 50\nobject stall stall ") + c.stall +
                                 " gives cake time 500\n"
                                 "trace input game\n"
                                 "setting delay 1\n"
                                 "setting stayfields 3 40\n"
-                                "setting stayplus ok\n"
                                 "user when status \"Click on stall\" after 300 click stall\n"
                                 "user at 4400 hold secondary\n"
                                 "user at 6000 release secondary\n"
