@@ -843,12 +843,16 @@ void Trunescapemap::Saveas1Click() {
 
 void Trunescapemap::Exit1Click() { close(); }
 
-void Trunescapemap::Button1Click() {
+std::string Trunescapemap::choosePicture() {
     platform::FileRequest request;
     request.caption = "Select the picture to insert...";
     request.filter = "Pictures (*.gif *.bmp *.jpg *.jpeg *.ico *.png)";
     request.initialDir = mapsFolder();
-    const std::string chosen = platform::dialogs().fileDialog(request);
+    return platform::dialogs().fileDialog(request);
+}
+
+void Trunescapemap::Button1Click() {
+    const std::string chosen = choosePicture();
     if (chosen.empty()) return;
     BackgroundImageName = fileNameOf(chosen);
     Map->clear();
@@ -857,11 +861,7 @@ void Trunescapemap::Button1Click() {
 }
 
 void Trunescapemap::Button2Click() {
-    platform::FileRequest request;
-    request.caption = "Select the picture to insert...";
-    request.filter = "Pictures (*.gif *.bmp *.jpg *.jpeg *.ico *.png)";
-    request.initialDir = mapsFolder();
-    const std::string chosen = platform::dialogs().fileDialog(request);
+    const std::string chosen = choosePicture();
     if (chosen.empty()) return;
     InsetImageName = fileNameOf(chosen);
     clearInset();

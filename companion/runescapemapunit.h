@@ -168,6 +168,7 @@ private:
     void readError(const std::string& file);
     bool bareOrRefuse(const std::string& name);
     std::string chooseMapFile(bool save, const std::string& initial);
+    std::string choosePicture();  // empty when cancelled
     std::string fileNameOf(const std::string& path) const;
     void emptyMap();
 
