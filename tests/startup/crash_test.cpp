@@ -18,6 +18,10 @@
 #include <thread>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include <filesystem>
@@ -402,9 +406,20 @@ TEST(CrashReport, MailAddressIsASettingWithADefault) {
 
 // This test program runs inside the program's own application object.
 int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) listing = true;
     ::testing::InitGoogleTest(&argc, argv);
+    if (listing) {
+        // Listing runs no test: no application, and no exit-time leak check
+        // of the sanitizer builds, which would only see what libraries keep.
+        const int result = RUN_ALL_TESTS();
+        std::fflush(stdout);
+        std::_Exit(result);
+    }
     setenv("GRINDOLET_PLATFORM", "virtual", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    unsetenv("DISPLAY");  // the offscreen platform would open it
     QStandardPaths::setTestModeEnabled(true);
     GrindoletApplication app(argc, argv);
     return RUN_ALL_TESTS();
