@@ -1,10 +1,16 @@
 #include "platform/qt/qt_clock.h"
 
+#include "platform/qt/descriptor_wait.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
+
+#include <poll.h>
 
 namespace platform {
 
@@ -75,6 +81,28 @@ void QtClock::idle(int ms) {
     QObject::connect(&wake, &QTimer::timeout, [&done] { done = true; });
     wake.start(ms);
     while (!done && !ending_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void idleOnDescriptor(int fd, int ms, const std::function<bool()>& done, const std::function<void()>& readable) {
+    if (QCoreApplication::instance() == nullptr) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return;
+            pollfd watched{fd, POLLIN, 0};
+            if (::poll(&watched, 1, static_cast<int>(left.count())) > 0) readable();
+        }
+        return;
+    }
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&timedOut] { timedOut = true; });
+    QSocketNotifier notifier(static_cast<qintptr>(fd), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&readable] { readable(); });
+    timer.start(ms);
+    while (!timedOut && !done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void QtClock::block(int ms) {
