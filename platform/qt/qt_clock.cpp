@@ -16,6 +16,14 @@ namespace platform {
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
+
+// Sets fired once ms milliseconds have passed, for an idle loop's end.
+void startWakeTimer(QTimer& timer, int ms, bool& fired) {
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&fired] { fired = true; });
+    timer.start(ms);
+}
 }
 
 double toDays(const QDateTime& t) {
@@ -76,10 +84,7 @@ void QtClock::idle(int ms) {
     }
     bool done = false;
     QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wake, &QTimer::timeout, [&done] { done = true; });
-    wake.start(ms);
+    startWakeTimer(wake, ms, done);
     while (!done && !ending_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -94,14 +99,11 @@ void idleOnDescriptor(int fd, int ms, const std::function<bool()>& done, const s
         }
         return;
     }
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&timedOut] { timedOut = true; });
     QSocketNotifier notifier(static_cast<qintptr>(fd), QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, [&readable] { readable(); });
-    timer.start(ms);
+    bool timedOut = false;
+    QTimer timer;
+    startWakeTimer(timer, ms, timedOut);
     while (!timedOut && !done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
