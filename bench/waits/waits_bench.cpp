@@ -94,10 +94,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < repetitions; ++i) {
         interruptibleShare.push_back(coreShare([&] { rune.waitseconds(0, wait_s, true); }));
 
-        // The click comes at the end; waitclick then adds its 300 ms.
+        // The primary button goes down at the end and stays down until the wait
+        // returns; waitclick then adds its 300 ms.
         QTimer::singleShot(wait_s * 1000, [&] { hand.button(kPrimary, true); });
-        QTimer::singleShot(wait_s * 1000 + 50, [&] { hand.button(kPrimary, false); });
         clickShare.push_back(coreShare([&] { rune.waitclick(); }));
+        hand.button(kPrimary, false);
 
         // The secondary button held a while into a long wait.
         SteadyClock::time_point pressed{};
@@ -108,6 +109,9 @@ int main(int argc, char** argv) {
         rune.waitseconds(0, 30, true);
         seenAfter_ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - pressed).count());
         hand.button(kSecondary, false);
+        std::printf("repetition %d: waitseconds %.3f %%, waitclick %.3f %%, secondary seen after %.3f ms\n", i + 1,
+                    interruptibleShare.back(), clickShare.back(), seenAfter_ms.back());
+        std::fflush(stdout);
     }
     std::printf("%d repetitions of %d s waits\n", repetitions, wait_s);
     report("waitseconds (interruptible): share of a core", interruptibleShare, "%", 0.3);
