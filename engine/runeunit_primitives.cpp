@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -10,6 +11,18 @@
 #include "platform/platform.h"
 
 namespace {
+
+// Between two looks at the buttons, a wait for the user's click sleeps until
+// an input event arrives; it also looks again after this long in case the
+// desktop missed telling of one.
+constexpr int kClickLookAgain_ms = 1000;
+
+// Whole milliseconds from now to a deadline, rounded down so that a wait never
+// sleeps past it, and at least one.
+int millisecondsUntil(TDateTime deadline) {
+    const double left_ms = std::floor((deadline - platform::clock().now()) * 86400000.0);
+    return left_ms < 1.0 ? 1 : static_cast<int>(std::min(left_ms, static_cast<double>(INT_MAX)));
+}
 
 // The one timed wait behind BSleep and waitms, on the shared delay timer.
 void timedwait(TRune& rune, std::int64_t length_ms) {
@@ -70,8 +83,8 @@ void TRune::waitseconds(int mins, int secs, bool interruptible) {
         if (interruptible && (ButtonIsDown(kSecondary) || clock.applicationEnding())) return;
         clock.handleAllMessages();
         if (clock.applicationEnding()) return;
-        // Idle a moment between polls: a wait must not burn a processor.
-        clock.idle(1);
+        // Sleep until the deadline; a press of the held button wakes the wait early.
+        platform::input().idleUntilInput(millisecondsUntil(deadline));
     }
 }
 
@@ -84,7 +97,7 @@ void TRune::waitclick() {
         }
         clock.handleAllMessages();
         if (clock.applicationEnding()) return;
-        clock.idle(1);
+        platform::input().idleUntilInput(kClickLookAgain_ms);
     }
 }
 

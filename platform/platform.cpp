@@ -94,6 +94,13 @@ bool InputGate::buttonsSwapped() { return current().input().buttonsSwapped(); }
 std::uint16_t InputGate::keyState(KeyCode key) { return current().input().keyState(key); }
 void InputGate::setSecretTyping(bool secret) { current().input().setSecretTyping(secret); }
 
+void InputGate::idleUntilInput(int ms) {
+    if (current().clock().applicationEnding()) return;
+    current().input().idleUntilInput(ms);
+}
+
+void Input::idleUntilInput(int ms) { current().clock().idle(ms > 0 ? 1 : 0); }
+
 namespace {
 constexpr const char* kNoDisplay = "Cannot open the X display (is DISPLAY set?)";
 

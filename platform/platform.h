@@ -47,6 +47,11 @@ public:
     // While set, the keys sent are a secret (a password): a backend that
     // records what is typed shows them masked. Real desktops record nothing.
     virtual void setSecretTyping(bool secret) { (void)secret; }
+    // Idles until a button or key event arrives, ms milliseconds have passed
+    // or the application is ending, handling messages meanwhile. May return
+    // early: callers look at what they wait for and call again. A backend
+    // that cannot wake on input idles a single millisecond.
+    virtual void idleUntilInput(int ms);
 };
 
 class Windows {
@@ -173,6 +178,7 @@ public:
     bool buttonsSwapped() override;
     std::uint16_t keyState(KeyCode key) override;
     void setSecretTyping(bool secret) override;
+    void idleUntilInput(int ms) override;
 
     // Releases every button and key the program pressed and has not released.
     void releaseHeld();

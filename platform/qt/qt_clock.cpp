@@ -1,15 +1,29 @@
 #include "platform/qt/qt_clock.h"
 
+#include "platform/qt/descriptor_wait.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
+
+#include <poll.h>
 
 namespace platform {
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
+
+// Sets fired once ms milliseconds have passed, for an idle loop's end.
+void startWakeTimer(QTimer& timer, int ms, bool& fired) {
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&fired] { fired = true; });
+    timer.start(ms);
+}
 }
 
 double toDays(const QDateTime& t) {
@@ -70,11 +84,27 @@ void QtClock::idle(int ms) {
     }
     bool done = false;
     QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&wake, &QTimer::timeout, [&done] { done = true; });
-    wake.start(ms);
+    startWakeTimer(wake, ms, done);
     while (!done && !ending_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void idleOnDescriptor(int fd, int ms, const std::function<bool()>& done, const std::function<void()>& readable) {
+    if (QCoreApplication::instance() == nullptr) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return;
+            pollfd watched{fd, POLLIN, 0};
+            if (::poll(&watched, 1, static_cast<int>(left.count())) > 0) readable();
+        }
+        return;
+    }
+    QSocketNotifier notifier(static_cast<qintptr>(fd), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&readable] { readable(); });
+    bool timedOut = false;
+    QTimer timer;
+    startWakeTimer(timer, ms, timedOut);
+    while (!timedOut && !done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void QtClock::block(int ms) {

@@ -264,6 +264,18 @@ void VirtualDesktop::idle(int ms) {
     now_ms_ = std::max(now_ms_, target);
 }
 
+void VirtualDesktop::idleUntilInput(int ms) {
+    pumpQt();
+    const std::int64_t target = now_ms_ + std::max(ms, 0);
+    // At least a millisecond on, as a millisecond's idling would, so that an
+    // alarm that keeps re-arming itself for "now" cannot hold time still.
+    std::int64_t wake = target;
+    if (!alarms_.empty()) wake = std::min(target, std::max(now_ms_ + 1, alarms_.begin()->first.first));
+    while (!ending_ && fireNextDue(wake)) {
+    }
+    now_ms_ = std::max(now_ms_, wake);
+}
+
 void VirtualDesktop::block(int ms) {
     const std::int64_t target = now_ms_ + std::max(ms, 0);
     // No message is handled, but the world's own timed doings still happen.

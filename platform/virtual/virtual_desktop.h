@@ -96,6 +96,9 @@ public:
     bool buttonsSwapped() override { return swapped_; }
     std::uint16_t keyState(KeyCode key) override;
     void setSecretTyping(bool secret) override { secretTyping_ = secret; }
+    // Wakes at the next due alarm (the scripted user's hand is one) or after
+    // ms, whichever comes first: between alarms nothing can change.
+    void idleUntilInput(int ms) override;
 
     // Windows
     std::vector<WindowInfo> topLevelByTitle(const std::string& title) override;

@@ -1,11 +1,14 @@
 #include "platform/x11/x11_input.h"
 
+#include "platform/qt/descriptor_wait.h"
+
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace platform::x11 {
@@ -82,7 +85,10 @@ void X11Input::onEvent(XEvent& event) {
         return;
     }
     if (event.type != GenericEvent || event.xcookie.extension != xinputOpcode_ || event.xcookie.data == nullptr) return;
-    if (event.xcookie.evtype == XI_RawButtonPress || event.xcookie.evtype == XI_RawButtonRelease) {
+    const int type = event.xcookie.evtype;
+    if (type == XI_RawButtonPress || type == XI_RawButtonRelease || type == XI_RawKeyPress || type == XI_RawKeyRelease)
+        ++inputEvents_;
+    if (type == XI_RawButtonPress || type == XI_RawButtonRelease) {
         buttonsChanged_ = true;
         return;
     }
@@ -90,6 +96,25 @@ void X11Input::onEvent(XEvent& event) {
         const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
         if (raw->detail >= 0 && raw->detail < static_cast<int>(pressedSince_.size())) pressedSince_[raw->detail] = true;
     }
+}
+
+void X11Input::idleUntilInput(int ms) {
+    Clock& clock = current().clock();
+    // Without raw events nothing would wake the wait: look again soon instead.
+    if (ms <= 0 || !rawKeys_ || !connection_.alive()) {
+        clock.idle(std::min(ms, 1));
+        return;
+    }
+    const std::uint64_t before = inputEvents_;
+    const auto arrived = [&] {
+        // Another request's reply may have queued events without the socket
+        // staying readable: read what Xlib holds as well.
+        if (XEventsQueued(display_, QueuedAlready) > 0) connection_.drainEvents();
+        return inputEvents_ != before || !connection_.alive() || clock.applicationEnding();
+    };
+    connection_.drainEvents();  // also sends what is buffered, before sleeping
+    if (arrived()) return;
+    idleOnDescriptor(ConnectionNumber(display_), ms, arrived, [this] { connection_.drainEvents(); });
 }
 
 template <typename Send>

@@ -253,6 +253,54 @@ TEST_F(PrimitivesTest, WaitSecondsAndWaitClick) {
     EXPECT_NEAR(static_cast<double>(desktop->nowMs() - t1), 1000.0, 1.0);
 }
 
+// The waits sleep between the scripted user's events; they still wake at the
+// very millisecond of the press that ends them, and the program's own alarms
+// meanwhile fire on time.
+TEST_F(PrimitivesTest, WaitsWakeAtTheExactTimeOfTheScriptedPress) {
+    struct Case {
+        const char* name;
+        std::function<void(TRune&)> wait;
+        MouseButton pressed;
+        std::int64_t press_after_ms;
+        std::int64_t expected_ms;  // the wait's length; 0: until its deadline
+        int deadline_s;
+    };
+    const Case cases[] = {
+        {"secondary cuts an interruptible wait", [](TRune& r) { r.waitseconds(0, 10, true); }, MouseButton::Right, 1234,
+         1234, 10},
+        {"primary does not cut it", [](TRune& r) { r.waitseconds(0, 10, true); }, MouseButton::Left, 1234, 0, 10},
+        {"secondary does not cut a plain wait", [](TRune& r) { r.waitseconds(0, 3, false); }, MouseButton::Right, 1234,
+         0, 3},
+        {"waitclick, then 300 ms", [](TRune& r) { r.waitclick(); }, MouseButton::Left, 2777, 3077, 0},
+    };
+    TRune& r = makeRune();
+    for (const Case& c : cases) {
+        const std::int64_t t0 = desktop->nowMs();
+        std::vector<std::int64_t> ticks;
+        for (const std::int64_t after_ms : {100, 2500})
+            desktop->at(t0 + after_ms, [&] { ticks.push_back(desktop->nowMs() - t0); });
+        // A key tap first: it wakes the wait, which then goes on.
+        desktop->atWorld(t0 + 400, [&] { desktop->userKey(platform::key::F12, true); });
+        desktop->atWorld(t0 + 450, [&] { desktop->userKey(platform::key::F12, false); });
+        desktop->atWorld(t0 + c.press_after_ms, [&] { desktop->userButton(c.pressed, true); });
+        // A deadline is a date and time: the wait ends at the first millisecond
+        // whose date reaches it, which rounding may put one later.
+        const double deadline = desktop->now() + c.deadline_s / 86400.0;
+        std::int64_t length_ms = c.expected_ms;
+        if (length_ms == 0)
+            for (length_ms = c.deadline_s * 1000 - 1;
+                 desktop->startDate() + static_cast<double>(t0 + length_ms) / 86400000.0 < deadline;)
+                ++length_ms;
+        c.wait(r);
+        EXPECT_EQ(desktop->nowMs() - t0, length_ms) << c.name;
+        const std::vector<std::int64_t> dueTicks =
+            length_ms > 2500 ? std::vector<std::int64_t>{100, 2500} : std::vector<std::int64_t>{100};
+        EXPECT_EQ(ticks, dueTicks) << c.name;
+        desktop->runUntil(t0 + 10000);
+        desktop->userButton(c.pressed, false);
+    }
+}
+
 TEST_F(PrimitivesTest, PauseKeysLatchATapAndCountAHeldKey) {
     TRune& r = makeRune();
     EXPECT_FALSE(r.pausekeypressed());

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/runeunit.h"
+#include "platform/platform.h"
 #include "x11_test_display.h"
+
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -74,6 +77,39 @@ TEST_F(X11EngineTest, TheWindowSystemsCloseDuringAClickStopsThePress) {
     rune->mouseclick(350, 260);
     EXPECT_FALSE(rune->isVisible());
     EXPECT_FALSE(display.waitFor(target.id(), ButtonPress, 500).has_value());
+}
+
+// Another client's XTest press of the primary button: the sleeping waits wake
+// on it. A late close is only the safety net; the wait must end before it.
+TEST_F(X11EngineTest, AnXTestPressEndsTheWaits) {
+    const struct {
+        const char* name;
+        std::function<void()> wait;
+    } cases[] = {
+        {"idleUntilInput", [] { platform::input().idleUntilInput(600000); }},
+        {"waitclick", [&] { rune->waitclick(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool pressed = false;
+        QTimer::singleShot(200, [&] {
+            XTestFakeButtonEvent(display.get(), 1, True, CurrentTime);
+            XFlush(display.get());
+            pressed = true;
+        });
+        QTimer safetyNet;
+        safetyNet.setSingleShot(true);
+        QObject::connect(&safetyNet, &QTimer::timeout, [] { platform::clock().setApplicationEnding(true); });
+        safetyNet.start(20000);
+        c.wait();
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(platform::clock().applicationEnding());
+        safetyNet.stop();
+        platform::clock().setApplicationEnding(false);
+        XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
+        XSync(display.get(), False);
+        display.discardEvents(target.id());
+    }
 }
 
 }  // namespace
