@@ -13,7 +13,8 @@
 
 namespace {
 
-// Whole seconds of k times a factor, halves to even as the old rounding did.
+// Whole seconds of k times a factor, halves to even: at speed 5 the 1.3 s
+// step waits 6 s, not 7, which the minute timer's tests at speed 5 check.
 int scaledsecs(int k, double factor) { return static_cast<int>(std::nearbyint(k * factor)); }
 
 }  // namespace

@@ -52,8 +52,9 @@ bool walkrows(platform::Point start, int range, Step&& step) {
 // probes every point.
 inline int gridstep(int spacing) { return spacing < 1 ? 1 : spacing; }
 
-// v lies on the grid of the given spacing (negative values as the modulo of
-// the old arithmetic, truncating toward zero).
+// v lies on the grid of the given spacing. Negative offsets use C++'s modulo,
+// which truncates toward zero: the spiral's points left of and above the
+// centre then fall on the same grid lines as those right of and below it.
 inline bool ongrid(int v, int spacing) { return v % gridstep(spacing) == 0; }
 
 // The fail limit's text as a number; nothing when the text is no whole number.

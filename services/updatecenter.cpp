@@ -35,8 +35,8 @@ std::string shellQuoted(const std::string& path) {
 
 std::string updateScriptText(const std::string& programFile, const std::string& newProgramFile) {
     const std::string program = shellQuoted(programFile);
-    // The pause run gives the old program time to end; the move replaces the
-    // file in one step, so a failure leaves the old program whole.
+    // The pause run gives the running program time to end; the move replaces
+    // the file in one step, so a failure leaves the installed program whole.
     return "#!/bin/sh\n" + program + " " + startup::kPauseWord + "\n" + "mv -f -- " + shellQuoted(newProgramFile) +
            " " + program + "\n" + "exec " + program + " " + startup::kNewVersionWord + "\n";
 }

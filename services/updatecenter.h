@@ -5,8 +5,8 @@
 // A downloaded program is accepted only when the maker's detached Ed25519
 // signature (the program's address with ".sig" appended) verifies against
 // ProgramPublicKey. The new main program is installed by a small shell script
-// beside the program: it waits for a pause run of the old program ("WAIT"),
-// moves the new file over the old one and starts it with "NEWVER", which
+// beside the program: it waits for a pause run of the installed program ("WAIT"),
+// moves the downloaded file over it and starts it with "NEWVER", which
 // removes the script and greets the user.
 #pragma once
 

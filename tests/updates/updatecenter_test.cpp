@@ -263,8 +263,9 @@ TEST_F(UpdateCenterTest, AnUnverifiedOrShortDownloadLeavesTheOldProgram) {
     }
 }
 
-// The real script in a folder whose name needs quoting: the old program's
-// pause run, then the new program started with "NEWVER" under the old name.
+// The real script in a folder whose name needs quoting: the installed
+// program's pause run, then the downloaded program started with "NEWVER"
+// under the installed program's name.
 TEST_F(UpdateCenterTest, ARoundTripReplacesAndRestartsTheProgram) {
     const std::string odd = inFolder("Grindolet's new $HOME `x`");
     std::filesystem::create_directory(odd);
