@@ -1,12 +1,11 @@
 #include "companion/textfile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QByteArray>
 
 #include <charconv>
-#include <cstdio>
 #include <limits>
+
+#include "platform/safefile.h"
 
 namespace tomevault {
 
@@ -59,32 +58,13 @@ bool isBareFileName(std::string_view name) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    const QString name = QString::fromStdString(path);
-    const QFileInfo info(name);
-    // A FIFO or device named like a cached file must not hang the window.
-    if (!info.exists() || !info.isFile()) return std::nullopt;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::optional<QByteArray> bytes = platform::readRegularFile(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->constData(), static_cast<std::size_t>(bytes->size()));
 }
 
 bool writeWholeFile(const std::string& path, std::string_view bytes) {
-    const QFileInfo target(QString::fromStdString(path));
-    QTemporaryFile temp(target.absolutePath() + "/.tomevault-XXXXXX");
-    temp.setAutoRemove(true);
-    if (!temp.open()) return false;
-    if (temp.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !temp.flush())
-        return false;
-    temp.close();
-    // rename() replaces the name itself: a link planted there is not followed.
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return false;
-    temp.setAutoRemove(false);
-    QFile::setPermissions(target.absoluteFilePath(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    return true;
+    return platform::writeFileReplacing(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 }  // namespace tomevault

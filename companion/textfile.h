@@ -34,10 +34,9 @@ std::string upperAscii(std::string_view text);
 // "..", not hidden (no leading point) and no control character.
 bool isBareFileName(std::string_view name);
 
-// A file's bytes; nullopt when it is missing or not a regular file.
+// The platform's safe reading and writing of files beside the program, for
+// the companion's texts.
 std::optional<std::string> readWholeFile(const std::string& path);
-// Writes through a temporary file in the same folder renamed over the name,
-// so a planted link is replaced, not followed. False on failure.
 bool writeWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace tomevault
