@@ -58,5 +58,8 @@ void linkstepforms() {
     if (!links.dobankrun) links.dobankrun = [] {
         if (bankrun != nullptr) bankrun->dobankrun();
     };
+    if (!links.dosmeltrun) links.dosmeltrun = [] {
+        if (bankrun != nullptr) bankrun->autosmelt();
+    };
     if (!links.playinventoryalarm) links.playinventoryalarm = [] { playinventoryalarm(); };
 }

@@ -9,6 +9,7 @@
 
 #include "engine/hovertext.h"
 #include "engine/runeunit.h"
+#include "engine/staythere.h"
 #include "engine/templatesearch.h"
 #include "platform/platform.h"
 
@@ -35,25 +36,6 @@ platform::Point centreof(const platform::Rect& r) {
 }
 
 void handlemessages() { platform::clock().handleAllMessages(); }
-
-// Puts the StayThere set-up form's spacing and range back on every way out.
-class StayThereFieldsKept {
-public:
-    StayThereFieldsKept() {
-        if (links.spacing) spacing_ = links.spacing();
-        if (links.staythererange) range_ = links.staythererange();
-    }
-    ~StayThereFieldsKept() {
-        if (spacing_ && links.setspacing) links.setspacing(*spacing_);
-        if (range_ && links.setstaythererange) links.setstaythererange(*range_);
-    }
-    StayThereFieldsKept(const StayThereFieldsKept&) = delete;
-    StayThereFieldsKept& operator=(const StayThereFieldsKept&) = delete;
-
-private:
-    std::optional<int> spacing_;
-    std::optional<int> range_;
-};
 
 }  // namespace
 
@@ -269,7 +251,7 @@ StepEnd TRune::steppickingup() {
 
 StepEnd TRune::stepstealing() {
     if (!hastarget(0)) return StepEnd::Done;
-    const StayThereFieldsKept kept;
+    const staythere::FieldsKept kept;
     if (links.setspacing) links.setspacing(kStealSpacing);
     if (links.setstaythererange) links.setstaythererange(kStealRange);
 

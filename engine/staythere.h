@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/enginelinks.h"
 #include "platform/types.h"
 
 namespace staythere {
@@ -59,5 +60,25 @@ inline bool ongrid(int v, int spacing) { return v % gridstep(spacing) == 0; }
 
 // The fail limit's text as a number; nothing when the text is no whole number.
 std::optional<int> failmaxnumber(const std::string& text);
+
+// Puts the StayThere set-up form's spacing and range back on every way out of
+// a step or run that changes them for its own search.
+class FieldsKept {
+public:
+    FieldsKept() {
+        if (links.spacing) spacing_ = links.spacing();
+        if (links.staythererange) range_ = links.staythererange();
+    }
+    ~FieldsKept() {
+        if (spacing_ && links.setspacing) links.setspacing(*spacing_);
+        if (range_ && links.setstaythererange) links.setstaythererange(*range_);
+    }
+    FieldsKept(const FieldsKept&) = delete;
+    FieldsKept& operator=(const FieldsKept&) = delete;
+
+private:
+    std::optional<int> spacing_;
+    std::optional<int> range_;
+};
 
 }  // namespace staythere

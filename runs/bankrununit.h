@@ -118,6 +118,9 @@ public:
     // Walks back to where the run started; bed chooses the log texts and, at
     // two mining sites, the route.
     void gohome(bool bed);
+    // The smelting mode's whole step: ore out of the bank, to the furnace,
+    // bar by bar into bronze, back to the bank and the bars into it.
+    void autosmelt();
 
     // ---- invisible test buttons ----
     void Button8Click();

@@ -372,6 +372,7 @@ void Game::leftClick() {
             schedule(800, [this] {
                 bankOpen_ = true;
                 bankSelected_ = -1;
+                bankItem_.clear();
                 event("bank opens");
                 touch();
             });
@@ -479,8 +480,8 @@ int Game::banked(const std::string& item) const {
 bool Game::shown(const GameObject& o) const {
     if (!world_ || o.where.empty()) return true;
     if (o.where == "bank") return world_->onBank(player_);
-    const Point s = world_->start();
-    return std::max(std::abs(player_.x - s.x), std::abs(player_.y - s.y)) <= 8;
+    const std::optional<Point> s = o.where == "start" ? world_->start() : world_->spot(o.where);
+    return s && std::max(std::abs(player_.x - s->x), std::abs(player_.y - s->y)) <= 8;
 }
 
 void Game::walkStep() {
@@ -519,10 +520,12 @@ void Game::bankClick() {
     if (inside(closeTextRect(), cursor_)) {
         bankOpen_ = false;
         bankSelected_ = -1;
+        bankItem_.clear();
         event("bank closes");
         touch();
         return;
     }
+    if (withdrawClick()) return;
     if (bankSelected_ >= 0 && inside(oneOptionRect(), cursor_)) {
         const std::string item = slots_[bankSelected_];
         event("deposits " + item);
@@ -540,10 +543,12 @@ void Game::bankClick() {
     for (int i = 0; i < kInventorySlots; ++i)
         if (inside(bankCellRect(i), cursor_) && !slots_[i].empty()) {
             bankSelected_ = i;
+            bankItem_ = slots_[i];
             event("chooses " + slots_[i]);
             touch();
             return;
         }
+    stockClick();
 }
 
 void Game::rightClick() {
@@ -574,6 +579,9 @@ void Game::act(GameObject& o) {
     switch (o.behaviour) {
         case Behaviour::None:
             event("click " + name);
+            return;
+        case Behaviour::Smelt:
+            smelt(o);
             return;
         case Behaviour::Banker:
             event("talks to " + name);
@@ -1026,6 +1034,7 @@ void Game::drawBank(Frame& f) const {
     if (bankSelected_ >= 0)
         drawPicture(f, inside(oneOptionRect(), cursor_) ? "redone" : "whiteone", oneOptionRect().left,
                     oneOptionRect().top);
+    drawStock(f);
 }
 
 void Game::render(Frame& f) {

@@ -33,6 +33,7 @@ enum class Behaviour {
     Fight,    // monsters: a fight, then the monster dies and may drop bones
     PickUp,   // items on the ground (bones): into the inventory at once
     Banker,   // opens the banker dialogue (or says he is busy)
+    Smelt,    // a furnace: the ores it takes, the first one used on it, become one bar
 };
 
 struct GameObject {
@@ -66,7 +67,8 @@ struct GameObject {
     };
     std::vector<Choice> choices;
     // With a minimap world: "bank" shows the thing only while the player stands
-    // on the bank floor, "start" only near the start; empty: always.
+    // on the bank floor, "start" only near the start, another word only near
+    // the world's spot of that name; empty: always.
     std::string where;
     int busy = 0;  // Banker: the first clicks that get "Banker is busy"
 
@@ -160,6 +162,12 @@ public:
     bool bankOpen() const { return bankOpen_; }
     bool dialogueOpen() const { return dialogue_; }
     int banked(const std::string& item) const;
+    // Items the bank holds from the start: the bank window then shows its
+    // stock beside the inventory, and "One" of the withdraw row takes one out.
+    void setBanked(const std::string& item, int count);
+    // What the bank holds, every item it ever held: "bank holds bronze 15, tin 0".
+    std::string bankReport() const;
+    void reportBank() { event(bankReport()); }  // as a game event (the trace's "game" line)
     // The minimap area (both ends inclusive) and the player's place on it.
     static platform::Rect minimapArea() { return {353, 36, 507, 187}; }
     static constexpr platform::Point kMinimapCentre{431, 112};
@@ -266,6 +274,15 @@ private:
     bool shown(const GameObject& o) const;
     void walkStep();
     void bankClick();
+    // The bank's stock and withdrawing (bankstock.cpp), the furnace (furnace.cpp).
+    std::string chosenItem() const;
+    bool withdrawShown() const;
+    bool withdrawClick();
+    bool stockClick();
+    void drawStock(platform::Frame& f) const;
+    static platform::Rect stockCellRect(int index);
+    static platform::Rect withdrawOptionRect() { return {270, 240, 289, 250}; }
+    void smelt(GameObject& o);
     void drawMinimap(platform::Frame& f) const;
     void drawBank(platform::Frame& f) const;
     static platform::Rect bankCellRect(int slot);
@@ -327,6 +344,8 @@ private:
     int bankSelected_ = -1;  // the inventory slot chosen in the bank window
     std::int64_t busyUntil_ms_ = -1;
     std::map<std::string, int> banked_;
+    bool stockShown_ = false;
+    std::string bankItem_;  // the item last chosen in the bank window
 };
 
 }  // namespace sim

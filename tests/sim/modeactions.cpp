@@ -111,6 +111,10 @@ void registerModeSettings(ActionRegistry& r) {
                                if (a[0] == word) return (c.rune.*radio)->setChecked(true);
                            throw std::invalid_argument("not a fishing kind: " + a[0]);
                        }});
+    r.add("smeltbar", {"smeltbar INDEX", 1, 1, [](ActionContext& c, const Args& a) {
+                           // The bar list's item by index (-1: none selected).
+                           c.rune.drpSmeltBar->setCurrentIndex(toInt(a[0]));
+                       }});
     // The StayThere set-up form's options, set as the user would.
     r.add("staythere", {"staythere off|colour|plus", 1, 1, [](ActionContext&, const Args& a) {
                             if (a[0] != "off" && a[0] != "colour" && a[0] != "plus")

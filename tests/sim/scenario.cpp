@@ -18,6 +18,7 @@
 #include "services/settingsunit.h"
 #include "services/statuploadunit.h"
 #include "sim/game.h"
+#include "sim/modeactions.h"
 #include "sim/trace.h"
 #include "sim/user.h"
 #include "sim/virtualhost.h"
@@ -292,13 +293,18 @@ void ScenarioRun::parse(const std::string& text) {
         std::string why;
         if (!user_->valid(action, &why)) fail(line, why);
     }
+    for (const auto& [line, name] : whereChecks_) {
+        const GameObject* o = game_->object(name);
+        if (o->where != "bank" && o->where != "start" && !(game_->hasWorld() && game_->world()->spot(o->where)))
+            fail(line, "where bank|start|SPOT (a spot of the map): " + o->where);
+    }
     for (const Timed& t : timeline_) {
         const std::string& e = t.words[0];
         if ((e == "move" || e == "exhaust" || e == "remove") && (t.words.size() < 2 || !game_->object(t.words[1])))
             fail(t.line, "at: unknown object in " + e);
         if (e == "move" && t.words.size() != 3) fail(t.line, "at TIME move OBJECT DX,DY");
         if (e != "move" && e != "exhaust" && e != "remove" && e != "logoff" && e != "say" && e != "tired" &&
-            e != "stat" && e != "give")
+            e != "stat" && e != "give" && e != "bank" && e != "stayfields")
             fail(t.line, "unknown event " + e);
     }
 
@@ -347,6 +353,9 @@ void ScenarioRun::sceneStatement(const Args& w, int line) {
     } else if (h == "inventory") {
         for (std::size_t i = 1; i < w.size(); ++i)
             if (!game_->addItem(w[i])) fail(line, "the inventory holds 30 items");
+    } else if (h == "bank") {
+        need(3, "bank ITEM COUNT");
+        game_->setBanked(w[1], numberOf(w[2], line));
     } else if (h == "inventory-shifts") {
         need(1, "inventory-shifts");
         game_->setInventoryShifts(true);
@@ -431,8 +440,7 @@ void ScenarioRun::objectStatement(const Args& w, int line) {
         else if (key == "moves") o.moveBy = pointOf(v, line);
         else if (key == "drops") o.drops = v;
         else if (key == "where") {
-            if (v != "bank" && v != "start") fail(line, "where bank|start");
-            o.where = v;
+            o.where = v;  // bank, start or a spot of the map (checked once the map is read)
         } else if (key == "busy") o.busy = numberOf(v, line);
         else if (key == "choice") {
             // [LEVEL:]Y:ITEM
@@ -455,9 +463,11 @@ void ScenarioRun::objectStatement(const Args& w, int line) {
             else if (v == "use") o.behaviour = Behaviour::Use;
             else if (v == "fight") o.behaviour = Behaviour::Fight;
             else if (v == "pickup") o.behaviour = Behaviour::PickUp;
+            else if (v == "smelt") o.behaviour = Behaviour::Smelt;
             else fail(line, "unknown behaviour " + v);
         } else fail(line, "unknown object option " + key);
     }
+    if (!o.where.empty()) whereChecks_.emplace_back(line, o.name);
     game_->addObject(std::move(o));
 }
 
@@ -542,6 +552,10 @@ void ScenarioRun::timedEvent(const Timed& t) {
     else if (e == "tired") game_->sayPicture("tootired");
     else if (e == "give") {
         for (std::size_t i = 1; i < w.size(); ++i) game_->addItem(w[i]);
+    } else if (e == "bank") {
+        game_->reportBank();
+    } else if (e == "stayfields") {
+        trace_->note("stayfields " + std::to_string(stayspacing()) + " " + std::to_string(stayrange()));
     } else if (e == "stat" && w.size() == 3) {
         for (int i = 0; i < 19; ++i)
             if (w[1] == kStatNames[i]) game_->setStat(i, statOf(w[2], t.line));

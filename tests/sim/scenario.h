@@ -110,6 +110,7 @@ private:
     std::vector<Timed> timeline_;
     std::vector<SettingLine> settings_;
     std::vector<std::pair<int, UserAction>> pendingChecks_;  // checked once every object exists
+    std::vector<std::pair<int, std::string>> whereChecks_;   // objects' places, checked once the map is read
     bool ran_ = false;
 };
 

@@ -1,0 +1,250 @@
+// The smelt run: the smelting mode's whole step. From a bank it takes tin and
+// copper ore out, walks along the buildings to the furnace, smelts the ore bar
+// by bar with StayThere+ keeping the furnace click on target, walks back along
+// the buildings and puts the bars into the bank.
+#include <QComboBox>
+
+#include "engine/runeunit.h"
+#include "engine/staythere.h"
+#include "platform/platform.h"
+#include "runs/bankrununit.h"
+#include "screen/searchimage.h"
+
+using platform::Point;
+using platform::Rect;
+
+namespace {
+
+// ---- places, relative to the game origin ----
+constexpr Rect kMinimapArea{353, 36, 507, 187};
+constexpr Point kMinimapCentre{431, 112};
+constexpr Point kParkingPoint{460, 15};
+constexpr Point kCornerPoint{20, 20};
+constexpr Point kFurnaceSpot{275, 240};
+
+// The floor colour of the town's buildings on the minimap, followed both ways.
+constexpr TColor kBuildingColour = 12384;  // $00003060: (96, 48, 0)
+constexpr int kWalkTolerance = 8;
+constexpr int kStepWait_s = 5;
+
+// "Bronze", the only bar the run knows, is item 0 of the bar list.
+constexpr int kBronze = 0;
+constexpr int kOrePerBar = 15;  // of each ore: a full inventory of 30
+constexpr int kAll = -1;
+
+// The furnace approach aims above the furnace landmark and ends this near it.
+constexpr Point kFurnaceAim{6, -11};
+constexpr int kFurnaceNearX = 8;
+constexpr int kFurnaceNearY = 7;
+// The bank approach aims left of and above the bank landmark.
+constexpr Point kBankAim{-20, -21};
+constexpr int kBankNearX = 15;
+constexpr int kBankNearY = 7;
+// The click of a building on the way out lands this far left of the pixel found.
+constexpr int kBuildingClickShift = 4;
+
+// The furnace search of the smelting loop: a coarse grid over a wide square.
+constexpr int kSmeltSpacing = 6;
+constexpr int kSmeltRange = 100;
+constexpr int kSettle_ms = 200;
+
+TRune& rune() { return *Rune; }
+Point ingame(Point p) { return {gamex + p.x, gamey + p.y}; }
+Rect ingame(const Rect& r) { return {gamex + r.left, gamey + r.top, gamex + r.right, gamey + r.bottom}; }
+
+class SmeltRun {
+public:
+    explicit SmeltRun(Tbankrun& form) : form_(form) {}
+
+    void run() {
+        log("Starting");
+        // A stop during the banker search sends nothing more to the game.
+        if (!form_.talktobanker(kRunName)) return;
+        log("Withdrawing ore");
+        status("Withdrawing ore..");
+        if (bronze()) {
+            form_.bankobject(form_.tin, false, kOrePerBar);
+            seconds(1);
+            form_.bankobject(form_.copper, false, kOrePerBar);
+            seconds(2);
+        }
+        log("Closing bank");
+        form_.closebank();
+
+        log("Going to furnace");
+        cursorto(kParkingPoint);
+        seconds(1);
+        if (!walktofurnace()) return;
+        status("Clicking Furnace");
+        seconds(kStepWait_s);
+        if (!approachfurnace()) return;
+
+        seconds(1);
+        cursorto(kCornerPoint);
+        log("Finding furnace");
+        status("Finding furnace..");
+        if (targets.empty()) {  // called outside a task: a furnace target of its own
+            targets.resize(1);
+            targets.front().setKind("SMELT");
+        }
+        setfurnace(ingame(kFurnaceSpot));
+        seconds(1);
+        smelt();
+        if (rune().shouldstop()) return;
+
+        cursorto(kParkingPoint);
+        seconds(1);
+        if (!walktobank()) return;
+        status("Clicking Bank");
+        seconds(kStepWait_s);
+        if (!approachbank()) return;
+
+        seconds(kStepWait_s);
+        if (!form_.talktobanker(kRunName)) return;
+        if (bronze()) {
+            form_.bankobject(form_.bronze, true, kAll);
+            seconds(2);
+        }
+        log("Closing bank");
+        form_.closebank();
+        seconds(1);
+        cursorto(kCornerPoint);
+    }
+
+private:
+    static constexpr const char* kRunName = "Smelt Run";
+
+    static bool bronze() { return rune().drpSmeltBar->currentIndex() == kBronze; }
+    static void log(const std::string& text) { rune().logadd(std::string(kRunName) + " - " + text); }
+    static void status(const std::string& text) { rune().setInstruct(text); }
+    static void seconds(int s) { rune().BSleep(0, s); }
+    static void cursorto(Point p) { rune().movemouse(gamex + p.x, gamey + p.y); }
+    static void cursorat(Point screen) { rune().movemouse(screen.x, screen.y); }
+    static void click(Point screen) { rune().mouseclick(screen.x, screen.y); }
+
+    // A pass that found nothing still lets the queue and the clock move on.
+    static void breathe() {
+        platform::Clock& clock = platform::clock();
+        clock.handleAllMessages();
+        clock.idle(1);
+    }
+
+    // The task's first target is the furnace spot.
+    static Point furnace() { return {targets.front().X, targets.front().Y}; }
+    static void setfurnace(Point p) {
+        targets.front().X = p.x;
+        targets.front().Y = p.y;
+    }
+
+    bool seen(const TImage& picture) { return findbitmap(picture.bitmap(), rect_, ingame(kMinimapArea)); }
+
+    bool building(bool topToBottom, bool leftToRight, bool columnMajor) {
+        return form_.findfirstcolour(kBuildingColour, point_, topToBottom, leftToRight, columnMajor, kWalkTolerance,
+                                     {});
+    }
+
+    bool nearcentre(Point aim, int dx, int dy) const {
+        const Point centre = ingame(kMinimapCentre);
+        return isnear(centre.x, aim.x, centre.y, aim.y, dx, dy);
+    }
+
+    // East along the buildings: the rightmost column holding one, its lowest
+    // pixel, until the furnace shows. False on a stop.
+    bool walktofurnace() {
+        while (!seen(form_.imgFaladorFurnace)) {
+            if (rune().shouldstop()) return false;
+            status("Finding Building");
+            if (!building(false, false, true)) {
+                breathe();
+                continue;
+            }
+            status("Clicking Building");
+            click({point_.x - kBuildingClickShift, point_.y});
+            seconds(kStepWait_s);
+        }
+        return true;
+    }
+
+    // Onto the spot above the furnace landmark; a pass that misses the
+    // landmark neither clicks nor waits. False on a stop.
+    bool approachfurnace() {
+        for (;;) {
+            if (rune().shouldstop()) return false;
+            const bool found = seen(form_.imgFaladorFurnace);
+            // A miss leaves the last place the search tried in the rectangle.
+            const Point aim{rect_.left + kFurnaceAim.x, rect_.top + kFurnaceAim.y};
+            const bool near = nearcentre(aim, kFurnaceNearX, kFurnaceNearY);
+            if (found && !near) click(aim);
+            if (found) seconds(kStepWait_s);
+            else breathe();
+            if (near) return true;
+        }
+    }
+
+    // One bar a pass, as long as copper ore is left; the furnace search runs on
+    // a coarse grid over a wide square, and the set-up form gets its own
+    // spacing and range back however the loop ends.
+    void smelt() {
+        const staythere::FieldsKept kept;
+        if (links.setspacing) links.setspacing(kSmeltSpacing);
+        if (links.setstaythererange) links.setstaythererange(kSmeltRange);
+        for (;;) {
+            Point ore;
+            if (!rune().searchinventory(form_.copper, ore, Rect{})) break;
+            click(ore);
+            form_.msleep(kSettle_ms);
+            cursorto(kCornerPoint);
+            form_.msleep(kSettle_ms);
+            cursorat(furnace());
+            form_.msleep(kSettle_ms);
+            currenttarget = 0;
+            rune().staythereadvanced(false);  // moves the target onto the furnace it confirms
+            click(furnace());
+            seconds(1);
+            if (rune().shouldstop()) break;
+        }
+    }
+
+    // West along the buildings: the lowest row holding one, its leftmost
+    // pixel, until the bank shows. False on a stop.
+    bool walktobank() {
+        while (!seen(form_.imgfaladorbank)) {
+            if (rune().shouldstop()) return false;
+            status("Finding Building");
+            if (!building(false, true, false)) {
+                breathe();
+                continue;
+            }
+            status("Clicking Building");
+            click(point_);
+            seconds(kStepWait_s);
+        }
+        return true;
+    }
+
+    // Into the bank beside its landmark. False on a stop.
+    bool approachbank() {
+        for (;;) {
+            if (rune().shouldstop()) return false;
+            seen(form_.imgfaladorbank);  // a miss leaves the last place tried
+            const Point aim{rect_.left + kBankAim.x, rect_.top + kBankAim.y};
+            const bool near = nearcentre(aim, kBankNearX, kBankNearY);
+            if (!near) {
+                Point target = aim;
+                form_.avoid(aim.x, aim.y, target);
+                click(target);
+            }
+            seconds(kStepWait_s);
+            if (near) return true;
+        }
+    }
+
+    Tbankrun& form_;
+    // What the searches left: the last colour point and picture rectangle.
+    Point point_{};
+    Rect rect_{};
+};
+
+}  // namespace
+
+void Tbankrun::autosmelt() { SmeltRun(*this).run(); }
