@@ -1,7 +1,9 @@
 // Shows a small mining scene of the simulated game in a real window, on the
 // real clock, so that the program can be tried by hand on an X display:
 //   grindolet-simview [X Y [MAP]]   (the game view's screen origin, default 600 120;
-//                                    MAP: a minimap world file, tests/sim/maps/NAME.map)
+//                                    MAP: a minimap world file, tests/sim/maps/NAME.map;
+//                                    one with a furnace spot adds the furnace and
+//                                    ore in the bank, for the smelting mode)
 #include <QApplication>
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +54,18 @@ int main(int argc, char** argv) {
             figure("banker", sim::Behaviour::Banker, {150, 110, 162, 136}, platform::rgb(0, 0, 0), "banker");
         banker.where = "bank";
         game.addObject(banker);
+        // A map with a furnace spot (Falador) gets the furnace there and ore in the bank.
+        if (game.world()->spot("furnace")) {
+            sim::GameObject furnace = figure("furnace", sim::Behaviour::Smelt, {281, 228, 307, 250},
+                                             platform::rgb(60, 56, 52), "imgSmelt");
+            furnace.takes = "copper+tin";
+            furnace.gives = "bronze";
+            furnace.action_ms = 1200;
+            furnace.where = "furnace";
+            game.addObject(furnace);
+            game.setBanked("tin", 40);
+            game.setBanked("copper", 40);
+        }
     }
     game.say("Welcome to the game");
     game.setHoverDelay(150);
