@@ -8,18 +8,16 @@
 #include "engine/staythere.h"
 #include "platform/platform.h"
 #include "runs/bankrununit.h"
+#include "runs/walkplaces.h"
 #include "screen/searchimage.h"
 
 using platform::Point;
 using platform::Rect;
+using namespace walkplaces;
 
 namespace {
 
 // ---- places, relative to the game origin ----
-constexpr Rect kMinimapArea{353, 36, 507, 187};
-constexpr Point kMinimapCentre{431, 112};
-constexpr Point kParkingPoint{460, 15};
-constexpr Point kCornerPoint{20, 20};
 constexpr Point kFurnaceSpot{275, 240};
 
 // The floor colour of the town's buildings on the minimap, followed both ways.
@@ -29,7 +27,7 @@ constexpr int kStepWait_s = 5;
 
 // "Bronze", the only bar the run knows, is item 0 of the bar list.
 constexpr int kBronze = 0;
-constexpr int kOrePerBar = 15;  // of each ore: a full inventory of 30
+constexpr int kOreEach = 15;  // of each ore: a full inventory of 30
 constexpr int kAll = -1;
 
 // The furnace approach aims above the furnace landmark and ends this near it.
@@ -49,8 +47,6 @@ constexpr int kSmeltRange = 100;
 constexpr int kSettle_ms = 200;
 
 TRune& rune() { return *Rune; }
-Point ingame(Point p) { return {gamex + p.x, gamey + p.y}; }
-Rect ingame(const Rect& r) { return {gamex + r.left, gamey + r.top, gamex + r.right, gamey + r.bottom}; }
 
 class SmeltRun {
 public:
@@ -63,9 +59,9 @@ public:
         log("Withdrawing ore");
         status("Withdrawing ore..");
         if (bronze()) {
-            form_.bankobject(form_.tin, false, kOrePerBar);
+            form_.bankobject(form_.tin, false, kOreEach);
             seconds(1);
-            form_.bankobject(form_.copper, false, kOrePerBar);
+            form_.bankobject(form_.copper, false, kOreEach);
             seconds(2);
         }
         log("Closing bank");
@@ -138,32 +134,38 @@ private:
 
     bool seen(const TImage& picture) { return findbitmap(picture.bitmap(), rect_, ingame(kMinimapArea)); }
 
-    bool building(bool topToBottom, bool leftToRight, bool columnMajor) {
-        return form_.findfirstcolour(kBuildingColour, point_, topToBottom, leftToRight, columnMajor, kWalkTolerance,
-                                     {});
-    }
-
     bool nearcentre(Point aim, int dx, int dy) const {
         const Point centre = ingame(kMinimapCentre);
         return isnear(centre.x, aim.x, centre.y, aim.y, dx, dy);
     }
 
-    // East along the buildings: the rightmost column holding one, its lowest
-    // pixel, until the furnace shows. False on a stop.
-    bool walktofurnace() {
-        while (!seen(form_.imgFaladorFurnace)) {
+    // Along the buildings until the picture shows: each pass clicks the first
+    // building pixel in the scan order, moved by shift. False on a stop.
+    struct Scan {
+        bool topToBottom = false;
+        bool leftToRight = false;
+        bool columnMajor = false;
+    };
+    bool walkalong(const TImage& end, Scan scan, int shift) {
+        while (!seen(end)) {
             if (rune().shouldstop()) return false;
             status("Finding Building");
-            if (!building(false, false, true)) {
+            if (!form_.findfirstcolour(kBuildingColour, point_, scan.topToBottom, scan.leftToRight, scan.columnMajor,
+                                       kWalkTolerance, {})) {
                 breathe();
                 continue;
             }
             status("Clicking Building");
-            click({point_.x - kBuildingClickShift, point_.y});
+            click({point_.x + shift, point_.y});
             seconds(kStepWait_s);
         }
         return true;
     }
+
+    // East: the rightmost column holding a building, its lowest pixel.
+    bool walktofurnace() { return walkalong(form_.imgFaladorFurnace, {false, false, true}, -kBuildingClickShift); }
+    // West: the lowest row holding a building, its leftmost pixel.
+    bool walktobank() { return walkalong(form_.imgfaladorbank, {false, true, false}, 0); }
 
     // Onto the spot above the furnace landmark; a pass that misses the
     // landmark neither clicks nor waits. False on a stop.
@@ -203,23 +205,6 @@ private:
             seconds(1);
             if (rune().shouldstop()) break;
         }
-    }
-
-    // West along the buildings: the lowest row holding one, its leftmost
-    // pixel, until the bank shows. False on a stop.
-    bool walktobank() {
-        while (!seen(form_.imgfaladorbank)) {
-            if (rune().shouldstop()) return false;
-            status("Finding Building");
-            if (!building(false, true, false)) {
-                breathe();
-                continue;
-            }
-            status("Clicking Building");
-            click(point_);
-            seconds(kStepWait_s);
-        }
-        return true;
     }
 
     // Into the bank beside its landmark. False on a stop.

@@ -13,19 +13,17 @@
 #include "engine/runeunit.h"
 #include "platform/platform.h"
 #include "runs/bankrununit.h"
+#include "runs/walkplaces.h"
 #include "screen/searchcolour.h"
 #include "screen/searchimage.h"
 
 using platform::Point;
 using platform::Rect;
+using namespace walkplaces;
 
 namespace {
 
 // ---- places, relative to the game origin ----
-constexpr Rect kMinimapArea{353, 36, 507, 187};
-constexpr Point kMinimapCentre{431, 112};
-constexpr Point kParkingPoint{460, 15};
-constexpr Point kCornerPoint{20, 20};
 constexpr Point kHomeRestPoint{150, 150};
 constexpr Rect kBankerTextArea{0, 0, 170, 18};
 constexpr Point kDialoguePoint{100, 100};
@@ -56,9 +54,6 @@ constexpr int kFinalStepWait_s = 8;
 // Probes that cost no wait between two looks at the message queue; the clock
 // moves on a millisecond there, so that a search without a banker never spins.
 constexpr int kProbesPerBreath = 20;
-
-Rect ingame(const Rect& r) { return {gamex + r.left, gamey + r.top, gamex + r.right, gamey + r.bottom}; }
-Point ingame(Point p) { return {gamex + p.x, gamey + p.y}; }
 
 TRune& rune() { return *Rune; }
 

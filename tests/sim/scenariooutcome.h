@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/virtual/virtual_desktop.h"
 #include "sim/scenario.h"
 #include "sim/trace.h"
 
@@ -44,6 +45,13 @@ struct ScenarioOutcome {
         int n = 0;
         for (const Trace::Line& l : lines)
             if (l.kind == kind && l.text == text) ++n;
+        return n;
+    }
+    // The program's own presses, moves and keys after a time.
+    int inputAfter(std::int64_t t_ms) const {
+        int n = 0;
+        for (const platform::InputEvent& e : run.desktop().syntheticEvents())
+            if (e.time_ms > t_ms) ++n;
         return n;
     }
 };

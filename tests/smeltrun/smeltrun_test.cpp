@@ -34,13 +34,6 @@ struct Outcome : sim::ScenarioOutcome {
             if (l.time_ms > after_ms && l.kind == kind && l.text == text) ++n;
         return n;
     }
-    // The program's own presses, moves and keys after a time.
-    int inputAfter(std::int64_t t_ms) const {
-        int n = 0;
-        for (const platform::InputEvent& e : run.desktop().syntheticEvents())
-            if (e.time_ms > t_ms) ++n;
-        return n;
-    }
     const sim::Game& game() const { return run.game(); }
 };
 

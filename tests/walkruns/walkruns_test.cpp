@@ -43,13 +43,6 @@ struct Outcome : sim::ScenarioOutcome {
             if (l.kind == kind && l.text == text) ++n;
         return n;
     }
-    // The program's own presses, moves and keys after a time.
-    int inputAfter(std::int64_t t_ms) const {
-        int n = 0;
-        for (const platform::InputEvent& e : run.desktop().syntheticEvents())
-            if (e.time_ms > t_ms) ++n;
-        return n;
-    }
     // The program's cursor moves onto a game-view point ((-1, -1): anywhere) after a time.
     int movesTo(platform::Point view, std::int64_t after_ms) const {
         const platform::Point o = run.origin();

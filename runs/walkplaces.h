@@ -1,0 +1,20 @@
+// The places of the game view that all walking runs share, relative to the
+// game origin, and their screen points.
+#pragma once
+
+#include "engine/runeunit.h"
+#include "platform/types.h"
+
+namespace walkplaces {
+
+inline constexpr platform::Rect kMinimapArea{353, 36, 507, 187};
+inline constexpr platform::Point kMinimapCentre{431, 112};  // where the player stands
+inline constexpr platform::Point kParkingPoint{460, 15};    // above the minimap: the cursor hides nothing
+inline constexpr platform::Point kCornerPoint{20, 20};      // the cursor's resting place
+
+inline platform::Rect ingame(const platform::Rect& r) {
+    return {gamex + r.left, gamey + r.top, gamex + r.right, gamey + r.bottom};
+}
+inline platform::Point ingame(platform::Point p) { return {gamex + p.x, gamey + p.y}; }
+
+}  // namespace walkplaces
