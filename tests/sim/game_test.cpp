@@ -296,6 +296,37 @@ TEST_F(GameTest, MenusUseAndDropWorkOnObjectsAndItems) {
     EXPECT_EQ(game->countItem("cooked_shrimp"), 0);
 }
 
+TEST_F(GameTest, TheFurnaceMeltsOneOfEachOreIntoABar) {
+    sim::GameObject furnace;
+    furnace.name = "furnace";
+    furnace.kind = "furnace";
+    furnace.behaviour = sim::Behaviour::Smelt;
+    furnace.area = {100, 200, 120, 220};
+    furnace.colour = rgb(60, 56, 52);
+    furnace.takes = "copper+tin";
+    furnace.gives = "bronze";
+    furnace.action_ms = 1000;
+    game->addObject(furnace);
+    for (const char* item : {"tin", "copper", "copper", "coal"}) game->addItem(item);
+    show();
+    auto useOnFurnace = [this](int slot) {
+        moveTo({495, 20});
+        click({288 + 49 * (slot % 5), 53 + 34 * (slot / 5)});
+        click({110, 210});
+        later(1000);
+    };
+    // Copper picked first: the bar takes its place and the tin is used up.
+    useOnFurnace(1);
+    EXPECT_EQ(game->slot(1), "bronze");
+    EXPECT_EQ(game->slot(0), "");
+    // No tin left: the second copper stays copper; coal is no ore of bronze.
+    useOnFurnace(2);
+    useOnFurnace(3);
+    EXPECT_EQ(game->slot(2), "copper");
+    EXPECT_EQ(game->slot(3), "coal");
+    EXPECT_EQ(game->countItem("bronze"), 1);
+}
+
 TEST_F(GameTest, AMonsterFightsDiesAndLeavesBonesToPickUp) {
     sim::GameObject rat;
     rat.name = "rat";
