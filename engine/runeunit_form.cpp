@@ -157,7 +157,7 @@ void TRune::buildfirsttab() {
 
     // Smelting: the bar type.
     pnlSmelt = makepanel(sheet, "pnlSmelt");
-    smeltlabel = make<QLabel>(pnlSmelt, "smeltlabel", "Bar to smelt:", 0, 0, kPanelWidth, 16);
+    smeltlabel = make<QLabel>(pnlSmelt, "smeltlabel", "Bar Type:", 0, 0, kPanelWidth, 16);
     drpSmeltBar = make<QComboBox>(pnlSmelt, "drpSmeltBar", 0, 18, 140, 24);
     drpSmeltBar->addItem("Bronze");
     drpSmeltBar->setCurrentIndex(-1);

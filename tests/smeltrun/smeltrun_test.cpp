@@ -120,6 +120,22 @@ const SmeltCase kCases[] = {
          EXPECT_EQ(o.game().banked("bronze"), 3);
          EXPECT_EQ(o.texts("game").back(), "bank holds bronze 3, copper 0, tin 0");
      }},
+    {"furnace_hidden",
+     [](const Outcome& o) {
+         // The user's hover of the inventory tab hides the minimap, and moving away shows it.
+         std::vector<std::int64_t> moves;
+         for (const Line& l : o.of("user"))
+             if (l.text.rfind("user move", 0) == 0) moves.push_back(l.time_ms);
+         ASSERT_EQ(moves.size(), 2u);
+         // Hidden: no click and no wait of 5 s; the first look after the user's
+         // move away finds the landmark and clicks the spot above the furnace.
+         std::vector<std::int64_t> after;
+         for (const platform::InputEvent& e : o.run.desktop().syntheticEvents())
+             if (e.time_ms > moves[0]) after.push_back(e.time_ms);
+         ASSERT_FALSE(after.empty());
+         EXPECT_EQ(after.front(), moves[1]);
+         EXPECT_EQ(o.countAfter("game", "walks to 461,126", moves[1]), 1);
+     }},
 };
 
 void PrintTo(const SmeltCase& c, std::ostream* os) { *os << c.name; }
