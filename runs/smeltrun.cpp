@@ -191,7 +191,7 @@ private:
         if (links.setspacing) links.setspacing(kSmeltSpacing);
         if (links.setstaythererange) links.setstaythererange(kSmeltRange);
         for (;;) {
-            Point ore;
+            Point ore{};
             if (!rune().searchinventory(form_.copper, ore, Rect{})) break;
             click(ore);
             form_.msleep(kSettle_ms);
