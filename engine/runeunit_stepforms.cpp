@@ -58,5 +58,8 @@ void linkstepforms() {
     if (!links.dobankrun) links.dobankrun = [] {
         if (bankrun != nullptr) bankrun->dobankrun();
     };
+    if (!links.dobedrun) links.dobedrun = [] {
+        if (bankrun != nullptr) bankrun->dobedrun();
+    };
     if (!links.playinventoryalarm) links.playinventoryalarm = [] { playinventoryalarm(); };
 }

@@ -103,6 +103,9 @@ World World::parse(const std::string& text, const PictureBook& pictures) {
                 put(c.x + d, c.y, kCross);
                 put(c.x, c.y + d, kCross);
             }
+        } else if (h == "place") {
+            need(3);
+            w.places_[a[1]] = pointOf(a[2], line);
         } else {
             bad(line, "unknown statement " + h);
         }
@@ -114,6 +117,12 @@ World World::parse(const std::string& text, const PictureBook& pictures) {
 Colour World::at(Point p) const {
     if (p.x < 0 || p.y < 0 || p.x >= raster_.width || p.y >= raster_.height) return ground_;
     return raster_.at(p.x, p.y);
+}
+
+std::optional<Point> World::place(const std::string& name) const {
+    const auto it = places_.find(name);
+    if (it == places_.end()) return std::nullopt;
+    return it->second;
 }
 
 bool World::blocked(Point p) const {

@@ -8,10 +8,13 @@
 //   rect L,T,R,B COLOUR       a filled rectangle, right and bottom exclusive
 //   picture NAME X,Y          a picture of the simulator's own copy (wildcards left out)
 //   cross X,Y                 a cyan object cross centred there
+//   place NAME X,Y            a named spot (a room: things "where NAME" show near it)
 //
 // COLOUR is R,G,B or one of wall, path, river, bank, grey, brown.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/types.h"
@@ -36,6 +39,7 @@ public:
     bool blocked(platform::Point p) const;
     bool onBank(platform::Point p) const { return at(p) == kBankFloor; }
     platform::Point start() const { return start_; }
+    std::optional<platform::Point> place(const std::string& name) const;
     int width() const { return raster_.width; }
     int height() const { return raster_.height; }
 
@@ -43,6 +47,7 @@ private:
     platform::Frame raster_;
     platform::Colour ground_ = platform::rgb(15, 72, 0);
     platform::Point start_{};
+    std::map<std::string, platform::Point> places_;
 };
 
 }  // namespace sim
