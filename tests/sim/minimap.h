@@ -40,6 +40,7 @@ public:
     bool onBank(platform::Point p) const { return at(p) == kBankFloor; }
     platform::Point start() const { return start_; }
     std::optional<platform::Point> place(const std::string& name) const;
+    const std::map<std::string, platform::Point>& places() const { return places_; }
     int width() const { return raster_.width; }
     int height() const { return raster_.height; }
 
