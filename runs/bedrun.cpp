@@ -16,7 +16,6 @@ using namespace walkroute;
 namespace {
 
 // ---- places, relative to the game origin ----
-constexpr Point kParkingPoint{460, 15};
 constexpr Point kCornerPoint{20, 20};
 constexpr Rect kRestTextArea{25, 0, 65, 20};  // where the bed's hover text shows
 
@@ -102,16 +101,7 @@ std::optional<TColourSpec> bedcolourspec(bool mining, int site) {
 }
 
 void Tbankrun::dobedrun() {
-    rune().logadd("Bed Run - Starting");
-    if (!recordplayer()) {
-        rune().activateWindow();
-        rune().raise();
-        rune().logadd("Bed Run - Could not find landmark!");
-        return;
-    }
-    rune().logadd("Bed Run - Going to bed");
-    cursorto(kParkingPoint);
-    seconds(1);
+    if (!setoff(*this, "Bed Run", "bed")) return;
 
     // Mode 0 is the mining branch; every other mode the fishing one.
     const bool mining = rune().ChoiceBox->currentIndex() == mode::Rockpick;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "runs/bankrununit.h"
@@ -91,5 +92,11 @@ private:
     Point point_{};
     Rect rect_{};
 };
+
+// The start of a walk from the work spot: logs "<run> - Starting", records
+// where the player stands beside the site's landmark, logs "<run> - Going to
+// <goal>" and parks the cursor for a second. A landmark not on the minimap
+// brings the main window to the front, is logged, and gives false.
+bool setoff(Tbankrun& form, const std::string& run, const std::string& goal);
 
 }  // namespace walkroute

@@ -221,6 +221,20 @@ bool Walker::look(const Sight& s) {
                      : findbitmap(picture->bitmap(), rect_, area);
 }
 
+bool setoff(Tbankrun& form, const std::string& run, const std::string& goal) {
+    rune().logadd(run + " - Starting");
+    if (!form.recordplayer()) {
+        rune().activateWindow();
+        rune().raise();
+        rune().logadd(run + " - Could not find landmark!");
+        return false;
+    }
+    rune().logadd(run + " - Going to " + goal);
+    cursorto(kParkingPoint);
+    seconds(1);
+    return true;
+}
+
 }  // namespace walkroute
 
 namespace {
@@ -495,16 +509,7 @@ void Tbankrun::depositore() {
 
 void Tbankrun::dobankrun() {
     if (!inventoryfull() && !diagmode) return;
-    rune().logadd("Bank Run - Starting");
-    if (!recordplayer()) {
-        rune().activateWindow();
-        rune().raise();
-        rune().logadd("Bank Run - Could not find landmark!");
-        return;
-    }
-    rune().logadd("Bank Run - Going to bank");
-    cursorto(kParkingPoint);
-    seconds(1);
+    if (!setoff(*this, "Bank Run", "bank")) return;
 
     Walker walker(*this);
     const Route route = bankroute(currentmode(), currentsite(*this));
