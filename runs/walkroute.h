@@ -72,7 +72,7 @@ inline Stage approach(Approach a) { return {std::nullopt, a}; }
 
 // A run in progress: what its last searches left, shared by its legs and
 // approaches as the searches leave it. Every round of a leg or an approach
-// runs the engine's stop test first; false means the user stopped the task.
+// runs the engine's stop test; false means the user stopped the task.
 class Walker {
 public:
     explicit Walker(Tbankrun& form) : form_(form) {}

@@ -141,6 +141,7 @@ public:
     void say(const std::string& text);             // a game message line in the chat
     void sayPicture(const std::string& picture);   // a message drawn from a picture ("tootired")
     const std::vector<std::string>& chatSent() const { return chatSent_; }
+    const std::string& chatTyped() const { return chatTyped_; }
 
     // ---- tiredness (sim/bedroom.cpp) ----
     // The character is too tired after this many results of work (0: never).
@@ -148,7 +149,6 @@ public:
     // Too tired now: the game says so and refuses work until a rest.
     void tire();
     bool tooTired() const { return tiredness_.tired(); }
-    const std::string& chatTyped() const { return chatTyped_; }
 
     // ---- fighting ----
     bool fighting() const { return !fightingName_.empty(); }
