@@ -61,5 +61,8 @@ void linkstepforms() {
     if (!links.dosmeltrun) links.dosmeltrun = [] {
         if (bankrun != nullptr) bankrun->autosmelt();
     };
+    if (!links.dobedrun) links.dobedrun = [] {
+        if (bankrun != nullptr) bankrun->dobedrun();
+    };
     if (!links.playinventoryalarm) links.playinventoryalarm = [] { playinventoryalarm(); };
 }

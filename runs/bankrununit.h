@@ -115,6 +115,8 @@ public:
 
     // ---- the runs ----
     void dobankrun();
+    // Takes a tired character to a bed of its site, lets it rest and walks it back.
+    void dobedrun();
     // Walks back to where the run started; bed chooses the log texts and, at
     // two mining sites, the route.
     void gohome(bool bed);

@@ -14,12 +14,14 @@
 #include "platform/platform.h"
 #include "runs/bankrununit.h"
 #include "runs/walkplaces.h"
+#include "runs/walkroute.h"
 #include "screen/searchcolour.h"
 #include "screen/searchimage.h"
 
 using platform::Point;
 using platform::Rect;
 using namespace walkplaces;
+using namespace walkroute;
 
 namespace {
 
@@ -70,61 +72,6 @@ void breathe() {
 }
 
 // ---- routes as data ----
-
-struct ScanOrder {
-    bool topToBottom = true;
-    bool leftToRight = true;
-    bool columnMajor = false;
-};
-constexpr ScanOrder kYYN{true, true, false};
-constexpr ScanOrder kYNN{true, false, false};
-constexpr ScanOrder kNYN{false, true, false};
-constexpr ScanOrder kNNN{false, false, false};
-constexpr ScanOrder kNNY{false, false, true};
-constexpr ScanOrder kYYY{true, true, true};
-
-using Panel = TColourPanel* Tbankrun::*;
-using Picture = TImage Tbankrun::*;
-
-// What an end test or an approach looks for: a picture (none named: the
-// current landmark) or a colour in a scan order.
-struct Sight {
-    Picture picture = nullptr;
-    Panel colour = nullptr;
-    ScanOrder order{};
-    bool percent = false;  // the 90 percent search
-
-    static Sight landmark(bool percent = false) { return {nullptr, nullptr, {}, percent}; }
-    static Sight of(Picture p) { return {p, nullptr, {}, false}; }
-    static Sight colourof(Panel c, ScanOrder o) { return {nullptr, c, o, false}; }
-};
-
-struct Leg {
-    Sight end;
-    Panel follow = nullptr;
-    ScanOrder order{};
-    TMinimapSectors sectors{};
-    Point offset{};
-    bool avoid = false;
-    const char* finding = "";
-    const char* clicking = "";
-};
-
-struct Approach {
-    Sight search;
-    Point aim{};  // added to the found point, or to the found rectangle's left and top
-    bool avoid = false;
-};
-
-// One stage of a route: a walking leg or an approach.
-struct Stage {
-    std::optional<Leg> leg;
-    std::optional<Approach> approach;
-};
-using Route = std::vector<Stage>;
-
-Stage leg(Leg l) { return {l, std::nullopt}; }
-Stage approach(Approach a) { return {std::nullopt, a}; }
 
 constexpr int kMining = mode::Rockpick;
 constexpr int kFishing = mode::AutoFish;
@@ -208,75 +155,84 @@ int currentsite(const Tbankrun& form) {
     return -1;
 }
 
-// A run in progress: what its last searches left, shared by its legs and
-// approaches as the searches leave it.
-class Walker {
-public:
-    explicit Walker(Tbankrun& form) : form_(form) {}
+}  // namespace
 
-    // False when the user stopped the task.
-    bool walk(const Route& route) {
-        for (const Stage& s : route) {
-            if (s.leg && !walkleg(*s.leg)) return false;
-            if (s.approach && !approachto(*s.approach)) return false;
-        }
-        return true;
+// ---- the walker ----
+
+namespace walkroute {
+
+bool Walker::walk(const Route& route) {
+    for (const Stage& s : route) {
+        if (s.leg && !walkleg(*s.leg)) return false;
+        if (s.approach && !approachto(*s.approach)) return false;
     }
+    return true;
+}
 
-    bool walkleg(const Leg& l) {
-        for (;;) {
-            if (look(l.end)) return true;
-            if (rune().shouldstop()) return false;
-            status(l.finding);
-            if (!form_.findfirstcolour((form_.*l.follow)->colour(), point_, l.order.topToBottom, l.order.leftToRight,
-                                       l.order.columnMajor, kWalkTolerance, l.sectors)) {
-                breathe();
-                continue;
-            }
-            status(l.clicking);
-            Point target{point_.x + l.offset.x, point_.y + l.offset.y};
-            if (l.avoid) form_.avoid(target.x, target.y, target);
+bool Walker::walkleg(const Leg& l) {
+    for (;;) {
+        if (look(l.end)) return true;
+        if (rune().shouldstop()) return false;
+        status(l.finding);
+        if (!form_.findfirstcolour((form_.*l.follow)->colour(), point_, l.order.topToBottom, l.order.leftToRight,
+                                   l.order.columnMajor, kWalkTolerance, l.sectors)) {
+            breathe();
+            continue;
+        }
+        status(l.clicking);
+        Point target{point_.x + l.offset.x, point_.y + l.offset.y};
+        if (l.avoid) form_.avoid(target.x, target.y, target);
+        click(target);
+        seconds(kStepWait_s);
+    }
+}
+
+bool Walker::approachto(const Approach& a) {
+    const Point centre = ingame(kMinimapCentre);
+    for (;;) {
+        if (rune().shouldstop()) return false;
+        look(a.search);  // a miss leaves the output as it was
+        const Point base = a.search.colour != nullptr ? point_ : Point{rect_.left, rect_.top};
+        const Point aim{base.x + a.aim.x, base.y + a.aim.y};
+        const bool near = isnear(centre.x, aim.x, centre.y, aim.y, kApproachNearX, kApproachNearY);
+        if (!near) {
+            Point target = aim;
+            if (a.avoid) form_.avoid(aim.x, aim.y, target);
             click(target);
-            seconds(kStepWait_s);
         }
+        seconds(kStepWait_s);
+        if (near) return true;
     }
+}
 
-    bool approachto(const Approach& a) {
-        const Point centre = ingame(kMinimapCentre);
-        for (;;) {
-            if (rune().shouldstop()) return false;
-            look(a.search);  // a miss leaves the output as it was
-            const Point base = a.search.colour != nullptr ? point_ : Point{rect_.left, rect_.top};
-            const Point aim{base.x + a.aim.x, base.y + a.aim.y};
-            const bool near = isnear(centre.x, aim.x, centre.y, aim.y, kApproachNearX, kApproachNearY);
-            if (!near) {
-                Point target = aim;
-                if (a.avoid) form_.avoid(aim.x, aim.y, target);
-                click(target);
-            }
-            seconds(kStepWait_s);
-            if (near) return true;
-        }
+bool Walker::look(const Sight& s) {
+    const Rect area = ingame(kMinimapArea);
+    if (s.colour != nullptr)
+        return form_.findfirstcolour((form_.*s.colour)->colour(), point_, s.order.topToBottom,
+                                     s.order.leftToRight, s.order.columnMajor, kWalkTolerance, {});
+    const TImage* picture = s.picture != nullptr ? &(form_.*s.picture) : form_.currentlandmark;
+    if (picture == nullptr) return false;
+    return s.percent ? findbitmappercent(picture->bitmap(), rect_, area, kPercent)
+                     : findbitmap(picture->bitmap(), rect_, area);
+}
+
+bool setoff(Tbankrun& form, const std::string& run, const std::string& goal) {
+    rune().logadd(run + " - Starting");
+    if (!form.recordplayer()) {
+        rune().activateWindow();
+        rune().raise();
+        rune().logadd(run + " - Could not find landmark!");
+        return false;
     }
+    rune().logadd(run + " - Going to " + goal);
+    cursorto(kParkingPoint);
+    seconds(1);
+    return true;
+}
 
-    bool look(const Sight& s) {
-        const Rect area = ingame(kMinimapArea);
-        if (s.colour != nullptr)
-            return form_.findfirstcolour((form_.*s.colour)->colour(), point_, s.order.topToBottom,
-                                         s.order.leftToRight, s.order.columnMajor, kWalkTolerance, {});
-        const TImage* picture = s.picture != nullptr ? &(form_.*s.picture) : form_.currentlandmark;
-        if (picture == nullptr) return false;
-        return s.percent ? findbitmappercent(picture->bitmap(), rect_, area, kPercent)
-                         : findbitmap(picture->bitmap(), rect_, area);
-    }
+}  // namespace walkroute
 
-    const Rect& rect() const { return rect_; }
-
-private:
-    Tbankrun& form_;
-    Point point_{};
-    Rect rect_{};
-};
+namespace {
 
 bool blockedpixel(TColor wall, int x, int y) {
     static constexpr Point kNeighbours[9] = {{0, 0},  {-1, 0}, {1, 0},  {0, -1}, {-1, -1},
@@ -548,16 +504,7 @@ void Tbankrun::depositore() {
 
 void Tbankrun::dobankrun() {
     if (!inventoryfull() && !diagmode) return;
-    rune().logadd("Bank Run - Starting");
-    if (!recordplayer()) {
-        rune().activateWindow();
-        rune().raise();
-        rune().logadd("Bank Run - Could not find landmark!");
-        return;
-    }
-    rune().logadd("Bank Run - Going to bank");
-    cursorto(kParkingPoint);
-    seconds(1);
+    if (!setoff(*this, "Bank Run", "bank")) return;
 
     Walker walker(*this);
     const Route route = bankroute(currentmode(), currentsite(*this));

@@ -480,8 +480,9 @@ int Game::banked(const std::string& item) const {
 bool Game::shown(const GameObject& o) const {
     if (!world_ || o.where.empty()) return true;
     if (o.where == "bank") return world_->onBank(player_);
-    const std::optional<Point> s = o.where == "start" ? world_->start() : world_->spot(o.where);
-    return s && std::max(std::abs(player_.x - s->x), std::abs(player_.y - s->y)) <= 8;
+    const std::optional<Point> s = o.where == "start" ? world_->start() : world_->place(o.where);
+    if (!s) return false;
+    return std::max(std::abs(player_.x - s->x), std::abs(player_.y - s->y)) <= (o.where == "start" ? 8 : kPlaceReach);
 }
 
 void Game::walkStep() {
@@ -600,16 +601,21 @@ void Game::act(GameObject& o) {
             }
             return;
         case Behaviour::Gather:
-            if (o.exhausted) return;
+            if (o.exhausted || refuseWork()) return;
             schedule(o.action_ms, [this, name] {
                 GameObject* g = object(name);
-                if (g == nullptr || !g->present || g->exhausted) return;
+                // Work still under way when tiredness came yields nothing.
+                if (g == nullptr || !g->present || g->exhausted || tooTired()) return;
                 if (!g->gives.empty()) {
                     if (addItem(g->gives)) event("gives " + g->gives);
                     else event("inventory full");
                 }
+                if (tiredness_.worked()) tire();
                 consume(*g);
             });
+            return;
+        case Behaviour::Rest:
+            restIn(o);
             return;
         case Behaviour::Use: {
             const std::string used = selectedSlot_ >= 0 ? slots_[selectedSlot_] : std::string();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "sim/bedroom.h"
 #include "sim/minimap.h"
 #include "sim/picturebook.h"
 
@@ -34,6 +35,7 @@ enum class Behaviour {
     PickUp,   // items on the ground (bones): into the inventory at once
     Banker,   // opens the banker dialogue (or says he is busy)
     Smelt,    // a furnace: the ores it takes, the first one used on it, become one bar
+    Rest,     // beds: the character rests and is no longer tired
 };
 
 struct GameObject {
@@ -68,7 +70,7 @@ struct GameObject {
     std::vector<Choice> choices;
     // With a minimap world: "bank" shows the thing only while the player stands
     // on the bank floor, "start" only near the start, another word only near
-    // the world's spot of that name; empty: always.
+    // the world's place of that name (a room); empty: always.
     std::string where;
     int busy = 0;  // Banker: the first clicks that get "Banker is busy"
 
@@ -141,6 +143,13 @@ public:
     void sayPicture(const std::string& picture);   // a message drawn from a picture ("tootired")
     const std::vector<std::string>& chatSent() const { return chatSent_; }
     const std::string& chatTyped() const { return chatTyped_; }
+
+    // ---- tiredness (sim/bedroom.cpp) ----
+    // The character is too tired after this many results of work (0: never).
+    void setTiredAfter(int results) { tiredness_.setLimit(results); }
+    // Too tired now: the game says so and refuses work until a rest.
+    void tire();
+    bool tooTired() const { return tiredness_.tired(); }
 
     // ---- fighting ----
     bool fighting() const { return !fightingName_.empty(); }
@@ -248,6 +257,8 @@ private:
     void rightClick();
     void act(GameObject& o);
     void finishGather(const std::string& name);
+    bool refuseWork();  // true when too tired (and says so)
+    void restIn(const GameObject& bed);
     void finishUse(const std::string& name);
     void finishFight(const std::string& name);
     void consume(GameObject& o);
@@ -330,6 +341,7 @@ private:
     std::vector<std::string> chatLines_;  // newest last; "pic:NAME" for a picture line
     std::vector<std::string> chatSent_;
     std::string chatTyped_;
+    Tiredness tiredness_;
 
     Flicker flicker_;
     mutable std::map<platform::Colour, platform::Frame> textures_;

@@ -103,9 +103,9 @@ World World::parse(const std::string& text, const PictureBook& pictures) {
                 put(c.x + d, c.y, kCross);
                 put(c.x, c.y + d, kCross);
             }
-        } else if (h == "spot") {
+        } else if (h == "place") {
             need(3);
-            w.spots_[a[1]] = pointOf(a[2], line);
+            w.places_[a[1]] = pointOf(a[2], line);
         } else {
             bad(line, "unknown statement " + h);
         }
@@ -119,9 +119,9 @@ Colour World::at(Point p) const {
     return raster_.at(p.x, p.y);
 }
 
-std::optional<Point> World::spot(const std::string& name) const {
-    const auto it = spots_.find(name);
-    if (it == spots_.end()) return std::nullopt;
+std::optional<Point> World::place(const std::string& name) const {
+    const auto it = places_.find(name);
+    if (it == places_.end()) return std::nullopt;
     return it->second;
 }
 

@@ -8,8 +8,7 @@
 //   rect L,T,R,B COLOUR       a filled rectangle, right and bottom exclusive
 //   picture NAME X,Y          a picture of the simulator's own copy (wildcards left out)
 //   cross X,Y                 a cyan object cross centred there
-//   spot NAME X,Y             a named place (things of the game view shown
-//                             only while the player stands there: "where NAME")
+//   place NAME X,Y            a named place (a room, the furnace: things "where NAME" show near it)
 //
 // COLOUR is R,G,B or one of wall, path, river, bank, grey, brown.
 #pragma once
@@ -40,7 +39,8 @@ public:
     bool blocked(platform::Point p) const;
     bool onBank(platform::Point p) const { return at(p) == kBankFloor; }
     platform::Point start() const { return start_; }
-    std::optional<platform::Point> spot(const std::string& name) const;
+    std::optional<platform::Point> place(const std::string& name) const;
+    const std::map<std::string, platform::Point>& places() const { return places_; }
     int width() const { return raster_.width; }
     int height() const { return raster_.height; }
 
@@ -48,7 +48,7 @@ private:
     platform::Frame raster_;
     platform::Colour ground_ = platform::rgb(15, 72, 0);
     platform::Point start_{};
-    std::map<std::string, platform::Point> spots_;
+    std::map<std::string, platform::Point> places_;
 };
 
 }  // namespace sim

@@ -84,7 +84,7 @@ const KindDefaults kKinds[] = {
     {"furnace", Behaviour::Use, ""},        {"anvil", Behaviour::Use, ""},            {"wheel", Behaviour::Use, ""},
     {"water", Behaviour::Use, ""},          {"monster", Behaviour::Fight, ""},        {"bones", Behaviour::PickUp, "bones"},
     {"item", Behaviour::PickUp, ""},        {"decoy", Behaviour::None, ""},           {"scenery", Behaviour::None, ""},
-    {"banker", Behaviour::Banker, ""},
+    {"banker", Behaviour::Banker, ""},      {"bed", Behaviour::Rest, ""},
 };
 
 }  // namespace
@@ -295,8 +295,8 @@ void ScenarioRun::parse(const std::string& text) {
     }
     for (const auto& [line, name] : whereChecks_) {
         const GameObject* o = game_->object(name);
-        if (o->where != "bank" && o->where != "start" && !(game_->hasWorld() && game_->world()->spot(o->where)))
-            fail(line, "where bank|start|SPOT (a spot of the map): " + o->where);
+        if (o->where != "bank" && o->where != "start" && !(game_->hasWorld() && game_->world()->place(o->where)))
+            fail(line, "where bank|start|PLACE (a place of the map): " + o->where);
     }
     for (const Timed& t : timeline_) {
         const std::string& e = t.words[0];
@@ -389,13 +389,18 @@ void ScenarioRun::sceneStatement(const Args& w, int line) {
         game_->say(w[1]);
     } else if (h == "tired") {
         need(1, "tired");
-        game_->sayPicture("tootired");
+        game_->tire();
+    } else if (h == "tiredness") {
+        need(2, "tiredness RESULTS");
+        game_->setTiredAfter(numberOf(w[1], line));
     } else if (h == "map") {
-        need(2, "map NAME (tests/sim/maps/NAME.map)");
+        if (w.size() != 2 && !(w.size() == 4 && w[2] == "start"))
+            fail(line, "use: map NAME [start X,Y] (tests/sim/maps/NAME.map, its start moved)");
         std::ifstream in(std::string(GRINDOLET_SIM_MAPS) + "/" + w[1] + ".map", std::ios::binary);
         if (!in) fail(line, "no map " + w[1]);
         std::stringstream text;
         text << in.rdbuf();
+        if (w.size() == 4) text << "\nstart " << w[3] << "\n";
         try {
             game_->setWorldText(text.str());
         } catch (const std::invalid_argument& e) {
@@ -440,7 +445,7 @@ void ScenarioRun::objectStatement(const Args& w, int line) {
         else if (key == "moves") o.moveBy = pointOf(v, line);
         else if (key == "drops") o.drops = v;
         else if (key == "where") {
-            o.where = v;  // bank, start or a spot of the map (checked once the map is read)
+            o.where = v;  // bank, start or a place of the map (checked once the map is read)
         } else if (key == "busy") o.busy = numberOf(v, line);
         else if (key == "choice") {
             // [LEVEL:]Y:ITEM
@@ -464,6 +469,7 @@ void ScenarioRun::objectStatement(const Args& w, int line) {
             else if (v == "fight") o.behaviour = Behaviour::Fight;
             else if (v == "pickup") o.behaviour = Behaviour::PickUp;
             else if (v == "smelt") o.behaviour = Behaviour::Smelt;
+            else if (v == "rest") o.behaviour = Behaviour::Rest;
             else fail(line, "unknown behaviour " + v);
         } else fail(line, "unknown object option " + key);
     }
@@ -549,7 +555,7 @@ void ScenarioRun::timedEvent(const Timed& t) {
     else if (e == "remove") {
         if (GameObject* o = game_->object(w[1])) o->present = false;
     } else if (e == "say") game_->say(w.size() > 1 ? w[1] : "");
-    else if (e == "tired") game_->sayPicture("tootired");
+    else if (e == "tired") game_->tire();
     else if (e == "give") {
         for (std::size_t i = 1; i < w.size(); ++i) game_->addItem(w[i]);
     } else if (e == "bank") {

@@ -90,7 +90,7 @@ const SmeltCase kCases[] = {
          EXPECT_EQ(o.countAfter("status", "Finding Building", held), 0);
          EXPECT_EQ(o.count("game", "deposits bronze"), 0);
          EXPECT_EQ(o.game().countItem("bronze"), 2);  // the second bar was under way
-         EXPECT_EQ(o.game().player(), *o.game().world()->spot("furnace"));
+         EXPECT_EQ(o.game().player(), *o.game().world()->place("furnace"));
          EXPECT_EQ(o.texts("note"), std::vector<std::string>{"stayfields 4 50"});
      }},
     {"no_bar",
