@@ -31,9 +31,6 @@ constexpr TColourSpec kLightGreys = 0x0500FF8F;
 constexpr TColourSpec kChannelThresholds = 0x04000000;
 
 TRune& rune() { return *Rune; }
-void status(const std::string& text) { rune().setInstruct(text); }
-void seconds(int s) { rune().BSleep(0, s); }
-void cursorto(Point p) { rune().movemouse(gamex + p.x, gamey + p.y); }
 
 // Once the user's stop was seen the run sends nothing more and waits no longer.
 bool stopseen() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }

@@ -112,18 +112,7 @@ private:
 
     static bool bronze() { return rune().drpSmeltBar->currentIndex() == kBronze; }
     static void log(const std::string& text) { rune().logadd(std::string(kRunName) + " - " + text); }
-    static void status(const std::string& text) { rune().setInstruct(text); }
-    static void seconds(int s) { rune().BSleep(0, s); }
-    static void cursorto(Point p) { rune().movemouse(gamex + p.x, gamey + p.y); }
     static void cursorat(Point screen) { rune().movemouse(screen.x, screen.y); }
-    static void click(Point screen) { rune().mouseclick(screen.x, screen.y); }
-
-    // A pass that found nothing still lets the queue and the clock move on.
-    static void breathe() {
-        platform::Clock& clock = platform::clock();
-        clock.handleAllMessages();
-        clock.idle(1);
-    }
 
     // The task's first target is the furnace spot.
     static Point furnace() { return {targets.front().X, targets.front().Y}; }

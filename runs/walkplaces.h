@@ -2,7 +2,10 @@
 // game origin, and their screen points.
 #pragma once
 
+#include <string>
+
 #include "engine/runeunit.h"
+#include "platform/platform.h"
 #include "platform/types.h"
 
 namespace walkplaces {
@@ -16,5 +19,18 @@ inline platform::Rect ingame(const platform::Rect& r) {
     return {gamex + r.left, gamey + r.top, gamex + r.right, gamey + r.bottom};
 }
 inline platform::Point ingame(platform::Point p) { return {gamex + p.x, gamey + p.y}; }
+
+// What every walking run does on the way: status line, waits, cursor and clicks.
+inline void status(const std::string& text) { Rune->setInstruct(text); }
+inline void seconds(int s) { Rune->BSleep(0, s); }
+inline void cursorto(platform::Point p) { Rune->movemouse(gamex + p.x, gamey + p.y); }
+inline void click(platform::Point screen) { Rune->mouseclick(screen.x, screen.y); }
+
+// A round that found nothing still lets the queue and the clock move on.
+inline void breathe() {
+    platform::Clock& clock = platform::clock();
+    clock.handleAllMessages();
+    clock.idle(1);
+}
 
 }  // namespace walkplaces

@@ -59,17 +59,6 @@ constexpr int kProbesPerBreath = 20;
 
 TRune& rune() { return *Rune; }
 
-void status(const std::string& text) { rune().setInstruct(text); }
-void seconds(int s) { rune().BSleep(0, s); }
-void cursorto(Point p) { rune().movemouse(gamex + p.x, gamey + p.y); }
-void click(Point screen) { rune().mouseclick(screen.x, screen.y); }
-
-// A round that found nothing still lets the queue and the clock move on.
-void breathe() {
-    platform::Clock& clock = platform::clock();
-    clock.handleAllMessages();
-    clock.idle(1);
-}
 
 // ---- routes as data ----
 
