@@ -182,7 +182,11 @@ void TRune::logadd(const std::string& text) {
 void TRune::makescreencanvas() { screencanvas = true; }
 
 void TRune::setInstruct(const std::string& text) {
-    instruct->setText(QString::fromStdString(text));
+    const QString caption = QString::fromStdString(text);
+    // The same text shows already: a search that goes round writes it every
+    // round, and a repaint costs far more than the round itself.
+    if (caption == instruct->text()) return;
+    instruct->setText(caption);
     if (instruct->parentWidget() != nullptr) instruct->parentWidget()->repaint();
 }
 
