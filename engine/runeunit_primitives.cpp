@@ -187,7 +187,7 @@ void TRune::setInstruct(const std::string& text) {
     // round, and a repaint costs far more than the round itself.
     if (caption == instruct->text()) return;
     instruct->setText(caption);
-    if (instruct->parentWidget() != nullptr) instruct->parentWidget()->repaint();
+    instruct->repaint();  // at once, so that it shows while a step blocks
 }
 
 void TRune::moveEvent(QMoveEvent*) {}
