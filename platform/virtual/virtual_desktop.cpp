@@ -60,11 +60,20 @@ Colour VirtualDesktop::readPixelAlternate(int x, int y) {
 bool VirtualDesktop::capture(int left, int top, int width, int height, Frame& out) {
     ++captures_;
     if (beforeRead_) beforeRead_();
-    out.reset(left, top, width, height);
     const int x0 = std::max(left, 0);
     const int y0 = std::max(top, 0);
-    const int x1 = std::min(left + out.width, image_.width);
-    const int y1 = std::min(top + out.height, image_.height);
+    const int x1 = std::min(left + std::max(width, 0), image_.width);
+    const int y1 = std::min(top + std::max(height, 0), image_.height);
+    if (x0 == left && y0 == top && x1 == left + width && y1 == top + height) {
+        // All on the screen: every pixel is copied over, none needs clearing first.
+        out.left = left;
+        out.top = top;
+        out.width = width;
+        out.height = height;
+        out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    } else {
+        out.reset(left, top, width, height);  // black off the screen
+    }
     for (int y = y0; y < y1; ++y) {
         std::copy(image_.row(y) + x0, image_.row(y) + x1, &out.at(x0 - left, y - top));
     }
