@@ -1097,9 +1097,27 @@ Rect Game::drawOverlays(Frame& f, const RenderKey& key) const {
 
 void Game::updateScene(const RenderKey& key) {
     if (scene_.width == kViewWidth && key.version == sceneKey_.version && key.busyShown == sceneKey_.busyShown) return;
-    scene_.reset(0, 0, kViewWidth, kViewHeight);
-    drawScene(scene_, key);
     sceneKey_ = key;
+    if (scene_.width != kViewWidth) {
+        scene_.reset(0, 0, kViewWidth, kViewHeight);
+        drawScene(scene_, key);
+        sceneChanged_ = {0, 0, kViewWidth, kViewHeight};
+        return;
+    }
+    // Drawn anew beside the old scene (every pixel is drawn over), then only
+    // the rows between the first and the last that differ count as changed.
+    std::swap(scene_, oldScene_);
+    if (scene_.width != kViewWidth) scene_.reset(0, 0, kViewWidth, kViewHeight);
+    drawScene(scene_, key);
+    const auto rowDiffers = [this](int y) {
+        return !std::equal(scene_.row(y), scene_.row(y) + kViewWidth, oldScene_.row(y));
+    };
+    int top = 0;
+    while (top < kViewHeight && !rowDiffers(top)) ++top;
+    if (top == kViewHeight) return;
+    int bottom = kViewHeight;
+    while (bottom - 1 > top && !rowDiffers(bottom - 1)) --bottom;
+    sceneChanged_ = unite(sceneChanged_, {0, top, kViewWidth, bottom});
 }
 
 void Game::render(Frame& f) {
@@ -1116,19 +1134,18 @@ Rect Game::renderChanges(Frame& f) {
     if (!whole && key == changesRendered_) return {};
     updateScene(key);
     Rect changed{};
-    if (whole || sceneKey_.version != changesSceneVersion_ || sceneKey_.busyShown != changesSceneBusy_) {
+    if (whole) {
         f = scene_;
         changed = {0, 0, kViewWidth, kViewHeight};
-    } else if (overlayDrawn_.right > overlayDrawn_.left) {
-        // Take the old overlays away: the kept scene lies beneath them.
-        for (int y = overlayDrawn_.top; y < overlayDrawn_.bottom; ++y)
-            std::copy(scene_.row(y) + overlayDrawn_.left, scene_.row(y) + overlayDrawn_.right,
-                      &f.at(overlayDrawn_.left, y));
-        changed = overlayDrawn_;
+    } else {
+        // What the scene changed, and the old overlays taken away: the kept
+        // scene lies beneath them.
+        changed = unite(sceneChanged_, overlayDrawn_);
+        for (int y = changed.top; y < changed.bottom; ++y)
+            std::copy(scene_.row(y) + changed.left, scene_.row(y) + changed.right, &f.at(changed.left, y));
     }
+    sceneChanged_ = {};
     overlayDrawn_ = drawOverlays(f, key);
-    changesSceneVersion_ = sceneKey_.version;
-    changesSceneBusy_ = sceneKey_.busyShown;
     changesRendered_ = key;
     lastRendered_ = key;
     return unite(changed, overlayDrawn_);

@@ -294,15 +294,15 @@ private:
     std::function<void(const std::string&)> onEvent_;
     std::uint64_t version_ = 1;
     RenderKey lastRendered_;
-    // The kept scene (without overlays), the key it was drawn for, and what
-    // the overlays covered in the frame drawn last.
+    // The kept scene (without overlays) and the key it was drawn for.
     platform::Frame scene_;
     RenderKey sceneKey_;
-    // What renderChanges drew last, kept apart from render's, which may draw
-    // into other frames.
+    platform::Frame oldScene_;  // the scene before its last drawing, to find what changed
+    // What renderChanges drew last (kept apart from render's, which may draw
+    // into other frames): its key, what the scene changed since, and what the
+    // overlays covered.
     RenderKey changesRendered_;
-    std::uint64_t changesSceneVersion_ = 0;
-    bool changesSceneBusy_ = false;
+    platform::Rect sceneChanged_{};
     platform::Rect overlayDrawn_{};
 
     platform::Point cursor_{-1, -1};
