@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QSettings>
 
-#include <cmath>
 
 #include "companion/textfile.h"
 #include "services/download.h"
@@ -97,8 +96,8 @@ std::string companionDir() { return platform::programDir(); }
 std::string besideCompanion(const std::string& name) { return platform::besideProgram(name); }
 
 int progressPercent(long long totalSize, long long readed) {
-    if (totalSize <= 0) return 0;
-    return static_cast<int>(std::nearbyint(static_cast<double>(readed) / static_cast<double>(totalSize) * 100.0));
+    if (totalSize <= 0) return 0;  // the size is not known yet
+    return download::percentDone(totalSize, readed);
 }
 
 }  // namespace tomevault

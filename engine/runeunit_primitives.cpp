@@ -182,8 +182,12 @@ void TRune::logadd(const std::string& text) {
 void TRune::makescreencanvas() { screencanvas = true; }
 
 void TRune::setInstruct(const std::string& text) {
-    instruct->setText(QString::fromStdString(text));
-    if (instruct->parentWidget() != nullptr) instruct->parentWidget()->repaint();
+    const QString caption = QString::fromStdString(text);
+    // The same text shows already: a search that goes round writes it every
+    // round, and a repaint costs far more than the round itself.
+    if (caption == instruct->text()) return;
+    instruct->setText(caption);
+    instruct->repaint();  // at once, so that it shows while a step blocks
 }
 
 void TRune::moveEvent(QMoveEvent*) {}

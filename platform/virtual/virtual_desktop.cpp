@@ -60,11 +60,22 @@ Colour VirtualDesktop::readPixelAlternate(int x, int y) {
 bool VirtualDesktop::capture(int left, int top, int width, int height, Frame& out) {
     ++captures_;
     if (beforeRead_) beforeRead_();
-    out.reset(left, top, width, height);
     const int x0 = std::max(left, 0);
     const int y0 = std::max(top, 0);
-    const int x1 = std::min(left + out.width, image_.width);
-    const int y1 = std::min(top + out.height, image_.height);
+    const int x1 = std::min(left + std::max(width, 0), image_.width);
+    const int y1 = std::min(top + std::max(height, 0), image_.height);
+    if (width > 0 && height > 0 && x0 == left && y0 == top && x1 == left + width && y1 == top + height) {
+        // All on the screen: the rows are appended as they are, so no pixel
+        // is cleared first and the frame's memory is reused.
+        out.left = left;
+        out.top = top;
+        out.width = width;
+        out.height = height;
+        out.pixels.clear();
+        for (int y = y0; y < y1; ++y) out.pixels.insert(out.pixels.end(), image_.row(y) + x0, image_.row(y) + x1);
+        return true;
+    }
+    out.reset(left, top, width, height);  // black off the screen
     for (int y = y0; y < y1; ++y) {
         std::copy(image_.row(y) + x0, image_.row(y) + x1, &out.at(x0 - left, y - top));
     }

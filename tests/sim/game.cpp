@@ -1043,32 +1043,127 @@ void Game::drawBank(Frame& f) const {
     drawStock(f);
 }
 
-void Game::render(Frame& f) {
-    f.reset(0, 0, kViewWidth, kViewHeight);
-    const RenderKey key = renderKey();
+Rect Game::hoverRect(const std::string& h) const {
+    if (h.rfind("slot:", 0) == 0) {
+        const ItemInfo info = itemInfo(slots_[std::stoi(h.substr(5))]);
+        return {2, 3, 2 + PixelFont::width("USE ") + PixelFont::width(info.shown), 3 + PixelFont::kHeight + 1};
+    }
+    if (h.rfind("obj:", 0) != 0) return {};
+    const GameObject* o = const_cast<Game*>(this)->object(h.substr(4));
+    if (o == nullptr || o->hover.empty()) return {};
+    Rect r{o->hoverAt.x, o->hoverAt.y, o->hoverAt.x, o->hoverAt.y};
+    int x = o->hoverAt.x;
+    for (const std::string& part : o->hover) {
+        std::optional<Frame> pic = pictures_.get(part);
+        if (!pic) pic = PictureBook::textPicture(part, ink::White);
+        r.right = std::max(r.right, x + pic->width);
+        r.bottom = std::max(r.bottom, o->hoverAt.y + pic->height);
+        x += pic->width + 4;
+    }
+    return r;
+}
+
+void Game::drawScene(Frame& f, const RenderKey& key) const {
     if (logon_ != Logon::In) {
         drawLogon(f);
-    } else {
-        drawTexture(f, {0, 0, kViewWidth, kViewHeight}, ground_);
-        for (const GameObject& o : objects_)
-            if (o.present && shown(o)) fillRect(f, o.area, o.exhausted ? o.exhaustedColour : o.colour);
-        for (const auto& [p, c] : pixels_)
-            if (p.x >= 0 && p.y >= 0 && p.x < kViewWidth && p.y < kViewHeight) f.at(p.x, p.y) = c;
-        drawChat(f);
-        if (fighting()) drawCombat(f);
-        if (panel_ == Panel::Inventory) drawInventory(f);
-        if (panel_ == Panel::Stats) drawStats(f);
-        if (world_ && panel_ == Panel::None) drawMinimap(f);
-        if (menu_.open) drawMenu(f);
-        if (choice_.open) drawChoice(f);
-        if (dialogue_) drawPicture(f, "accessbank", dialogueLineRect().left, dialogueLineRect().top);
-        if (key.busyShown) drawPicture(f, "bankerbusy", 2, 306);
-        if (bankOpen_) drawBank(f);
-        else drawHover(f);
+        return;
     }
-    if (flicker_.period_ms > 0 && cursor_.x >= 0 && cursor_.y >= 0 && cursor_.x < kViewWidth && cursor_.y < kViewHeight)
+    drawTexture(f, {0, 0, kViewWidth, kViewHeight}, ground_);
+    for (const GameObject& o : objects_)
+        if (o.present && shown(o)) fillRect(f, o.area, o.exhausted ? o.exhaustedColour : o.colour);
+    for (const auto& [p, c] : pixels_)
+        if (p.x >= 0 && p.y >= 0 && p.x < kViewWidth && p.y < kViewHeight) f.at(p.x, p.y) = c;
+    drawChat(f);
+    if (fighting()) drawCombat(f);
+    if (panel_ == Panel::Inventory) drawInventory(f);
+    if (panel_ == Panel::Stats) drawStats(f);
+    if (world_ && panel_ == Panel::None) drawMinimap(f);
+    if (menu_.open) drawMenu(f);
+    if (choice_.open) drawChoice(f);
+    if (dialogue_) drawPicture(f, "accessbank", dialogueLineRect().left, dialogueLineRect().top);
+    if (key.busyShown) drawPicture(f, "bankerbusy", 2, 306);
+    if (bankOpen_) drawBank(f);
+}
+
+namespace {
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.right <= a.left || a.bottom <= a.top) return b;
+    if (b.right <= b.left || b.bottom <= b.top) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+Rect clipToView(const Rect& r) {
+    const Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, kViewWidth), std::min(r.bottom, kViewHeight)};
+    return c.right > c.left && c.bottom > c.top ? c : Rect{};
+}
+}  // namespace
+
+Rect Game::drawOverlays(Frame& f, const RenderKey& key) const {
+    Rect covered{};
+    if (logon_ == Logon::In && !bankOpen_) {
+        drawHover(f);
+        covered = hoverRect(key.hover);
+    }
+    if (flicker_.period_ms > 0 && cursor_.x >= 0 && cursor_.y >= 0 && cursor_.x < kViewWidth && cursor_.y < kViewHeight) {
         f.at(cursor_.x, cursor_.y) = key.flickerPhase == 0 ? flicker_.a : flicker_.b;
+        covered = unite(covered, {cursor_.x, cursor_.y, cursor_.x + 1, cursor_.y + 1});
+    }
+    return clipToView(covered);
+}
+
+void Game::updateScene(const RenderKey& key) {
+    if (scene_.width == kViewWidth && key.version == sceneKey_.version && key.busyShown == sceneKey_.busyShown) return;
+    sceneKey_ = key;
+    if (scene_.width != kViewWidth) {
+        scene_.reset(0, 0, kViewWidth, kViewHeight);
+        drawScene(scene_, key);
+        sceneChanged_ = {0, 0, kViewWidth, kViewHeight};
+        return;
+    }
+    // Drawn anew beside the old scene (every pixel is drawn over), then only
+    // the rows between the first and the last that differ count as changed.
+    std::swap(scene_, oldScene_);
+    if (scene_.width != kViewWidth) scene_.reset(0, 0, kViewWidth, kViewHeight);
+    drawScene(scene_, key);
+    const auto rowDiffers = [this](int y) {
+        return !std::equal(scene_.row(y), scene_.row(y) + kViewWidth, oldScene_.row(y));
+    };
+    int top = 0;
+    while (top < kViewHeight && !rowDiffers(top)) ++top;
+    if (top == kViewHeight) return;
+    int bottom = kViewHeight;
+    while (bottom - 1 > top && !rowDiffers(bottom - 1)) --bottom;
+    sceneChanged_ = unite(sceneChanged_, {0, top, kViewWidth, bottom});
+}
+
+void Game::render(Frame& f) {
+    const RenderKey key = renderKey();
+    updateScene(key);
+    f = scene_;
+    drawOverlays(f, key);
     lastRendered_ = key;
+}
+
+Rect Game::renderChanges(Frame& f) {
+    const RenderKey key = renderKey();
+    const bool whole = f.width != kViewWidth || f.height != kViewHeight || f.left != 0 || f.top != 0;
+    if (!whole && key == changesRendered_) return {};
+    updateScene(key);
+    Rect changed{};
+    if (whole) {
+        f = scene_;
+        changed = {0, 0, kViewWidth, kViewHeight};
+    } else {
+        // What the scene changed, and the old overlays taken away: the kept
+        // scene lies beneath them.
+        changed = unite(sceneChanged_, overlayDrawn_);
+        for (int y = changed.top; y < changed.bottom; ++y)
+            std::copy(scene_.row(y) + changed.left, scene_.row(y) + changed.right, &f.at(changed.left, y));
+    }
+    sceneChanged_ = {};
+    overlayDrawn_ = drawOverlays(f, key);
+    changesRendered_ = key;
+    lastRendered_ = key;
+    return unite(changed, overlayDrawn_);
 }
 
 }  // namespace sim

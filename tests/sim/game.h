@@ -192,6 +192,12 @@ public:
     bool needsRender() const;
     // Draws the whole view into frame (resized to 512 by 344 at 0,0).
     void render(platform::Frame& frame);
+    // Brings frame, which holds what the last render or renderChanges drew
+    // into it, up to date, drawing only what changed since: the hover text
+    // and the flickering pixel over a kept copy of the rest of the scene,
+    // which is itself drawn anew only after a change of state. Returns the
+    // rectangle that changed (right and bottom exclusive; empty: nothing).
+    platform::Rect renderChanges(platform::Frame& frame);
     // Called whenever the game changes state, with a short description
     // ("gives tin", "logged off"); the trace shows these as "game" lines.
     void setEventListener(std::function<void(const std::string&)> fn) { onEvent_ = std::move(fn); }
@@ -282,6 +288,14 @@ private:
     void drawChat(platform::Frame& f) const;
     void drawMenu(platform::Frame& f) const;
     void drawHover(platform::Frame& f) const;
+    // Where drawHover draws the hover text key h (empty rectangle: nowhere).
+    platform::Rect hoverRect(const std::string& h) const;
+    // Everything but the hover text and the flickering pixel.
+    void drawScene(platform::Frame& f, const RenderKey& key) const;
+    // The hover text and the flickering pixel; returns the rectangle they cover.
+    platform::Rect drawOverlays(platform::Frame& f, const RenderKey& key) const;
+    // The scene without its overlays, drawn anew when its key changed.
+    void updateScene(const RenderKey& key);
     bool shown(const GameObject& o) const;
     void walkStep();
     void bankClick();
@@ -308,6 +322,16 @@ private:
     std::function<void(const std::string&)> onEvent_;
     std::uint64_t version_ = 1;
     RenderKey lastRendered_;
+    // The kept scene (without overlays) and the key it was drawn for.
+    platform::Frame scene_;
+    RenderKey sceneKey_;
+    platform::Frame oldScene_;  // the scene before its last drawing, to find what changed
+    // What renderChanges drew last (kept apart from render's, which may draw
+    // into other frames): its key, what the scene changed since, and what the
+    // overlays covered.
+    RenderKey changesRendered_;
+    platform::Rect sceneChanged_{};
+    platform::Rect overlayDrawn_{};
 
     platform::Point cursor_{-1, -1};
     std::int64_t cursorSince_ms_ = 0;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QWindow>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -624,10 +625,12 @@ std::string ScenarioRun::run() {
     for (const Timed& t : timeline_) desktop_->at(t.t_ms, [this, t] { timedEvent(t); });
     desktop_->endAt(end_ms_);
 
+    const auto started = std::chrono::steady_clock::now();
     execute(program_, c);
     // The program's own timers (a running task) go on until the end.
     while (!desktop_->applicationEnding()) desktop_->handleOneMessage();
     trace_->detach();
+    runSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return trace_->text();
 }
 

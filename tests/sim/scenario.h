@@ -59,6 +59,10 @@ public:
     Trace& trace() { return *trace_; }
     User& user() { return *user_; }
     std::int64_t endTime() const { return end_ms_; }
+    // Wall time of the last run from the end of its start-up (main window,
+    // forms, settings) to its end, in seconds: what the benchmarks compare
+    // with the virtual time.
+    double runSeconds() const { return runSeconds_; }
     platform::Point origin() const { return origin_; }
     // A point word as a screen point (see ActionContext::point); throws ScenarioError.
     platform::Point point(const std::string& word) const;
@@ -112,6 +116,7 @@ private:
     std::vector<std::pair<int, UserAction>> pendingChecks_;  // checked once every object exists
     std::vector<std::pair<int, std::string>> whereChecks_;   // objects' places, checked once the map is read
     bool ran_ = false;
+    double runSeconds_ = 0.0;
 };
 
 }  // namespace sim

@@ -34,16 +34,17 @@ VirtualHost::~VirtualHost() {
 }
 
 void VirtualHost::refresh() {
-    if (!game_.needsRender() && view_.width != 0) return;
-    game_.render(view_);
+    // Only what changed since the last read goes to the screen.
+    const platform::Rect changed = game_.renderChanges(view_);
     platform::Frame& screen = desktop_.image();
-    for (int y = 0; y < view_.height; ++y) {
-        const int sy = origin_.y + y;
-        if (sy < 0 || sy >= screen.height) continue;
-        for (int x = 0; x < view_.width; ++x) {
-            const int sx = origin_.x + x;
-            if (sx >= 0 && sx < screen.width) screen.at(sx, sy) = view_.at(x, y);
-        }
+    const int left = std::max(changed.left + origin_.x, 0);
+    const int right = std::min(changed.right + origin_.x, screen.width);
+    const int top = std::max(changed.top + origin_.y, 0);
+    const int bottom = std::min(changed.bottom + origin_.y, screen.height);
+    if (right <= left) return;
+    for (int sy = top; sy < bottom; ++sy) {
+        const platform::Colour* from = view_.row(sy - origin_.y);
+        std::copy(from + (left - origin_.x), from + (right - origin_.x), &screen.at(left, sy));
     }
 }
 

@@ -26,7 +26,8 @@ public:
     platform::Point origin() const { return origin_; }
     // Screen point of a game-view point.
     platform::Point toScreen(platform::Point p) const { return {p.x + origin_.x, p.y + origin_.y}; }
-    // Draws the game now if it changed (the desktop does this before every read).
+    // Draws what changed in the game since the last refresh (the desktop does
+    // this before every read).
     void refresh();
     // Feeds one input event to the game; the host installs this as the
     // desktop's input listener unless the caller takes the listener over and
