@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "reference.h"
 #include "screen/pixelscan.h"
@@ -18,13 +19,21 @@ using platform::Point;
 using platform::Rect;
 using platform::rgb;
 
-// Every kernel set the searches can run on: the best of this processor, the
-// baseline vector ones and the scalar loops.
-class Differential : public ScreenTest, public ::testing::WithParamInterface<pixelscan::Kernels> {
+// Every kernel set the searches can run on (the best of this processor, the
+// baseline vector ones and the scalar loops), over both pixel orders a screen
+// hands out: colour references in place, and an X server's 0x00RRGGBB in a
+// copy whose rows are longer than the area.
+using Layout = std::tuple<pixelscan::Kernels, platform::PixelOrder>;
+
+class Differential : public ScreenTest, public ::testing::WithParamInterface<Layout> {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        pixelscan::selectKernels(GetParam());
+        pixelscan::selectKernels(std::get<0>(GetParam()));
+    }
+    void useDesktop(int width, int height) {
+        ScreenTest::useDesktop(width, height);
+        desk->setViewOrder(std::get<1>(GetParam()));
     }
     void TearDown() override {
         pixelscan::selectKernels(pixelscan::Kernels::Best);
@@ -278,18 +287,20 @@ TEST_P(Differential, ReadNumberAgrees) {
     EXPECT_GT(nonempty, rounds / 4);
 }
 
-std::string kernelName(const ::testing::TestParamInfo<pixelscan::Kernels>& info) {
-    switch (info.param) {
-        case pixelscan::Kernels::Best: return "Best";
-        case pixelscan::Kernels::Baseline: return "Baseline";
-        case pixelscan::Kernels::Scalar: return "Scalar";
+std::string layoutName(const ::testing::TestParamInfo<Layout>& info) {
+    std::string name;
+    switch (std::get<0>(info.param)) {
+        case pixelscan::Kernels::Best: name = "Best"; break;
+        case pixelscan::Kernels::Baseline: name = "Baseline"; break;
+        case pixelscan::Kernels::Scalar: name = "Scalar"; break;
     }
-    return "Unknown";
+    return name + (std::get<1>(info.param) == platform::PixelOrder::ColourRef ? "_ColourRef" : "_ServerRgb");
 }
 
-const auto kAllKernels =
-    ::testing::Values(pixelscan::Kernels::Best, pixelscan::Kernels::Baseline, pixelscan::Kernels::Scalar);
-INSTANTIATE_TEST_SUITE_P(Kernels, Differential, kAllKernels, kernelName);
-INSTANTIATE_TEST_SUITE_P(Kernels, DifferentialBitmap, kAllKernels, kernelName);
+const auto kAllLayouts = ::testing::Combine(
+    ::testing::Values(pixelscan::Kernels::Best, pixelscan::Kernels::Baseline, pixelscan::Kernels::Scalar),
+    ::testing::Values(platform::PixelOrder::ColourRef, platform::PixelOrder::ServerRgb));
+INSTANTIATE_TEST_SUITE_P(Kernels, Differential, kAllLayouts, layoutName);
+INSTANTIATE_TEST_SUITE_P(Kernels, DifferentialBitmap, kAllLayouts, layoutName);
 
 }  // namespace
