@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/runeunit.h"
 #include "platform/platform.h"
@@ -76,6 +77,19 @@ RowSpans eligible(int y, int left, int right, TMinimapSectors sectors) {
 bool scanpass(const platform::FrameView& snap, const platform::Rect& area, pixelscan::Window window, bool topToBottom,
               bool leftToRight, bool columnMajor, TMinimapSectors sectors, platform::Point& pt) {
     const int rows = area.bottom - area.top + 1;
+    // Rows that follow each other in memory in the scan's own order (as a
+    // capture of the screen's shared memory lays them) are one run: no
+    // per-row calls and tails.
+    const long long total = static_cast<long long>(snap.width) * rows;
+    if (!columnMajor && sectors.empty() && snap.stride == snap.width && topToBottom == leftToRight &&
+        total <= std::numeric_limits<int>::max()) {
+        const int n = static_cast<int>(total);
+        const int at = leftToRight ? pixelscan::firstInWindow(snap.pixels, n, window)
+                                   : pixelscan::lastInWindow(snap.pixels, n, window);
+        if (at < 0 || at >= n) return false;
+        pt = {area.left + at % snap.width, area.top + at / snap.width};
+        return true;
+    }
     // Column-major order wants the extreme column first and, within it, the
     // first row in y order: scanning rows in y order and keeping a strictly
     // better column gives exactly that, and later rows need only look at the

@@ -82,9 +82,7 @@ bool VirtualDesktop::view(int left, int top, int width, int height, FrameView& o
         out = {left, top, width, height, image_.width, viewOrder_, image_.row(top) + left};
         return true;
     }
-    // An odd margin, so that rows are never a whole number of vectors apart.
-    constexpr int kMargin = 5;
-    const int stride = width + kMargin;
+    const int stride = width + viewPadding_;
     viewCopy_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < stride; ++x) {

@@ -19,11 +19,22 @@ using platform::Point;
 using platform::Rect;
 using platform::rgb;
 
+// How the screen hands out the pixels a search scans.
+struct ViewLayout {
+    const char* name;
+    platform::PixelOrder order;
+    int rowPadding;  // of a copy; a view in place has the screen's rows
+    friend void PrintTo(const ViewLayout& l, std::ostream* os) { *os << l.name; }
+};
+const ViewLayout kViewLayouts[] = {
+    {"ColourRefInPlace", platform::PixelOrder::ColourRef, 5},
+    {"ServerRgbPadded", platform::PixelOrder::ServerRgb, 5},
+    {"ServerRgbRows", platform::PixelOrder::ServerRgb, 0},  // as an X server's shared memory
+};
+
 // Every kernel set the searches can run on (the best of this processor, the
-// baseline vector ones and the scalar loops), over both pixel orders a screen
-// hands out: colour references in place, and an X server's 0x00RRGGBB in a
-// copy whose rows are longer than the area.
-using Layout = std::tuple<pixelscan::Kernels, platform::PixelOrder>;
+// baseline vector ones and the scalar loops), over every layout.
+using Layout = std::tuple<pixelscan::Kernels, ViewLayout>;
 
 class Differential : public ScreenTest, public ::testing::WithParamInterface<Layout> {
 protected:
@@ -33,7 +44,7 @@ protected:
     }
     void useDesktop(int width, int height) {
         ScreenTest::useDesktop(width, height);
-        desk->setViewOrder(std::get<1>(GetParam()));
+        desk->setViewOrder(std::get<1>(GetParam()).order, std::get<1>(GetParam()).rowPadding);
     }
     void TearDown() override {
         pixelscan::selectKernels(pixelscan::Kernels::Best);
@@ -294,12 +305,12 @@ std::string layoutName(const ::testing::TestParamInfo<Layout>& info) {
         case pixelscan::Kernels::Baseline: name = "Baseline"; break;
         case pixelscan::Kernels::Scalar: name = "Scalar"; break;
     }
-    return name + (std::get<1>(info.param) == platform::PixelOrder::ColourRef ? "_ColourRef" : "_ServerRgb");
+    return name + "_" + std::get<1>(info.param).name;
 }
 
 const auto kAllLayouts = ::testing::Combine(
     ::testing::Values(pixelscan::Kernels::Best, pixelscan::Kernels::Baseline, pixelscan::Kernels::Scalar),
-    ::testing::Values(platform::PixelOrder::ColourRef, platform::PixelOrder::ServerRgb));
+    ::testing::ValuesIn(kViewLayouts));
 INSTANTIATE_TEST_SUITE_P(Kernels, Differential, kAllLayouts, layoutName);
 INSTANTIATE_TEST_SUITE_P(Kernels, DifferentialBitmap, kAllLayouts, layoutName);
 
