@@ -43,6 +43,14 @@ Display* benchDisplay() {
     return display;
 }
 
+// The benchmark's own connection when it has MIT-SHM; else skips the benchmark.
+Display* shmDisplay(benchmark::State& state) {
+    Display* d = benchDisplay();
+    if (d != nullptr && XShmQueryExtension(d)) return d;
+    state.SkipWithError("no X display with MIT-SHM");
+    return nullptr;
+}
+
 void OurCapture(benchmark::State& state) {
     platform::Screen& screen = platform::screen();
     platform::Frame frame;
@@ -99,11 +107,8 @@ private:
 };
 
 void rawBench(benchmark::State& state, const platform::Rect& r) {
-    Display* d = benchDisplay();
-    if (d == nullptr || !XShmQueryExtension(d)) {
-        state.SkipWithError("no X display with MIT-SHM");
-        return;
-    }
+    Display* d = shmDisplay(state);
+    if (d == nullptr) return;
     RawSegment segment(d, r);
     for (auto _ : state) {
         segment.get();
@@ -118,11 +123,8 @@ void RawXShmGetImage_Minimap(benchmark::State& state) { rawBench(state, kMinimap
 // to the raw request is merely touching memory that the X server has just
 // written, which costs the most when the server runs on a far core.
 void RawXShmGetImageAndCopy(benchmark::State& state) {
-    Display* d = benchDisplay();
-    if (d == nullptr || !XShmQueryExtension(d)) {
-        state.SkipWithError("no X display with MIT-SHM");
-        return;
-    }
+    Display* d = shmDisplay(state);
+    if (d == nullptr) return;
     RawSegment segment(d, kView);
     std::vector<char> copy(segment.bytes());
     for (auto _ : state) {
@@ -136,11 +138,8 @@ void RawXShmGetImageAndCopy(benchmark::State& state) {
 // The floor of a colour search in place: the raw request, then the scan
 // kernel over the segment, with nothing between them.
 void RawXShmGetImageAndScan(benchmark::State& state) {
-    Display* d = benchDisplay();
-    if (d == nullptr || !XShmQueryExtension(d)) {
-        state.SkipWithError("no X display with MIT-SHM");
-        return;
-    }
+    Display* d = shmDisplay(state);
+    if (d == nullptr) return;
     RawSegment segment(d, kView);
     const pixelscan::Window window = pixelscan::windowAround(kAbsent, 8);
     for (auto _ : state) {
