@@ -41,6 +41,12 @@ void beginEnding() {
     inputGate().releaseHeld();
 }
 
+bool Screen::view(int left, int top, int width, int height, FrameView& out) {
+    const bool ok = capture(left, top, width, height, viewCopy_);
+    out = viewCopy_.view();
+    return ok;
+}
+
 namespace {
 int indexOf(MouseButton button) { return static_cast<int>(button); }
 }  // namespace

@@ -24,9 +24,17 @@ public:
     // is resized to fit. Pixels outside the screen come back black. Returns
     // false when the capture failed (out is then all black).
     virtual bool capture(int left, int top, int width, int height, Frame& out) = 0;
+    // The same pixels for one scan, left where the backend holds them when it
+    // can (no copy, no conversion): out gives their order and row stride and
+    // stays valid until this screen's next capture or view. The default is a
+    // capture into a copy of the screen's own.
+    virtual bool view(int left, int top, int width, int height, FrameView& out);
     virtual int width() = 0;
     virtual int height() = 0;
     virtual int bitsPerPixel() = 0;
+
+private:
+    Frame viewCopy_;
 };
 
 class Input {

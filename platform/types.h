@@ -1,6 +1,7 @@
 // Plain value types shared by the platform layer and everything above it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,38 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// How the pixels of a block pack their channels: as colour references
+// (0x00BBGGRR), or as the X server's usual 24/32-bit TrueColor pixel
+// (0x00RRGGBB), which a search can read in place without converting it.
+enum class PixelOrder : std::uint8_t { ColourRef, ServerRgb };
+
+// Exchanges the outer bytes of the low three: one order into the other.
+constexpr std::uint32_t swapRedBlue(std::uint32_t p) {
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+// A pixel of the given order as a colour reference (a server pixel's top byte
+// is padding and is dropped).
+constexpr Colour colourOf(std::uint32_t pixel, PixelOrder order) {
+    return order == PixelOrder::ColourRef ? pixel : swapRedBlue(pixel);
+}
+
+// Captured pixels seen where they lie: rows `stride` pixels apart, in
+// `order`. Only valid until the screen that made it reads again.
+struct FrameView {
+    int left = 0;  // screen position of pixel (0, 0)
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // pixels from one row to the next
+    PixelOrder order = PixelOrder::ColourRef;
+    const std::uint32_t* pixels = nullptr;
+
+    const std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
+    // Frame coordinates, converted on access; no bounds check.
+    Colour colourAt(int x, int y) const { return colourOf(row(y)[x], order); }
+};
+
 // A block of captured pixels, row by row, as colour references.
 struct Frame {
     int left = 0;   // screen position of pixel (0, 0)
@@ -64,6 +97,7 @@ struct Frame {
         return at(x, y);
     }
     const Colour* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+    FrameView view() const { return {left, top, width, height, width, PixelOrder::ColourRef, pixels.data()}; }
 };
 
 enum class MouseButton { Left, Right, Middle };

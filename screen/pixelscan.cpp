@@ -124,12 +124,14 @@ int firstAccepted(const std::uint32_t* base, int count, CarePixel* care, int car
     return active().accepted(base, count, care, careCount, budget);
 }
 
-ColourShares::ColourShares(const std::uint32_t* pixels, std::size_t count) {
+ColourShares::ColourShares(const platform::FrameView& block) {
     // A sample is plenty: the shares only decide an order.
     constexpr std::size_t kSample = 2048;
+    const auto width = static_cast<std::size_t>(block.width);
+    const std::size_t count = width * static_cast<std::size_t>(block.height);
     const std::size_t step = count <= kSample ? 1 : (count / kSample) | 1;
     for (std::size_t i = 0; i < count; i += step) {
-        const std::uint32_t p = pixels[i];
+        const std::uint32_t p = block.row(static_cast<int>(i / width))[i % width];
         ++below_[0][(p & 0xFF) + 1];
         ++below_[1][((p >> 8) & 0xFF) + 1];
         ++below_[2][((p >> 16) & 0xFF) + 1];

@@ -25,6 +25,13 @@ struct Window {
 Window makeWindow(int redLow, int redHigh, int greenLow, int greenHigh, int blueLow, int blueHigh);
 // Every channel within tolerance of the colour, clamped to 0..255; tolerance >= 0.
 Window windowAround(platform::Colour colour, int tolerance);
+// A window over colour references, for pixels of the given order: made once
+// per search, so the pixels themselves are scanned as they are.
+inline Window inOrder(Window w, platform::PixelOrder order) {
+    if (order == platform::PixelOrder::ColourRef) return w;
+    auto swapped = [](std::uint32_t v) { return platform::swapRedBlue(v) | (v & 0xFF000000u); };
+    return {swapped(w.lo), swapped(w.span)};
+}
 
 inline bool inWindow(std::uint32_t pixel, Window w) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -63,7 +70,9 @@ int firstAccepted(const std::uint32_t* base, int count, CarePixel* care, int car
 // judge which care pixels are least likely to match there.
 class ColourShares {
 public:
-    ColourShares(const std::uint32_t* pixels, std::size_t count);
+    // Over the whole block, whatever its order: the care pixels' windows
+    // must then be in that order too.
+    explicit ColourShares(const platform::FrameView& block);
 
     // Orders the care pixels so that the ones least likely to match come
     // first, keeping template order among equals. Only the order changes, so

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/runeunit.h"
 #include "platform/platform.h"
@@ -73,9 +74,22 @@ RowSpans eligible(int y, int left, int right, TMinimapSectors sectors) {
 }
 
 // One pass over the snapshot. Returns true and sets pt on a match.
-bool scanpass(const Picture& snap, const platform::Rect& area, pixelscan::Window window, bool topToBottom,
+bool scanpass(const platform::FrameView& snap, const platform::Rect& area, pixelscan::Window window, bool topToBottom,
               bool leftToRight, bool columnMajor, TMinimapSectors sectors, platform::Point& pt) {
     const int rows = area.bottom - area.top + 1;
+    // Rows that follow each other in memory in the scan's own order (as a
+    // capture of the screen's shared memory lays them) are one run: no
+    // per-row calls and tails.
+    const long long total = static_cast<long long>(snap.width) * rows;
+    if (!columnMajor && sectors.empty() && snap.stride == snap.width && topToBottom == leftToRight &&
+        total <= std::numeric_limits<int>::max()) {
+        const int n = static_cast<int>(total);
+        const int at = leftToRight ? pixelscan::firstInWindow(snap.pixels, n, window)
+                                   : pixelscan::lastInWindow(snap.pixels, n, window);
+        if (at < 0 || at >= n) return false;
+        pt = {area.left + at % snap.width, area.top + at / snap.width};
+        return true;
+    }
     // Column-major order wants the extreme column first and, within it, the
     // first row in y order: scanning rows in y order and keeping a strictly
     // better column gives exactly that, and later rows need only look at the
@@ -153,13 +167,12 @@ bool findcolour(platform::Colour colour, platform::Point& pt, const platform::Re
                 bool leftToRight, bool columnMajor, int tolerance, TMinimapSectors sectors) {
     if (area.left > area.right || area.top > area.bottom) return false;  // no pixel at all
     if (tolerance < 0) return false;                                       // no colour is that close
-    const pixelscan::Window window = pixelscan::windowAround(colour, tolerance);
 
-    // One snapshot per search, kept between searches so its memory is reused.
-    thread_local Picture snap;
-    if (!platform::screen().capture(area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1,
-                                    snap))
+    // One snapshot per search, scanned where the screen left it, in its order.
+    platform::FrameView snap;
+    if (!platform::screen().view(area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1, snap))
         return false;
+    const pixelscan::Window window = pixelscan::inOrder(pixelscan::windowAround(colour, tolerance), snap.order);
 
     if (scanpass(snap, area, window, topToBottom, leftToRight, columnMajor, sectors, pt)) return true;
     if (sectors.empty()) return false;

@@ -109,14 +109,14 @@ long long roundHalfEven(const Ext& v) {
 
 // ---- the search ----
 
-std::vector<pixelscan::CarePixel> carepixels(const Picture& templ, int stride) {
+std::vector<pixelscan::CarePixel> carepixels(const Picture& templ, int stride, platform::PixelOrder order) {
     std::vector<pixelscan::CarePixel> care;
     care.reserve(static_cast<std::size_t>(templ.width) * static_cast<std::size_t>(templ.height));
     for (int y = 0; y < templ.height; ++y) {
         for (int x = 0; x < templ.width; ++x) {
             const platform::Colour t = templ.at(x, y);
             if (triplewithin(t, kDontCare)) continue;
-            care.push_back({y * stride + x, pixelscan::windowAround(t & 0xFFFFFFu, imagetolerance)});
+            care.push_back({y * stride + x, pixelscan::inOrder(pixelscan::windowAround(t & 0xFFFFFFu, imagetolerance), order)});
         }
     }
     return care;
@@ -150,16 +150,16 @@ bool search(const Picture* templ, platform::Rect& found, const platform::Rect& a
         return false;
     }
 
-    thread_local Picture snap;
-    if (!capturerect(snap, area)) {
+    // The area's last column and row never lie inside a place: read without them.
+    platform::FrameView snap;
+    if (!platform::screen().view(area.left, area.top, area.width() - 1, area.height() - 1, snap)) {
         found = last;
         return false;
     }
-    const int stride = snap.width;
-    std::vector<pixelscan::CarePixel> care = carepixels(*templ, stride);
+    std::vector<pixelscan::CarePixel> care = carepixels(*templ, snap.stride, snap.order);
     const int careCount = static_cast<int>(care.size());
     const int limit = static_cast<int>(std::min<long long>(budget, careCount));
-    pixelscan::ColourShares(snap.pixels.data(), snap.pixels.size()).order(care, static_cast<std::size_t>(limit) + 16);
+    pixelscan::ColourShares(snap).order(care, static_cast<std::size_t>(limit) + 16);
 
     // Rows of places in order, keeping a strictly better column: the result
     // is the leftmost place, topmost within its column.

@@ -80,9 +80,9 @@ void scanglyphs(const platform::Rect& area) {
     const int areaHeight = area.height();
     if (glyphs.empty() || areaWidth < 1 || areaHeight < 1) return;
     // Only the area is read; a glyph place never reaches beyond it.
-    thread_local Picture snap;
-    if (!platform::screen().capture(area.left, area.top, areaWidth, areaHeight, snap)) return;
-    const pixelscan::ColourShares shares(snap.pixels.data(), snap.pixels.size());
+    platform::FrameView snap;
+    if (!platform::screen().view(area.left, area.top, areaWidth, areaHeight, snap)) return;
+    const pixelscan::ColourShares shares(snap);
 
     struct Place {
         int x;
@@ -103,7 +103,8 @@ void scanglyphs(const platform::Rect& area) {
         for (int y = 0; y < glyph.height; ++y)
             for (int x = 0; x < glyph.width; ++x)
                 if (!triplesequal(glyph.at(x, y), kGlyphDontCare))
-                    care.push_back({y * areaWidth + x, pixelscan::windowAround(glyph.at(x, y) & 0xFFFFFFu, 0)});
+                    care.push_back({y * snap.stride + x,
+                                    pixelscan::inOrder(pixelscan::windowAround(glyph.at(x, y) & 0xFFFFFFu, 0), snap.order)});
         shares.order(care, 16);
 
         places.clear();

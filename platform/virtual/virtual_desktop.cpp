@@ -82,6 +82,29 @@ bool VirtualDesktop::capture(int left, int top, int width, int height, Frame& ou
     return true;
 }
 
+bool VirtualDesktop::view(int left, int top, int width, int height, FrameView& out) {
+    ++captures_;
+    if (beforeRead_) beforeRead_();
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const bool onScreen = left >= 0 && top >= 0 && static_cast<long long>(left) + width <= image_.width &&
+                          static_cast<long long>(top) + height <= image_.height;
+    if (viewOrder_ == PixelOrder::ColourRef && onScreen && width > 0 && height > 0) {
+        out = {left, top, width, height, image_.width, viewOrder_, image_.row(top) + left};
+        return true;
+    }
+    const int stride = width + viewPadding_;
+    viewCopy_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < stride; ++x) {
+            const Colour c = image_.atScreen(left + x, top + y);
+            viewCopy_[static_cast<std::size_t>(y) * stride + x] =
+                viewOrder_ == PixelOrder::ColourRef ? c : swapRedBlue(c) | (c & 0xFF000000u);
+        }
+    out = {left, top, width, height, stride, viewOrder_, viewCopy_.data()};
+    return true;
+}
+
 void VirtualDesktop::setPixel(int x, int y, Colour c) {
     if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
     image_.at(x, y) = c;

@@ -83,6 +83,11 @@ public:
     Colour readPixel(int x, int y) override;
     Colour readPixelAlternate(int x, int y) override;
     bool capture(int left, int top, int width, int height, Frame& out) override;
+    // In place over the screen image when the order is colour references and
+    // the rectangle lies on the screen; otherwise a copy in the chosen order
+    // whose rows may run on over the screen's pixels right of the rectangle,
+    // as a larger image's would.
+    bool view(int left, int top, int width, int height, FrameView& out) override;
     int width() override { return image_.width; }
     int height() override { return image_.height; }
     int bitsPerPixel() override { return bitsPerPixel_; }
@@ -129,6 +134,15 @@ public:
     void setPixel(int x, int y, Colour c);
     void fill(const Rect& r, Colour c);  // right and bottom exclusive
     void setBitsPerPixel(int bits) { bitsPerPixel_ = bits; }
+    // The order views hand out: colour references as the image holds them,
+    // or an X server's 0x00RRGGBB (each pixel's top byte kept), so the
+    // searches can be tested on both; and how many pixels a copy's rows run
+    // on beyond the rectangle (0: rows follow each other, as in an X server's
+    // shared memory).
+    void setViewOrder(PixelOrder order, int rowPadding = 5) {
+        viewOrder_ = order;
+        viewPadding_ = rowPadding < 0 ? 0 : rowPadding;
+    }
     // Called before every screen read or capture, so a scene can redraw what
     // depends on time or on the cursor.
     void setBeforeRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
@@ -206,6 +220,9 @@ private:
 
     Frame image_;
     int bitsPerPixel_ = 32;
+    PixelOrder viewOrder_ = PixelOrder::ColourRef;
+    int viewPadding_ = 5;  // odd by default, so rows are never a whole number of vectors apart
+    std::vector<std::uint32_t> viewCopy_;
     std::function<void()> beforeRead_;
     int failReads_ = 0;
     int alternateReads_ = 0;

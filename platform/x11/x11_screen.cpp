@@ -42,6 +42,7 @@ X11Screen::X11Screen(Connection& main, Connection* alternate, bool allowSharedMe
     });
 
     shmUsable_ = allowSharedMemory && XShmQueryExtension(display_);
+    inPlaceOrder_ = format_.isRgb888 && bitsPerPixel_ == 32 && ImageByteOrder(display_) == kNativeByteOrder;
 }
 
 X11Screen::~X11Screen() {
@@ -75,9 +76,6 @@ Colour X11Screen::toColour(unsigned long pixel) const {
 }
 
 namespace {
-
-// 0x00RRGGBB to 0x00BBGGRR: exchange the outer bytes.
-inline std::uint32_t swapRedBlue(std::uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
 
 // Rows of pixels, eight at a time. Written out as vectors because this loop
 // is most of a capture's own cost and the compiler leaves it scalar at -O2;
@@ -180,6 +178,20 @@ bool X11Screen::capture(int left, int top, int width, int height, Frame& out) {
     return false;
 }
 
+bool X11Screen::view(int left, int top, int width, int height, FrameView& out) {
+    main_.drainEvents();
+    const bool onScreen = width > 0 && height > 0 && left >= 0 && top >= 0 &&
+                          static_cast<long long>(left) + width <= width_ && static_cast<long long>(top) + height <= height_;
+    if (viewsInPlace() && onScreen && main_.alive() && getShared(left, top, width, height)) {
+        out = {left, top, width, height, sharedImage_->bytes_per_line / 4, PixelOrder::ServerRgb,
+               reinterpret_cast<const std::uint32_t*>(sharedImage_->data)};
+        return true;
+    }
+    // Another layout, a rectangle reaching off the screen, or a failed
+    // request: the capture's own fallbacks and conversion.
+    return Screen::view(left, top, width, height, out);
+}
+
 bool X11Screen::grab(int x, int y, int cw, int ch, Frame& out, int dx, int dy) {
     if (!main_.alive() || !format_.supported) return false;
     if (shmUsable_) {
@@ -198,11 +210,15 @@ bool X11Screen::grab(int x, int y, int cw, int ch, Frame& out, int dx, int dy) {
 }
 
 bool X11Screen::grabShared(int x, int y, int cw, int ch, Frame& out, int dx, int dy) {
-    if (!fitSharedImage(cw, ch)) return false;
-    ErrorTrap trap(display_);
-    if (!XShmGetImage(display_, main_.root(), sharedImage_, x, y, AllPlanes) || trap.failedSoFar()) return false;
+    if (!getShared(x, y, cw, ch)) return false;
     convert(sharedImage_, cw, ch, out, dx, dy);
     return true;
+}
+
+bool X11Screen::getShared(int x, int y, int cw, int ch) {
+    if (!fitSharedImage(cw, ch)) return false;
+    ErrorTrap trap(display_);
+    return XShmGetImage(display_, main_.root(), sharedImage_, x, y, AllPlanes) && !trap.failedSoFar();
 }
 
 bool X11Screen::grabPlain(int x, int y, int cw, int ch, Frame& out, int dx, int dy) {

@@ -25,6 +25,9 @@ public:
     Colour readPixel(int x, int y) override;
     Colour readPixelAlternate(int x, int y) override;
     bool capture(int left, int top, int width, int height, Frame& out) override;
+    // In place over the shared segment, in the server's 0x00RRGGBB order,
+    // when the visual packs pixels that way; else through a converted copy.
+    bool view(int left, int top, int width, int height, FrameView& out) override;
     int width() override;
     int height() override;
     // Bits per pixel of the screen's pixmap format (32 for the usual 24-bit
@@ -32,6 +35,8 @@ public:
     int bitsPerPixel() override { return bitsPerPixel_; }
 
     bool usingSharedMemory() const { return shmUsable_; }
+    // Whether views can hand out the segment's pixels as they are.
+    bool viewsInPlace() const { return shmUsable_ && inPlaceOrder_; }
 
 private:
     // How the visual packs red, green and blue into a pixel value.
@@ -50,6 +55,8 @@ private:
     Colour readOne(Connection& connection, int x, int y);
     bool grab(int x, int y, int cw, int ch, Frame& out, int dx, int dy);
     bool grabShared(int x, int y, int cw, int ch, Frame& out, int dx, int dy);
+    // The rectangle into the kept segment, unconverted.
+    bool getShared(int x, int y, int cw, int ch);
     bool grabPlain(int x, int y, int cw, int ch, Frame& out, int dx, int dy);
     bool fitSharedImage(int cw, int ch);
     bool createSegment(std::size_t bytes);
@@ -67,6 +74,7 @@ private:
     int height_ = 0;
     int bitsPerPixel_ = 0;
     PixelFormat format_;
+    bool inPlaceOrder_ = false;  // 32-bit 0x00RRGGBB pixels in this processor's byte order
 
     bool shmUsable_ = false;
     XShmSegmentInfo segment_{};

@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "reference.h"
 #include "screen/pixelscan.h"
@@ -18,13 +19,32 @@ using platform::Point;
 using platform::Rect;
 using platform::rgb;
 
-// Every kernel set the searches can run on: the best of this processor, the
-// baseline vector ones and the scalar loops.
-class Differential : public ScreenTest, public ::testing::WithParamInterface<pixelscan::Kernels> {
+// How the screen hands out the pixels a search scans.
+struct ViewLayout {
+    const char* name;
+    platform::PixelOrder order;
+    int rowPadding;  // of a copy; a view in place has the screen's rows
+    friend void PrintTo(const ViewLayout& l, std::ostream* os) { *os << l.name; }
+};
+const ViewLayout kViewLayouts[] = {
+    {"ColourRefInPlace", platform::PixelOrder::ColourRef, 5},
+    {"ServerRgbPadded", platform::PixelOrder::ServerRgb, 5},
+    {"ServerRgbRows", platform::PixelOrder::ServerRgb, 0},  // as an X server's shared memory
+};
+
+// Every kernel set the searches can run on (the best of this processor, the
+// baseline vector ones and the scalar loops), over every layout.
+using Layout = std::tuple<pixelscan::Kernels, ViewLayout>;
+
+class Differential : public ScreenTest, public ::testing::WithParamInterface<Layout> {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        pixelscan::selectKernels(GetParam());
+        pixelscan::selectKernels(std::get<0>(GetParam()));
+    }
+    void useDesktop(int width, int height) {
+        ScreenTest::useDesktop(width, height);
+        desk->setViewOrder(std::get<1>(GetParam()).order, std::get<1>(GetParam()).rowPadding);
     }
     void TearDown() override {
         pixelscan::selectKernels(pixelscan::Kernels::Best);
@@ -278,18 +298,20 @@ TEST_P(Differential, ReadNumberAgrees) {
     EXPECT_GT(nonempty, rounds / 4);
 }
 
-std::string kernelName(const ::testing::TestParamInfo<pixelscan::Kernels>& info) {
-    switch (info.param) {
-        case pixelscan::Kernels::Best: return "Best";
-        case pixelscan::Kernels::Baseline: return "Baseline";
-        case pixelscan::Kernels::Scalar: return "Scalar";
+std::string layoutName(const ::testing::TestParamInfo<Layout>& info) {
+    std::string name;
+    switch (std::get<0>(info.param)) {
+        case pixelscan::Kernels::Best: name = "Best"; break;
+        case pixelscan::Kernels::Baseline: name = "Baseline"; break;
+        case pixelscan::Kernels::Scalar: name = "Scalar"; break;
     }
-    return "Unknown";
+    return name + "_" + std::get<1>(info.param).name;
 }
 
-const auto kAllKernels =
-    ::testing::Values(pixelscan::Kernels::Best, pixelscan::Kernels::Baseline, pixelscan::Kernels::Scalar);
-INSTANTIATE_TEST_SUITE_P(Kernels, Differential, kAllKernels, kernelName);
-INSTANTIATE_TEST_SUITE_P(Kernels, DifferentialBitmap, kAllKernels, kernelName);
+const auto kAllLayouts = ::testing::Combine(
+    ::testing::Values(pixelscan::Kernels::Best, pixelscan::Kernels::Baseline, pixelscan::Kernels::Scalar),
+    ::testing::ValuesIn(kViewLayouts));
+INSTANTIATE_TEST_SUITE_P(Kernels, Differential, kAllLayouts, layoutName);
+INSTANTIATE_TEST_SUITE_P(Kernels, DifferentialBitmap, kAllLayouts, layoutName);
 
 }  // namespace

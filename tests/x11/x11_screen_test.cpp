@@ -156,6 +156,48 @@ TEST_P(X11ScreenTest, OutsideTheScreenIsBlack) {
     EXPECT_EQ(screen->readPixel(w - 1, h - 1), kBottomRight);
 }
 
+// A view hands out the capture's pixels: in place over the segment in the
+// server's order where the visual allows, else a converted copy; either way
+// each pixel, converted on access, is the capture's.
+TEST_P(X11ScreenTest, ViewsShowTheCapturesPixels) {
+    Bands bands(display);
+    const int w = display.width(), h = display.height();
+    Display* d = display.get();
+    const bool rgb888 = DefaultDepth(d, DefaultScreen(d)) == 24 && DefaultVisual(d, DefaultScreen(d))->red_mask == 0xFF0000;
+    EXPECT_EQ(screen->viewsInPlace(), GetParam().sharedMemory && rgb888);
+    struct Case {
+        const char* name;
+        platform::Rect rect;  // right and bottom exclusive
+        bool onScreen;
+    };
+    const Case cases[] = {
+        {"the window", {Bands::kLeft, Bands::kTop, Bands::kLeft + Bands::kWidth, Bands::kTop + Bands::kHeight}, true},
+        {"an odd piece of it", {Bands::kLeft + 3, Bands::kTop + 4, Bands::kLeft + 154, Bands::kTop + 21}, true},
+        {"the window again", {Bands::kLeft, Bands::kTop, Bands::kLeft + Bands::kWidth, Bands::kTop + Bands::kHeight}, true},
+        {"over the bottom-right corner", {w - 20, h - 20, w + 10, h + 10}, false},
+    };
+    Frame frame;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::FrameView view;
+        ASSERT_TRUE(screen->view(c.rect.left, c.rect.top, c.rect.width(), c.rect.height(), view));
+        EXPECT_EQ(view.order, screen->viewsInPlace() && c.onScreen ? platform::PixelOrder::ServerRgb
+                                                                    : platform::PixelOrder::ColourRef);
+        ASSERT_EQ(view.left, c.rect.left);
+        ASSERT_EQ(view.top, c.rect.top);
+        ASSERT_EQ(view.width, c.rect.width());
+        ASSERT_EQ(view.height, c.rect.height());
+        ASSERT_GE(view.stride, view.width);
+        Frame viewed;
+        viewed.reset(view.left, view.top, view.width, view.height);
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) viewed.at(x, y) = view.colourAt(x, y);
+        ASSERT_TRUE(screen->capture(c.rect.left, c.rect.top, c.rect.width(), c.rect.height(), frame));
+        expectFrame(viewed, [&](int x, int y) { return frame.atScreen(x, y); });
+        if (c.onScreen) expectFrame(viewed, Bands::at);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, X11ScreenTest,
                          ::testing::Values(ScreenCase{"SharedMemory", true}, ScreenCase{"GetImage", false}),
                          [](const auto& info) { return std::string(info.param.name); });
