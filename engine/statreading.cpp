@@ -50,7 +50,7 @@ void TRune::Button11Click() {
         const platform::Rect r = statrowrect(row);
         std::string digits;
         readnumber({x + r.left, y + r.top, x + r.right, y + r.bottom}, digits);
-        if (digits.empty()) digits = "0";
+        if (digits.empty()) digits.push_back('0');
         record.push_back(digits);
         statprogress->setValue(row + 1);
         anyvalue = anyvalue || abovezero(digits);

@@ -100,7 +100,7 @@ TEST_F(DiagModeTest, FixStatsDownloadsTheRankingFileBesideTheProgram) {
         list += (i == kSiteStatRanking ? server.url("/stats.txt") : std::string("x")) + "\r\n";
     server.serve("/addrv2.inf", list + "0\r\n");
     // Text mode: a reply without a length is taken.
-    server.serve("/stats.txt", {200, "1234\r\n56\r\n", testsupport::HttpServer::Fault::NoLength});
+    server.serve("/stats.txt", {200, "1234\r\n56\r\n", testsupport::HttpServer::Fault::NoLength, {}});
 
     rune->btnStatFix->click();
     std::ifstream in(folder.path().toStdString() + "/stats.tmp", std::ios::binary);

@@ -15,7 +15,9 @@ void put16(Bytes& b, std::uint16_t v) {
     b.push_back(static_cast<std::uint8_t>(v));
     b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
-void tag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void tag(Bytes& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+}
 
 // A wave with an optional extra chunk before "fmt " and the given data size.
 Bytes makeWave(std::uint16_t formatTag, std::uint16_t channels, std::uint16_t bits, std::uint32_t dataBytes,

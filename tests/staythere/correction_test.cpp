@@ -29,8 +29,6 @@ std::vector<Point> spiralsteps(Point start, int range) {
     return out;
 }
 
-bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
-
 TEST(StayTherePatterns, TheSpiralGoesLeftUpRightDownAndEndsAfterRangeRounds) {
     // Range 1: one round of six steps around the start, which is no step itself.
     EXPECT_EQ(spiralsteps({10, 20}, 1),
