@@ -20,6 +20,7 @@
 #include "platform/paths.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "support/httpserver.h"
+#include "support/virtualdesktop.h"
 
 namespace tomevault::testing {
 
@@ -75,9 +76,7 @@ inline std::string solidGif(int width, int height) {
 class CompanionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
         platform::setProgramDir(folder.path().toStdString());
         SiteBaseUrl.clear();
         SiteDataPath.clear();

@@ -13,6 +13,7 @@
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "support/virtualdesktop.h"
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -20,9 +21,7 @@ protected:
         rune.reset();  // a case table may start over without tearing down
         resetModuleState();
         links = EngineLinks{};
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
     }
     void TearDown() override {
         rune.reset();

@@ -10,15 +10,14 @@
 #include "runs/bankrununit.h"
 #include "runs/bonecollectorunit.h"
 #include "services/settingsunit.h"
+#include "support/virtualdesktop.h"
 
 class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetModuleState();
         links = EngineLinks{};
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
         rune = std::make_unique<TRune>();
         bankrunform = std::make_unique<Tbankrun>();
         bankrun = bankrunform.get();

@@ -15,13 +15,12 @@
 #include "services/download.h"
 #include "services/routines.h"
 #include "support/httpserver.h"
+#include "support/virtualdesktop.h"
 
 class NetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
         platform::setProgramDir(folder.path().toStdString());
         savedLimits = download::limits();
         savedListAddress = SiteListAddress;

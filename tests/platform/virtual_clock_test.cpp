@@ -2,15 +2,14 @@
 
 #include "platform/timer.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "support/virtualdesktop.h"
 
 namespace {
 
 class VirtualClockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
     }
     void TearDown() override { platform::install(nullptr); }
     platform::VirtualDesktop* desktop = nullptr;

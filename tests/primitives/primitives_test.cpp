@@ -6,6 +6,7 @@
 #include "engine/runeunit.h"
 #include "platform/platform.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "support/virtualdesktop.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ class PrimitivesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetModuleState();
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
     }
     void TearDown() override {
         rune.reset();

@@ -4,6 +4,7 @@
 
 #include "shots_fixture.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "support/virtualdesktop.h"
 
 namespace shots {
 
@@ -108,8 +109,6 @@ QStringList everyName(const QString& folder) {
 }  // namespace shots
 
 platform::VirtualDesktop& ShotsTestBase::installDesktop() {
-    auto desk = std::make_unique<platform::VirtualDesktop>();
-    desktop = desk.get();
-    platform::install(std::move(desk));
+    desktop = testsupport::installVirtualDesktop();
     return *desktop;
 }

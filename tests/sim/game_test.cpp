@@ -7,6 +7,7 @@
 #include "sim/game.h"
 #include "sim/picturebook.h"
 #include "sim/virtualhost.h"
+#include "support/virtualdesktop.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ using platform::rgb;
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
         game = std::make_unique<sim::Game>();
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include "platform/virtual/virtual_desktop.h"
 #include "sim/game.h"
 #include "sim/virtualhost.h"
+#include "support/virtualdesktop.h"
 
 namespace {
 
@@ -131,9 +132,7 @@ const Change kChanges[] = {
 class RedrawTest : public ::testing::TestWithParam<Point> {
 protected:
     void SetUp() override {
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
     }
     void TearDown() override { platform::install(nullptr); }
     // The view as the program captures it, clipped to the screen.

@@ -33,6 +33,7 @@
 #include "platform/process.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "services/crashreport.h"
+#include "support/virtualdesktop.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         platform::setProgramDir(folder.path().toStdString());
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
         crashreport::setEnder([this](bool restart) { endings.push_back(restart); });
         thrower.setObjectName("startbutton");
     }

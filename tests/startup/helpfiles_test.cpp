@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "services/helpfiles.h"
+#include "support/virtualdesktop.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         platform::setProgramDir(folder.path().toStdString());
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
         helpfiles::setHelpFile(helpfiles::kContentsPage);
     }
     void TearDown() override {

@@ -31,6 +31,7 @@
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
 #include "services/updatecenter.h"
+#include "support/virtualdesktop.h"
 
 namespace {
 
@@ -92,9 +93,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         platform::setProgramDir(folder.path().toStdString());
         resetModuleState();
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
     }
     void TearDown() override {
         startup::destroyPermanentForms();

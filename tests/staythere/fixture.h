@@ -8,15 +8,14 @@
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "runs/staythereunit.h"
+#include "support/virtualdesktop.h"
 
 class StayThereTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetModuleState();
         links = EngineLinks{};
-        auto desk = std::make_unique<platform::VirtualDesktop>();
-        desktop = desk.get();
-        platform::install(std::move(desk));
+        desktop = testsupport::installVirtualDesktop();
         rune = std::make_unique<TRune>();
         Rune = rune.get();
         form = std::make_unique<TStaytheresetup>();
