@@ -130,11 +130,20 @@ ColourShares::ColourShares(const platform::FrameView& block) {
     const auto width = static_cast<std::size_t>(block.width);
     const std::size_t count = width * static_cast<std::size_t>(block.height);
     const std::size_t step = count <= kSample ? 1 : (count / kSample) | 1;
+    // Every step-th pixel in reading order; the position moves on without a
+    // division per sample, which would cost more than the counting.
+    std::size_t x = 0;
+    int y = 0;
     for (std::size_t i = 0; i < count; i += step) {
-        const std::uint32_t p = block.row(static_cast<int>(i / width))[i % width];
+        const std::uint32_t p = block.row(y)[x];
         ++below_[0][(p & 0xFF) + 1];
         ++below_[1][((p >> 8) & 0xFF) + 1];
         ++below_[2][((p >> 16) & 0xFF) + 1];
+        x += step;
+        if (x >= width) {
+            y += static_cast<int>(x / width);
+            x %= width;
+        }
     }
     for (auto& channel : below_) std::partial_sum(std::begin(channel), std::end(channel), std::begin(channel));
 }
