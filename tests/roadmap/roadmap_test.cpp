@@ -5,8 +5,6 @@
 // (review the difference before committing it).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 
 #include "engine/runeunit.h"
@@ -14,6 +12,7 @@
 #include "runs/roadmapunit.h"
 #include "sim/game.h"
 #include "sim/minimap.h"
+#include "sim/reviewedtrace.h"
 #include "sim/scenario.h"
 #include "sim/scenariooutcome.h"
 
@@ -104,12 +103,7 @@ std::string scenarioDir() { return GRINDOLET_ROADMAP_SCENARIOS; }
 
 std::unique_ptr<sim::ScenarioRun> runScenario(const std::string& name) {
     auto run = sim::ScenarioRun::fromFile(scenarioDir() + "/scenarios/" + name + ".scn");
-    const std::string trace = run->run();
-    const std::string expectedPath = scenarioDir() + "/expected/" + name + ".trace";
-    if (std::getenv("GRINDOLET_UPDATE_TRACES") != nullptr)
-        std::ofstream(expectedPath, std::ios::binary) << trace;
-    else
-        EXPECT_EQ(trace, sim::readFile(expectedPath)) << "the trace of " << name << " changed";
+    sim::expectReviewedTrace(run->run(), scenarioDir() + "/expected/" + name + ".trace");
     return run;
 }
 

@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "sim/game.h"
+#include "sim/reviewedtrace.h"
 #include "sim/scenario.h"
 #include "sim/scenariooutcome.h"
 #include "sim/trace.h"
@@ -21,8 +20,6 @@
 namespace {
 
 using Line = sim::Trace::Line;
-
-using sim::readFile;
 
 struct Outcome : sim::ScenarioOutcome {
     // The log lines without their time stamp ("[9:01] ").
@@ -101,15 +98,9 @@ std::vector<SiteCase> siteCases() {
 
 std::string scenarioDir() { return GRINDOLET_WALK_SCENARIOS; }
 
-std::unique_ptr<sim::ScenarioRun> runScenario(const std::string& name, std::string& trace) {
+std::unique_ptr<sim::ScenarioRun> runScenario(const std::string& name) {
     auto run = sim::ScenarioRun::fromFile(scenarioDir() + "/scenarios/" + name + ".scn");
-    trace = run->run();
-    const std::string expectedPath = scenarioDir() + "/expected/" + name + ".trace";
-    if (std::getenv("GRINDOLET_UPDATE_TRACES") != nullptr) {
-        std::ofstream(expectedPath, std::ios::binary) << trace;
-    } else {
-        EXPECT_EQ(trace, readFile(expectedPath)) << "the trace of " << name << " changed";
-    }
+    sim::expectReviewedTrace(run->run(), scenarioDir() + "/expected/" + name + ".trace");
     return run;
 }
 
@@ -126,8 +117,7 @@ class SiteScenario : public WalkScenario, public ::testing::WithParamInterface<S
 
 TEST_P(SiteScenario, BanksAndWalksBackToTheRecordedSpot) {
     const SiteCase& c = GetParam();
-    std::string trace;
-    auto run = runScenario(c.name, trace);
+    auto run = runScenario(c.name);
     const Outcome o{{*run, run->trace().lines()}};
     const sim::Game& game = run->game();
 
@@ -233,8 +223,7 @@ class OtherScenario : public WalkScenario, public ::testing::WithParamInterface<
 
 TEST_P(OtherScenario, TraceAndBehaviour) {
     const OtherCase& c = GetParam();
-    std::string trace;
-    auto run = runScenario(c.name, trace);
+    auto run = runScenario(c.name);
     c.check(Outcome{{*run, run->trace().lines()}});
 }
 
