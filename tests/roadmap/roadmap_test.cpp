@@ -112,12 +112,6 @@ struct WalkCase {
     std::function<void(const sim::ScenarioOutcome&)> check;
 };
 
-int count(const sim::ScenarioOutcome& o, const std::string& kind, const std::string& text) {
-    int n = 0;
-    for (const sim::Trace::Line& l : o.lines) n += l.kind == kind && l.text == text;
-    return n;
-}
-
 const WalkCase kWalks[] = {
     {"portsarim_falador",
      [](const sim::ScenarioOutcome& o) {
@@ -126,7 +120,7 @@ const WalkCase kWalks[] = {
          // Walked north until the bank floor came into the minimap (77 pixels above the player at most).
          const platform::Point at = o.run.game().player();
          EXPECT_LT(at.y, 50 + 80);
-         EXPECT_GT(count(o, "status", "Clicking Path"), 3);
+         EXPECT_GT(o.count("status", "Clicking Path"), 3);
      }},
     {"falador_portsarim",
      [](const sim::ScenarioOutcome& o) {

@@ -29,17 +29,6 @@ struct Outcome : sim::ScenarioOutcome {
             if (l.kind == "log") out.push_back(l.text.substr(l.text.find("] ") + 2));
         return out;
     }
-    std::int64_t firstTime(const std::string& kind, const std::string& text) const {
-        for (const Line& l : lines)
-            if (l.kind == kind && l.text == text) return l.time_ms;
-        return -1;
-    }
-    int count(const std::string& kind, const std::string& text) const {
-        int n = 0;
-        for (const Line& l : lines)
-            if (l.kind == kind && l.text == text) ++n;
-        return n;
-    }
     // The program's cursor moves onto a game-view point ((-1, -1): anywhere) after a time.
     int movesTo(platform::Point view, std::int64_t after_ms) const {
         const platform::Point o = run.origin();
