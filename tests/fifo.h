@@ -1,7 +1,7 @@
 // A FIFO for tests of code that must never wait on one: a call that opens it
-// blocks until the other end is opened, so runBesideFifo opens the other end
-// itself after a grace period, letting a faulty call return and fail its test
-// instead of hanging the suite.
+// blocks until the other end is opened, so returnsWithoutWaiting opens the
+// other end itself after a grace period, letting a faulty call return and fail
+// its test instead of hanging the suite.
 #pragma once
 
 #include <fcntl.h>

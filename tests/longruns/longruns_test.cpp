@@ -16,6 +16,7 @@
 #include "sim/game.h"
 #include "sim/reviewedtrace.h"
 #include "sim/scenario.h"
+#include "sim/scenariooutcome.h"
 #include "sim/trace.h"
 
 namespace {
@@ -31,21 +32,7 @@ struct Press {
     platform::Point at;
 };
 
-struct Outcome {
-    sim::ScenarioRun& run;
-    std::vector<Line> lines;
-
-    std::vector<std::string> texts(const std::string& kind) const {
-        std::vector<std::string> out;
-        for (const Line& l : lines)
-            if (l.kind == kind) out.push_back(l.text);
-        return out;
-    }
-    std::int64_t firstTime(const std::string& kind, const std::string& text) const {
-        for (const Line& l : lines)
-            if (l.kind == kind && l.text == text) return l.time_ms;
-        return -1;
-    }
+struct Outcome : sim::ScenarioOutcome {
     std::vector<Press> presses() const {
         std::vector<Press> out;
         platform::Point at{};
@@ -262,7 +249,7 @@ TEST_P(LongRunScenario, TraceAndBehaviour) {
     const std::string base = GRINDOLET_LONGRUN_SCENARIOS;
     auto run = sim::ScenarioRun::fromFile(base + "/scenarios/" + c.name + ".scn");
     sim::expectReviewedTrace(run->run(), base + "/expected/" + c.name + ".trace");
-    c.check(Outcome{*run, run->trace().lines()});
+    c.check(Outcome{{*run, run->trace().lines()}});
 }
 
 INSTANTIATE_TEST_SUITE_P(LongRuns, LongRunScenario, ::testing::ValuesIn(kCases),

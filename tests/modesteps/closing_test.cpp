@@ -3,24 +3,16 @@
 // already sent may follow, at the close itself.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 
 #include "sim/scenario.h"
+#include "sim/scenariooutcome.h"
 #include "sim/trace.h"
 
 namespace {
 
 const std::string kScenarios = std::string(GRINDOLET_MODE_SCENARIOS) + "/scenarios/";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Sweep {
     const char* scenario;
@@ -71,7 +63,7 @@ class ClosingSweep : public ::testing::TestWithParam<Sweep> {};
 
 TEST_P(ClosingSweep, NoProgramInputFollowsTheClose) {
     const Sweep& sweep = GetParam();
-    const std::string base = readFile(kScenarios + sweep.scenario + ".scn");
+    const std::string base = sim::readFile(kScenarios + sweep.scenario + ".scn");
     ASSERT_FALSE(base.empty());
     int closesTried = 0;
     int inputsAfterClose = 0;

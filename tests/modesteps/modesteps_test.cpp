@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -16,6 +15,7 @@
 #include "services/settingsunit.h"
 #include "sim/game.h"
 #include "sim/modeactions.h"
+#include "sim/reviewedtrace.h"
 #include "sim/scenario.h"
 #include "sim/scenariooutcome.h"
 #include "sim/trace.h"
@@ -23,8 +23,6 @@
 namespace {
 
 using Line = sim::Trace::Line;
-
-using sim::readFile;
 
 // What a finished run left: its trace lines, the scene and the desktop.
 struct Outcome : sim::ScenarioOutcome {
@@ -449,13 +447,7 @@ TEST_P(ModeStepScenario, TraceAndBehaviour) {
     const Case& c = GetParam();
     const std::string base = GRINDOLET_MODE_SCENARIOS;
     auto run = sim::ScenarioRun::fromFile(base + "/scenarios/" + c.name + ".scn");
-    const std::string trace = run->run();
-    const std::string expectedPath = base + "/expected/" + c.name + ".trace";
-    if (std::getenv("GRINDOLET_UPDATE_TRACES") != nullptr) {
-        std::ofstream(expectedPath, std::ios::binary) << trace;
-    } else {
-        EXPECT_EQ(trace, readFile(expectedPath)) << "the trace of " << c.name << " changed";
-    }
+    sim::expectReviewedTrace(run->run(), base + "/expected/" + c.name + ".trace");
     c.check(Outcome{{*run, run->trace().lines()}});
 }
 

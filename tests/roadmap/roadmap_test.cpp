@@ -5,8 +5,6 @@
 // (review the difference before committing it).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 
 #include "engine/runeunit.h"
@@ -14,6 +12,7 @@
 #include "runs/roadmapunit.h"
 #include "sim/game.h"
 #include "sim/minimap.h"
+#include "sim/reviewedtrace.h"
 #include "sim/scenario.h"
 #include "sim/scenariooutcome.h"
 
@@ -104,12 +103,7 @@ std::string scenarioDir() { return GRINDOLET_ROADMAP_SCENARIOS; }
 
 std::unique_ptr<sim::ScenarioRun> runScenario(const std::string& name) {
     auto run = sim::ScenarioRun::fromFile(scenarioDir() + "/scenarios/" + name + ".scn");
-    const std::string trace = run->run();
-    const std::string expectedPath = scenarioDir() + "/expected/" + name + ".trace";
-    if (std::getenv("GRINDOLET_UPDATE_TRACES") != nullptr)
-        std::ofstream(expectedPath, std::ios::binary) << trace;
-    else
-        EXPECT_EQ(trace, sim::readFile(expectedPath)) << "the trace of " << name << " changed";
+    sim::expectReviewedTrace(run->run(), scenarioDir() + "/expected/" + name + ".trace");
     return run;
 }
 
@@ -117,12 +111,6 @@ struct WalkCase {
     const char* name;
     std::function<void(const sim::ScenarioOutcome&)> check;
 };
-
-int count(const sim::ScenarioOutcome& o, const std::string& kind, const std::string& text) {
-    int n = 0;
-    for (const sim::Trace::Line& l : o.lines) n += l.kind == kind && l.text == text;
-    return n;
-}
 
 const WalkCase kWalks[] = {
     {"portsarim_falador",
@@ -132,7 +120,7 @@ const WalkCase kWalks[] = {
          // Walked north until the bank floor came into the minimap (77 pixels above the player at most).
          const platform::Point at = o.run.game().player();
          EXPECT_LT(at.y, 50 + 80);
-         EXPECT_GT(count(o, "status", "Clicking Path"), 3);
+         EXPECT_GT(o.count("status", "Clicking Path"), 3);
      }},
     {"falador_portsarim",
      [](const sim::ScenarioOutcome& o) {

@@ -91,7 +91,6 @@ protected:
         const QStringList lines = rune->Logwin->toPlainText().split('\n', Qt::SkipEmptyParts);
         return lines.isEmpty() ? std::string() : lines.back().toStdString();
     }
-    std::string status() const { return rune->instruct->text().toStdString(); }
 
     const Point start{400, 300};
 };

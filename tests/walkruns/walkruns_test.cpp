@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "sim/game.h"
+#include "sim/reviewedtrace.h"
 #include "sim/scenario.h"
 #include "sim/scenariooutcome.h"
 #include "sim/trace.h"
@@ -22,8 +21,6 @@ namespace {
 
 using Line = sim::Trace::Line;
 
-using sim::readFile;
-
 struct Outcome : sim::ScenarioOutcome {
     // The log lines without their time stamp ("[9:01] ").
     std::vector<std::string> logs() const {
@@ -31,17 +28,6 @@ struct Outcome : sim::ScenarioOutcome {
         for (const Line& l : lines)
             if (l.kind == "log") out.push_back(l.text.substr(l.text.find("] ") + 2));
         return out;
-    }
-    std::int64_t firstTime(const std::string& kind, const std::string& text) const {
-        for (const Line& l : lines)
-            if (l.kind == kind && l.text == text) return l.time_ms;
-        return -1;
-    }
-    int count(const std::string& kind, const std::string& text) const {
-        int n = 0;
-        for (const Line& l : lines)
-            if (l.kind == kind && l.text == text) ++n;
-        return n;
     }
     // The program's cursor moves onto a game-view point ((-1, -1): anywhere) after a time.
     int movesTo(platform::Point view, std::int64_t after_ms) const {
@@ -101,15 +87,9 @@ std::vector<SiteCase> siteCases() {
 
 std::string scenarioDir() { return GRINDOLET_WALK_SCENARIOS; }
 
-std::unique_ptr<sim::ScenarioRun> runScenario(const std::string& name, std::string& trace) {
+std::unique_ptr<sim::ScenarioRun> runScenario(const std::string& name) {
     auto run = sim::ScenarioRun::fromFile(scenarioDir() + "/scenarios/" + name + ".scn");
-    trace = run->run();
-    const std::string expectedPath = scenarioDir() + "/expected/" + name + ".trace";
-    if (std::getenv("GRINDOLET_UPDATE_TRACES") != nullptr) {
-        std::ofstream(expectedPath, std::ios::binary) << trace;
-    } else {
-        EXPECT_EQ(trace, readFile(expectedPath)) << "the trace of " << name << " changed";
-    }
+    sim::expectReviewedTrace(run->run(), scenarioDir() + "/expected/" + name + ".trace");
     return run;
 }
 
@@ -126,8 +106,7 @@ class SiteScenario : public WalkScenario, public ::testing::WithParamInterface<S
 
 TEST_P(SiteScenario, BanksAndWalksBackToTheRecordedSpot) {
     const SiteCase& c = GetParam();
-    std::string trace;
-    auto run = runScenario(c.name, trace);
+    auto run = runScenario(c.name);
     const Outcome o{{*run, run->trace().lines()}};
     const sim::Game& game = run->game();
 
@@ -233,8 +212,7 @@ class OtherScenario : public WalkScenario, public ::testing::WithParamInterface<
 
 TEST_P(OtherScenario, TraceAndBehaviour) {
     const OtherCase& c = GetParam();
-    std::string trace;
-    auto run = runScenario(c.name, trace);
+    auto run = runScenario(c.name);
     c.check(Outcome{{*run, run->trace().lines()}});
 }
 
