@@ -160,7 +160,7 @@ void sendmailcustom(const std::string& from, const std::string& subject, const s
 void linkmailforms() {
     if (!endprogram)
         endprogram = [] {
-            platform::clock().setApplicationEnding(true);
+            platform::beginEnding();
             QCoreApplication::quit();
         };
     links.showsignup = [] {
