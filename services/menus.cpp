@@ -268,11 +268,7 @@ void tomevaultClick() {
             program = dir + "/" + kCompanionDownloadName;
             // A downloaded program runs only when the maker's signature vouches for it.
             if (!updates::downloadSignedProgram(address, program, CompanionPublicKey, 1, TomevaultOnProgress)) {
-                platform::MessageRequest failed;
-                failed.kind = platform::DialogKind::Information;
-                failed.caption = "Grindolet";
-                failed.text = kDownloadFailed;
-                platform::dialogs().message(failed);
+                platform::showMessage(kDownloadFailed);
                 return;  // the progress bar stays visible
             }
             Rune->tomevaultprogress->hide();

@@ -106,13 +106,7 @@ private:
     bool shown_ = false;
 };
 
-void showServerDown() {
-    platform::MessageRequest request;
-    request.kind = platform::DialogKind::Information;
-    request.caption = "Grindolet";
-    request.text = serverDownMessage();
-    platform::dialogs().message(request);
-}
+void showServerDown() { platform::showMessage(serverDownMessage()); }
 
 std::string readWholeFile(const std::string& fileName) {
     std::ifstream file(fileName, std::ios::binary);

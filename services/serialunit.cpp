@@ -36,13 +36,6 @@ const char* const kGuideText =
     "and AutoSell, which types your chat messages.\n\n"
     "New to the program? Read the mining guide on the Help tab first: it walks you through your first run.";
 
-void information(const std::string& text) {
-    platform::MessageRequest request;
-    request.caption = "Grindolet";
-    request.text = text;
-    platform::dialogs().message(request);
-}
-
 QLabel* makestatusline(QWidget* parent) {
     auto* line = new QLabel(parent);
     line->setObjectName("statusline");
@@ -136,9 +129,11 @@ bool GetMailServers() {
     switch (answer.status) {
         case mailsend::MxAnswer::Status::NoAnswer:
             Msg("No response from DNS server");
-            information(kNoDnsResponse);
+            platform::showMessage(kNoDnsResponse);
             return false;
-        case mailsend::MxAnswer::Status::Failed: information("Error resolving domain: " + answer.error); return false;
+        case mailsend::MxAnswer::Status::Failed:
+            platform::showMessage("Error resolving domain: " + answer.error);
+            return false;
         case mailsend::MxAnswer::Status::Answered: break;
     }
     *mailservers = mailsend::exchangerOrder(answer.records);
@@ -153,11 +148,11 @@ void sendmailcustom(const std::string& from, const std::string& subject, const s
         for (const std::string& host : *mailservers) {
             Msg("Attempting to send mail");
             if (trysendmail(host, message)) {
-                information(successText);
+                platform::showMessage(successText);
                 return;
             }
         }
-        information(kMailNotSent);
+        platform::showMessage(kMailNotSent);
     }
     mailservers.reset();
 }
@@ -165,7 +160,7 @@ void sendmailcustom(const std::string& from, const std::string& subject, const s
 void linkmailforms() {
     if (!endprogram)
         endprogram = [] {
-            platform::clock().setApplicationEnding(true);
+            platform::beginEnding();
             QCoreApplication::quit();
         };
     links.showsignup = [] {
@@ -236,7 +231,7 @@ void TSerialgen::CheckBox1Click() {
 
 bool TSerialgen::ValidData() {
     if (signupaddressvalid(emailedit->text().toStdString())) return true;
-    information(kSignupAddressMessage);
+    platform::showMessage(kSignupAddressMessage);
     return false;
 }
 
@@ -352,7 +347,7 @@ Tnewsletterform::~Tnewsletterform() {
 
 bool Tnewsletterform::ValidData() {
     if (newsletteraddressvalid(emailedit->text().toStdString())) return true;
-    information(kNewsletterAddressMessage);
+    platform::showMessage(kNewsletterAddressMessage);
     return false;
 }
 

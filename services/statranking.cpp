@@ -66,13 +66,6 @@ QTreeWidget* makelist(QWidget* parent, const char* name, const char* const* colu
     return list;
 }
 
-void message(const std::string& text) {
-    platform::MessageRequest request;
-    request.caption = "Grindolet";
-    request.text = text;
-    platform::dialogs().message(request);
-}
-
 }  // namespace
 
 bool notanumber(std::string_view text) {
@@ -162,7 +155,7 @@ void Tstats::FormPaint() {
 
     const std::string file = platform::besideProgram(kStatsFile);
     if (!DownloadTextToFile(SiteAddresses[kSiteStatRanking], file)) {
-        message("Download failed! Try again later.");
+        platform::showMessage("Download failed! Try again later.");
         close();
         return;
     }

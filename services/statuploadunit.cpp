@@ -24,15 +24,13 @@ const char* const kNote =
     "These are the stats the Grindolet read from the game. Enter a name to show in the ranking (NOT your "
     "RuneScrape log-in name) and press Upload. If the stats were misread, press Cancel and read them again.";
 
-platform::DialogButton message(const std::string& text, bool question = false) {
+bool confirmed(const std::string& question) {
     platform::MessageRequest request;
+    request.kind = platform::DialogKind::Confirmation;
     request.caption = "Grindolet";
-    request.text = text;
-    if (question) {
-        request.kind = platform::DialogKind::Confirmation;
-        request.buttons = {platform::DialogButton::Yes, platform::DialogButton::No};
-    }
-    return platform::dialogs().message(request);
+    request.text = question;
+    request.buttons = {platform::DialogButton::Yes, platform::DialogButton::No};
+    return platform::dialogs().message(request) == platform::DialogButton::Yes;
 }
 
 bool saverecord(const std::vector<std::string>& record, const std::string& file) {
@@ -124,16 +122,16 @@ void Tstatupload::uploadbtnClick() {
     const QString name = nameedit->text();
     const QString gamename = Rune != nullptr && Rune->Usernamebox != nullptr ? Rune->Usernamebox->text() : QString();
     if (name.compare(gamename, Qt::CaseInsensitive) == 0) {
-        message(kSameNameMessage);
+        platform::showMessage(kSameNameMessage);
         return;
     }
     if (name.isEmpty()) {
-        message(kNoNameMessage);
+        platform::showMessage(kNoNameMessage);
         return;
     }
     const std::string nametext = name.toStdString();
     if (hascontrolcharacters(nametext)) {
-        message(kNameCharactersMessage);
+        platform::showMessage(kNameCharactersMessage);
         return;
     }
 
@@ -160,7 +158,7 @@ void Tstatupload::uploadbtnClick() {
         log(QString::fromStdString("Upload failed: " + error));
         uploadbtn->setText("Upload");
         uploadbtn->setEnabled(true);
-        message("Your stats could not be uploaded: " + error + ". Please try again later.");
+        platform::showMessage("Your stats could not be uploaded: " + error + ". Please try again later.");
         return;
     }
     log("Uploaded. Disconnecting..");
@@ -169,7 +167,7 @@ void Tstatupload::uploadbtnClick() {
     uploadbtn->repaint();
     uploadbtn->setEnabled(true);
 
-    if (message(kUploadedQuestion, true) == platform::DialogButton::Yes) {
+    if (confirmed(kUploadedQuestion)) {
         if (stats != nullptr) stats->show();
     } else {
         close();

@@ -220,6 +220,26 @@ Row intervalSeconds(const char* value, int& seconds) {
 
 QAbstractButton* runeButton(const char* name) { return control<QAbstractButton>(runeForm, name); }
 
+// A check box of the main window whose click handling runs once after
+// reading, whether or not the value existed or changed the box.
+Row checkWithHandling(const char* value, const char* box) {
+    Row row = check(value, runeForm, box);
+    auto apply = row.apply;
+    auto changed = std::make_shared<bool>(false);
+    row.apply = [=](const QVariant& v, QSettings& s) {
+        auto* b = runeButton(box);
+        const bool before = b != nullptr && b->isChecked();
+        apply(v, s);
+        *changed = b != nullptr && b->isChecked() != before;  // setChecked ran the handling already
+    };
+    row.after = [=] {
+        auto* b = runeButton(box);
+        if (b != nullptr && !*changed) emit b->toggled(b->isChecked());
+        *changed = false;
+    };
+    return row;
+}
+
 std::vector<Row> rows() {
     std::vector<Row> table;
     table.push_back(slider("ActionSpeed", runeForm, "speed"));
@@ -256,10 +276,10 @@ std::vector<Row> rows() {
     table.push_back(radioPair("UseCustomColour", runeForm, "assaultcustomcolour", "myenemy", false));  // read only
     table.push_back(login("Username", "Usernamebox"));
     table.push_back(login("Password", "Passwordbox"));
-    table.push_back(check("AutoRelogon", runeForm, "Autologbox"));
+    table.push_back(checkWithHandling("AutoRelogon", "Autologbox"));
     table.push_back(intervalMinutes("RelogonMins", "RelogonSecs", relogonmins, "relogontrackbar"));
     table.push_back(intervalSeconds("RelogonSecs", relogonsecs));
-    table.push_back(check("Member", runeForm, "membercheck"));
+    table.push_back(checkWithHandling("Member", "membercheck"));
     table.push_back({"ServerType",
                      [](const QVariant& v, QSettings&) {
                          const auto n = asDword(v);
@@ -320,27 +340,6 @@ std::vector<Row> rows() {
     };
     table.push_back(premium);
     table.push_back(check("ShowLog", settingsForm, "showlog"));
-
-    // The ReLogon and member boxes run their click handling once after
-    // reading, whether or not the value existed or changed the box.
-    for (auto& row : table) {
-        const std::string name = row.name;
-        if (name != "AutoRelogon" && name != "Member") continue;
-        const char* box = name == "AutoRelogon" ? "Autologbox" : "membercheck";
-        auto apply = row.apply;
-        auto changed = std::make_shared<bool>(false);
-        row.apply = [=](const QVariant& v, QSettings& s) {
-            auto* b = runeButton(box);
-            const bool before = b != nullptr && b->isChecked();
-            apply(v, s);
-            *changed = b != nullptr && b->isChecked() != before;  // setChecked ran the handling already
-        };
-        row.after = [=] {
-            auto* b = runeButton(box);
-            if (b != nullptr && !*changed) emit b->toggled(b->isChecked());
-            *changed = false;
-        };
-    }
     return table;
 }
 
