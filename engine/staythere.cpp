@@ -65,10 +65,6 @@ std::optional<platform::Frame> capturearound(platform::Point centre, int half) {
     return frame;
 }
 
-// The user's stop was seen in the running chain, or the application is ending:
-// no further probe may move the mouse.
-bool stopalreadyseen() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
-
 // The hover-text picture StayThere+ looks for and the strip of the game view
 // where the game writes it, by the first target's kind.
 struct HoverLookup {
