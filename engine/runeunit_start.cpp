@@ -321,13 +321,9 @@ void TRune::positionbuttonClick(QObject* Sender) {
         gamey = found.y;
         setInstruct("RuneScrape position updated.");
     } else {
-        platform::MessageRequest request;
-        request.kind = platform::DialogKind::Information;
-        request.caption = "Grindolet";
-        request.text =
+        showmessage(
             "The Grindolet couldn't find RuneScrape on the screen.\n"
-            "Please do this manually by dragging the window into position over RuneScrape and closing it.";
-        platform::dialogs().message(request);
+            "Please do this manually by dragging the window into position over RuneScrape and closing it.");
         hide();
         if (links.positionwindowmodal) {
             const platform::Point client = links.positionwindowmodal();

@@ -233,15 +233,11 @@ void TRune::warnaboutst() {
     QApplication::beep();
     activateWindow();
     raise();
-    platform::MessageRequest request;
-    request.kind = platform::DialogKind::Information;
-    request.caption = "Grindolet";
-    request.text = "The StayThere+ function has been unable to find the rock for " + failmaxtext() +
-                   " cycles.\r\n"
-                   "If the cursor has moved far from the rock then you need to start mining again.\r\n"
-                   "If the cursor is right on the rock then this function does not work on your\r\n"
-                   "computer - Please disable it in the StayThere options.";
-    platform::dialogs().message(request);
+    showmessage("The StayThere+ function has been unable to find the rock for " + failmaxtext() +
+                " cycles.\r\n"
+                "If the cursor has moved far from the rock then you need to start mining again.\r\n"
+                "If the cursor is right on the rock then this function does not work on your\r\n"
+                "computer - Please disable it in the StayThere options.");
     staythereplus = false;
     Timer1.setEnabled(false);
 }
