@@ -163,8 +163,9 @@ bool Walker::walkleg(const Leg& l) {
         if (look(l.end)) return true;
         if (rune().shouldstop()) return false;
         status(l.finding);
-        if (!form_.findfirstcolour((form_.*l.follow)->colour(), point_, l.order.topToBottom, l.order.leftToRight,
-                                   l.order.columnMajor, kWalkTolerance, l.sectors)) {
+        const TColor follow = l.follow != nullptr ? (form_.*l.follow)->colour() : l.followcolour;
+        if (!form_.findfirstcolour(follow, point_, l.order.topToBottom, l.order.leftToRight, l.order.columnMajor,
+                                   kWalkTolerance, l.sectors)) {
             breathe();
             continue;
         }
