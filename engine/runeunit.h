@@ -262,6 +262,10 @@ public:
 
     // ---- features of their own (see EngineLinks) ----
     bool autologonscript();
+    // The ReLogon watchdog of a long search: the first call starts the
+    // interval; once it ran out with ReLogon on, the log-on check runs with
+    // the status line kept.
+    void relogonwatchdog();
     void recordminutetimer();
     void dominuteminder();
     // StayThere course correction (engine/staythere.cpp): the colour search,
