@@ -25,8 +25,7 @@ QString steptext(const TCustomStep& step) {
 void TRune::BitBtn1Click() {
     platform::Clock& clock = platform::clock();
     hide();
-    platform::dialogs().message({platform::DialogKind::Information, "Grindolet",
-                                 "Do the things that you want to record.\npress F12 to stop recording."});
+    showmessage("Do the things that you want to record.\npress F12 to stop recording.");
     customsteps.clear();
     customlist->clear();
     for (;;) {
@@ -53,7 +52,7 @@ void TRune::BitBtn1Click() {
 void TRune::BitBtn2Click() {
     platform::Clock& clock = platform::clock();
     hide();
-    platform::dialogs().message({platform::DialogKind::Information, "Grindolet", "Press F12 to stop playback"});
+    showmessage("Press F12 to stop playback");
     auto stopped = [&] { return pausekeypressed() || clock.applicationEnding(); };
     bool stop = false;
     while (!stop) {

@@ -58,14 +58,12 @@ void TRune::typechatlines(const std::string& code) {
 }
 
 void TRune::AutoSellButtonClick() {
-    platform::Dialogs& dialogs = platform::dialogs();
     if (memolines(*Edit1).isEmpty()) {
-        dialogs.message({platform::DialogKind::Information, "Grindolet", "You have not entered a message yet!"});
+        showmessage("You have not entered a message yet!");
         return;
     }
     if (ColourTree->currentItem() == nullptr) {
-        dialogs.message({platform::DialogKind::Information, "Grindolet",
-                         "You have not selected a colour, please click on a colour on the left"});
+        showmessage("You have not selected a colour, please click on a colour on the left");
         return;
     }
     instruct2->setText("Hold down the right mouse button to stop");

@@ -89,6 +89,17 @@ bool TRune::notgreyinrange(TColor colour, std::uint8_t low, std::uint8_t high) c
     return ::notgreyinrange(colour, low, high);
 }
 
+void TRune::relogonwatchdog() {
+    platform::Clock& clock = platform::clock();
+    if (relogonref == 0) {
+        relogonref = clock.now();
+    } else if (relogonactive && toms(relogonref) + intervalms(relogonmins, relogonsecs) < toms(clock.now())) {
+        const std::string kept = instruct->text().toStdString();
+        autologonscript();
+        setInstruct(kept);
+    }
+}
+
 int TRune::movemouseandfindtext(const TImage& textimage, bool orbone, const platform::Rect& confirmrect, int spec,
                                 bool usecustomarea) {
     platform::Clock& clock = platform::clock();
@@ -137,13 +148,7 @@ int TRune::movemouseandfindtext(const TImage& textimage, bool orbone, const plat
                 dominutetimertrain();
                 setInstruct(kept);
             }
-            if (relogonref == 0) {
-                relogonref = clock.now();
-            } else if (relogonactive && toms(relogonref) + intervalms(relogonmins, relogonsecs) < toms(clock.now())) {
-                const std::string kept = instruct->text().toStdString();
-                autologonscript();
-                setInstruct(kept);
-            }
+            relogonwatchdog();
         } else if (++dropped < kDropsPerRest) {
             // Nothing can have changed since the last stop test: no time has
             // passed and no message was handled.

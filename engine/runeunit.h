@@ -139,6 +139,9 @@ inline int loopdepth = 0;
 // The user's stop signal (secondary button held) was seen while the running
 // chain was active: no further click of that chain, and it stops at its next test.
 inline bool stopsignalseen = false;
+// That stop was seen, or the application is ending: nothing more goes out to
+// the game (no key, click, cursor move or probe).
+bool stopalreadyseen();
 
 // Puts every module variable back to its program-start value (zero, false, empty).
 void resetModuleState();
@@ -259,6 +262,10 @@ public:
 
     // ---- features of their own (see EngineLinks) ----
     bool autologonscript();
+    // The ReLogon watchdog of a long search: the first call starts the
+    // interval; once it ran out with ReLogon on, the log-on check runs with
+    // the status line kept.
+    void relogonwatchdog();
     void recordminutetimer();
     void dominuteminder();
     // StayThere course correction (engine/staythere.cpp): the colour search,

@@ -143,7 +143,7 @@ void TRune::Timer1Timer() {
 
 bool TRune::shouldstop() {
     const bool held = ButtonIsDown(kSecondary);
-    if (held || (stopsignalseen && loopdepth > 0) || !Timer1.enabled() || platform::clock().applicationEnding()) {
+    if (held || stopalreadyseen() || !Timer1.enabled()) {
         Timer1.setEnabled(false);
         logadd("Action stopped");
         setInstruct("Press Start to begin.");

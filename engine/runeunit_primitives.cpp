@@ -101,19 +101,15 @@ void TRune::waitclick() {
     }
 }
 
-namespace {
-// Once the user's stop signal has been seen, the running chain sends no more
-// input; nor does anything once the application is ending.
-bool clicksheld() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
-}  // namespace
+bool stopalreadyseen() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
 
 void TRune::movemouse(int x, int y) {
-    if (clicksheld()) return;
+    if (stopalreadyseen()) return;
     platform::input().setCursorPos(x, y);
 }
 
 void TRune::mouseclick(int x, int y) {
-    if (clicksheld()) return;
+    if (stopalreadyseen()) return;
     if (x != 0 && y != 0) {
         movemouse(x, y);
         waitms(200);
@@ -125,7 +121,7 @@ void TRune::mouseclick(int x, int y) {
 }
 
 void TRune::rightclick() {
-    if (clicksheld()) return;
+    if (stopalreadyseen()) return;
     const auto button = swapbuttons ? platform::MouseButton::Left : platform::MouseButton::Right;
     platform::input().sendButton(button, true);
     platform::input().sendButton(button, false);

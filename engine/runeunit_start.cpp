@@ -41,19 +41,14 @@ bool TRune::positioningneeded() const {
     return place.x == 0 || place.y == 0;
 }
 
-namespace {
-// Once the user's stop has been seen, or the application is ending, no key goes out.
-bool keysheld() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
-}  // namespace
-
 void TRune::SendKeys(const std::string& keys) {
-    if (keysheld()) return;
+    if (stopalreadyseen()) return;
     platform::sendKeyString(platform::input(), keys);
     platform::clock().handleAllMessages();  // the keys are handled before we go on
 }
 
 void TRune::typeliteral(const std::string& text, bool secret) {
-    if (keysheld()) return;
+    if (stopalreadyseen()) return;
     platform::typeText(platform::input(), text, secret);
     platform::clock().handleAllMessages();
 }
@@ -326,13 +321,9 @@ void TRune::positionbuttonClick(QObject* Sender) {
         gamey = found.y;
         setInstruct("RuneScrape position updated.");
     } else {
-        platform::MessageRequest request;
-        request.kind = platform::DialogKind::Information;
-        request.caption = "Grindolet";
-        request.text =
+        showmessage(
             "The Grindolet couldn't find RuneScrape on the screen.\n"
-            "Please do this manually by dragging the window into position over RuneScrape and closing it.";
-        platform::dialogs().message(request);
+            "Please do this manually by dragging the window into position over RuneScrape and closing it.");
         hide();
         if (links.positionwindowmodal) {
             const platform::Point client = links.positionwindowmodal();

@@ -49,14 +49,6 @@ void tofront(TRune& rune) {
     rune.activateWindow();
 }
 
-void finishmessage(const std::string& text) {
-    platform::MessageRequest request;
-    request.kind = platform::DialogKind::Information;
-    request.caption = "Grindolet";
-    request.text = text;
-    platform::dialogs().message(request);
-}
-
 // What the count of clicks running out leads to, in mining and fishing: the
 // bank run when it is on, otherwise the inventory check when that is on.
 enum class CountOut { GoOn, Stopped, Full };
@@ -78,7 +70,7 @@ CountOut countout(TRune& rune) {
 // A full inventory ends the task: window to the front, the message, the log line, the stop.
 StepEnd endfull(TRune& rune, const std::string& message, const std::string& logline) {
     tofront(rune);
-    finishmessage(message);
+    showmessage(message);
     rune.logadd(logline);
     rune.Timer1.setEnabled(false);
     rune.shouldstop();

@@ -65,10 +65,6 @@ std::optional<platform::Frame> capturearound(platform::Point centre, int half) {
     return frame;
 }
 
-// The user's stop was seen in the running chain, or the application is ending:
-// no further probe may move the mouse.
-bool stopalreadyseen() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
-
 // The hover-text picture StayThere+ looks for and the strip of the game view
 // where the game writes it, by the first target's kind.
 struct HoverLookup {
@@ -237,15 +233,11 @@ void TRune::warnaboutst() {
     QApplication::beep();
     activateWindow();
     raise();
-    platform::MessageRequest request;
-    request.kind = platform::DialogKind::Information;
-    request.caption = "Grindolet";
-    request.text = "The StayThere+ function has been unable to find the rock for " + failmaxtext() +
-                   " cycles.\r\n"
-                   "If the cursor has moved far from the rock then you need to start mining again.\r\n"
-                   "If the cursor is right on the rock then this function does not work on your\r\n"
-                   "computer - Please disable it in the StayThere options.";
-    platform::dialogs().message(request);
+    showmessage("The StayThere+ function has been unable to find the rock for " + failmaxtext() +
+                " cycles.\r\n"
+                "If the cursor has moved far from the rock then you need to start mining again.\r\n"
+                "If the cursor is right on the rock then this function does not work on your\r\n"
+                "computer - Please disable it in the StayThere options.");
     staythereplus = false;
     Timer1.setEnabled(false);
 }

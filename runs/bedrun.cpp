@@ -7,7 +7,6 @@
 #include <QComboBox>
 
 #include "engine/runeunit.h"
-#include "platform/platform.h"
 #include "runs/bankrununit.h"
 #include "runs/walkplaces.h"
 #include "runs/walkroute.h"
@@ -31,9 +30,6 @@ constexpr TColourSpec kLightGreys = 0x0500FF8F;
 constexpr TColourSpec kChannelThresholds = 0x04000000;
 
 TRune& rune() { return *Rune; }
-
-// Once the user's stop was seen the run sends nothing more and waits no longer.
-bool stopseen() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
 
 // A leg along the wall or the path; the statuses follow from the colour.
 Leg along(walkroute::Picture until, bool percent, walkroute::Panel follow, ScanOrder order, Point offset, bool avoid) {
@@ -124,5 +120,5 @@ void Tbankrun::dobedrun() {
     rune().mouseclick(0, 0);  // the bed under the cursor
     seconds(kRestWait_s);
     gohome(true);
-    if (!stopseen()) seconds(kStepWait_s);
+    if (!stopalreadyseen()) seconds(kStepWait_s);  // a stopped run waits no longer
 }

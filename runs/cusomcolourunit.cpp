@@ -11,6 +11,7 @@
 
 #include "engine/appletlocator.h"
 #include "engine/runeunit.h"
+#include "screen/pictures.h"
 #include "screen/searchimage.h"
 #include "services/helpfiles.h"
 
@@ -27,16 +28,7 @@ QString hex6(platform::Colour colour) {
 
 TColourPicture::TColourPicture(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
-void TColourPicture::paintEvent(QPaintEvent*) {
-    QImage shown(picture.width, picture.height, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
-        const platform::Colour* row = picture.row(y);
-        for (int x = 0; x < picture.width; ++x)
-            line[x] = qRgb(platform::redOf(row[x]), platform::greenOf(row[x]), platform::blueOf(row[x]));
-    }
-    QPainter(this).drawImage(0, 0, shown);
-}
+void TColourPicture::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, screen::imageOfFrame(picture)); }
 
 void TColourPicture::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();

@@ -9,11 +9,12 @@
 #include "platform/platform.h"
 #include "runs/bankrununit.h"
 #include "runs/walkplaces.h"
-#include "screen/searchimage.h"
+#include "runs/walkroute.h"
 
 using platform::Point;
 using platform::Rect;
 using namespace walkplaces;
+using namespace walkroute;
 
 namespace {
 
@@ -22,7 +23,6 @@ constexpr Point kFurnaceSpot{275, 240};
 
 // The floor colour of the town's buildings on the minimap, followed both ways.
 constexpr TColor kBuildingColour = 12384;  // $00003060: (96, 48, 0)
-constexpr int kWalkTolerance = 8;
 constexpr int kStepWait_s = 5;
 
 // "Bronze", the only bar the run knows, is item 0 of the bar list.
@@ -36,8 +36,6 @@ constexpr int kFurnaceNearX = 8;
 constexpr int kFurnaceNearY = 7;
 // The bank approach aims left of and above the bank landmark.
 constexpr Point kBankAim{-20, -21};
-constexpr int kBankNearX = 15;
-constexpr int kBankNearY = 7;
 // The click of a building on the way out lands this far left of the pixel found.
 constexpr int kBuildingClickShift = 4;
 
@@ -50,7 +48,7 @@ TRune& rune() { return *Rune; }
 
 class SmeltRun {
 public:
-    explicit SmeltRun(Tbankrun& form) : form_(form) {}
+    explicit SmeltRun(Tbankrun& form) : form_(form), walker_(form) {}
 
     void run() {
         log("Starting");
@@ -93,7 +91,8 @@ public:
         if (!walktobank()) return;
         status("Clicking Bank");
         seconds(kStepWait_s);
-        if (!approachbank()) return;
+        // Into the bank beside its landmark.
+        if (!walker_.approachto(Approach{Sight::of(&Tbankrun::imgfaladorbank), kBankAim, true})) return;
 
         seconds(kStepWait_s);
         if (!form_.talktobanker(kRunName)) return;
@@ -121,50 +120,29 @@ private:
         targets.front().Y = p.y;
     }
 
-    bool seen(const TImage& picture) { return findbitmap(picture.bitmap(), rect_, ingame(kMinimapArea)); }
-
-    bool nearcentre(Point aim, int dx, int dy) const {
-        const Point centre = ingame(kMinimapCentre);
-        return isnear(centre.x, aim.x, centre.y, aim.y, dx, dy);
-    }
-
     // Along the buildings until the picture shows: each pass clicks the first
     // building pixel in the scan order, moved by shift. False on a stop.
-    struct Scan {
-        bool topToBottom = false;
-        bool leftToRight = false;
-        bool columnMajor = false;
-    };
-    bool walkalong(const TImage& end, Scan scan, int shift) {
-        while (!seen(end)) {
-            if (rune().shouldstop()) return false;
-            status("Finding Building");
-            if (!form_.findfirstcolour(kBuildingColour, point_, scan.topToBottom, scan.leftToRight, scan.columnMajor,
-                                       kWalkTolerance, {})) {
-                breathe();
-                continue;
-            }
-            status("Clicking Building");
-            click({point_.x + shift, point_.y});
-            seconds(kStepWait_s);
-        }
-        return true;
+    bool walkalong(walkroute::Picture end, ScanOrder order, int shift) {
+        return walker_.walkleg(
+            {Sight::of(end), nullptr, order, {}, {shift, 0}, false, "Finding Building", "Clicking Building",
+             kBuildingColour});
     }
 
     // East: the rightmost column holding a building, its lowest pixel.
-    bool walktofurnace() { return walkalong(form_.imgFaladorFurnace, {false, false, true}, -kBuildingClickShift); }
+    bool walktofurnace() { return walkalong(&Tbankrun::imgFaladorFurnace, kNNY, -kBuildingClickShift); }
     // West: the lowest row holding a building, its leftmost pixel.
-    bool walktobank() { return walkalong(form_.imgfaladorbank, {false, true, false}, 0); }
+    bool walktobank() { return walkalong(&Tbankrun::imgfaladorbank, kNYN, 0); }
 
     // Onto the spot above the furnace landmark; a pass that misses the
     // landmark neither clicks nor waits. False on a stop.
     bool approachfurnace() {
         for (;;) {
             if (rune().shouldstop()) return false;
-            const bool found = seen(form_.imgFaladorFurnace);
+            const bool found = walker_.look(Sight::of(&Tbankrun::imgFaladorFurnace));
             // A miss leaves the last place the search tried in the rectangle.
-            const Point aim{rect_.left + kFurnaceAim.x, rect_.top + kFurnaceAim.y};
-            const bool near = nearcentre(aim, kFurnaceNearX, kFurnaceNearY);
+            const Point aim{walker_.rect().left + kFurnaceAim.x, walker_.rect().top + kFurnaceAim.y};
+            const Point centre = ingame(kMinimapCentre);
+            const bool near = isnear(centre.x, aim.x, centre.y, aim.y, kFurnaceNearX, kFurnaceNearY);
             if (found && !near) click(aim);
             if (found) seconds(kStepWait_s);
             else breathe();
@@ -196,27 +174,10 @@ private:
         }
     }
 
-    // Into the bank beside its landmark. False on a stop.
-    bool approachbank() {
-        for (;;) {
-            if (rune().shouldstop()) return false;
-            seen(form_.imgfaladorbank);  // a miss leaves the last place tried
-            const Point aim{rect_.left + kBankAim.x, rect_.top + kBankAim.y};
-            const bool near = nearcentre(aim, kBankNearX, kBankNearY);
-            if (!near) {
-                Point target = aim;
-                form_.avoid(aim.x, aim.y, target);
-                click(target);
-            }
-            seconds(kStepWait_s);
-            if (near) return true;
-        }
-    }
-
     Tbankrun& form_;
-    // What the searches left: the last colour point and picture rectangle.
-    Point point_{};
-    Rect rect_{};
+    // One walker for the whole run: its searches leave their last point and
+    // rectangle to the next.
+    Walker walker_;
 };
 
 }  // namespace

@@ -45,13 +45,14 @@ struct Sight {
 
 struct Leg {
     Sight end;
-    Panel follow = nullptr;
+    Panel follow = nullptr;  // the colour followed; none: followcolour
     ScanOrder order{};
     TMinimapSectors sectors{};
     Point offset{};
     bool avoid = false;
     const char* finding = "";
     const char* clicking = "";
+    TColor followcolour = 0;  // a fixed colour, for a leg that names no panel
 };
 
 struct Approach {

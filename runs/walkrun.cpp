@@ -163,8 +163,9 @@ bool Walker::walkleg(const Leg& l) {
         if (look(l.end)) return true;
         if (rune().shouldstop()) return false;
         status(l.finding);
-        if (!form_.findfirstcolour((form_.*l.follow)->colour(), point_, l.order.topToBottom, l.order.leftToRight,
-                                   l.order.columnMajor, kWalkTolerance, l.sectors)) {
+        const TColor follow = l.follow != nullptr ? (form_.*l.follow)->colour() : l.followcolour;
+        if (!form_.findfirstcolour(follow, point_, l.order.topToBottom, l.order.leftToRight, l.order.columnMajor,
+                                   kWalkTolerance, l.sectors)) {
             breathe();
             continue;
         }
@@ -233,8 +234,6 @@ bool blockedpixel(TColor wall, int x, int y) {
 }
 
 bool insidearea(const Rect& r, int x, int y) { return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom; }
-
-std::int64_t toms(TDateTime t) { return std::llround(t * 86400000.0); }
 
 Point centreof(const Rect& r) { return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2}; }
 
@@ -374,18 +373,8 @@ void Tbankrun::findbanker(Point& point) {
             msleep(400);
             waited = true;
             found = findbankertext(banker, {0, 0});
-            if (!found) {
-                // The ReLogon watchdog: the search may last long enough to be logged off.
-                const TDateTime now = clock.now();
-                if (relogonref == 0) {
-                    relogonref = now;
-                } else if (relogonactive && toms(relogonref) + (relogonmins * 60000LL + relogonsecs * 1000LL) <
-                                                toms(now)) {
-                    const QString caption = rune().instruct->text();
-                    rune().autologonscript();
-                    rune().setInstruct(caption.toStdString());
-                }
-            }
+            // The search may last long enough to be logged off.
+            if (!found) rune().relogonwatchdog();
         }
         if (found) break;
         if (rune().ButtonIsDown(kSecondary)) break;
