@@ -9,6 +9,7 @@
 #include "companion/runescapemapunit.h"
 #include "companion/textfile.h"
 #include "platform/platform.h"
+#include "services/routines.h"
 
 namespace tomevault {
 

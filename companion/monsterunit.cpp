@@ -7,6 +7,7 @@
 
 #include "companion/routines.h"
 #include "companion/textfile.h"
+#include "services/routines.h"
 
 namespace tomevault {
 

@@ -17,6 +17,7 @@
 #include "companion/routines.h"
 #include "companion/textfile.h"
 #include "platform/platform.h"
+#include "services/routines.h"
 
 namespace tomevault {
 
