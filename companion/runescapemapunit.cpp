@@ -499,8 +499,7 @@ void Trunescapemap::downloadmap(const std::string& name) {
     }
     if (sameNoCase(name, "MAIN.WRLD")) {
         ShowMapStatus("Downloading the key...", 1);
-        DownloadToFile(SiteBaseUrl + "/maps/" + kKeyPicture, mapsFolder() + kKeyPicture,
-                       [this](long long total, long long readed) { doProgress(total, readed); });
+        fetch(kKeyPicture);
         loadPicture(key, mapsFolder() + kKeyPicture);
     }
     ShowMapStatus("", 1);
