@@ -37,8 +37,6 @@ constexpr int kInsetWidth = 233;
 constexpr int kTextWidth = 249;
 constexpr int kDescriptionMinimum = 64;
 
-std::string capped(const std::string& text) { return text.substr(0, kMapTextLength); }
-
 bool sameNoCase(const std::string& a, const char* b) { return upperAscii(a) == upperAscii(b); }
 
 platform::DialogButton confirm(const std::string& text) {
@@ -922,14 +920,14 @@ void Trunescapemap::Name1Click() {
     TMapPoint& point = MapPoints[SelectedPoint];
     std::string answer = point.Caption;
     platform::dialogs().inputBox(point.Caption, "What name should this point have?", answer);
-    point.Caption = capped(answer);
+    point.Caption = cappedMapText(answer);
 }
 
 void Trunescapemap::mapfile1Click() {
     if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
     MapModified = true;
     const std::string chosen = chooseMapFile(false, MapPoints[SelectedPoint].MapFile);
-    if (!chosen.empty()) MapPoints[SelectedPoint].MapFile = capped(fileNameOf(chosen));
+    if (!chosen.empty()) MapPoints[SelectedPoint].MapFile = cappedMapText(fileNameOf(chosen));
 }
 
 void Trunescapemap::Type1Click() {
@@ -961,9 +959,9 @@ void Trunescapemap::NewMap1Click() {
     std::string place = "Unnamed";
     platform::dialogs().inputBox("Place Name", "What do you want to name this point?", place);
     TMapPoint& point = MapPoints[SelectedPoint];
-    point.Caption = capped(place);
+    point.Caption = cappedMapText(place);
     point.Kind = upperAscii(place).find("QUEST") != std::string::npos ? kQuestPoint : 0;
-    point.MapFile = capped(fileNameOf(chosen));
+    point.MapFile = cappedMapText(fileNameOf(chosen));
     if (!CurrentMapFile.empty()) savemap(CurrentMapFile);
 
     emptyMap();
