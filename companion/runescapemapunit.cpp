@@ -700,7 +700,7 @@ void Trunescapemap::PointMouseDown(PointShape* shape, Qt::MouseButton button, QP
         if (button == Qt::RightButton) pop->popup(globalPos);
         return;
     }
-    if (button != Qt::LeftButton || SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (button != Qt::LeftButton || !isPoint(SelectedPoint)) return;
     const std::string link = MapPoints[SelectedPoint].MapFile;
     if (link.empty() || !bareOrRefuse(link)) return;
     // The load replaces every shape, this one too: it runs after this event.
@@ -709,7 +709,7 @@ void Trunescapemap::PointMouseDown(PointShape* shape, Qt::MouseButton button, QP
 
 void Trunescapemap::PointMouseMove(PointShape* shape, Qt::MouseButtons buttons, QPoint globalPos) {
     const int index = shape->pointIndex();
-    if (index < 0 || index >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(index)) return;
     if (editing() && (buttons & Qt::LeftButton)) {
         MapModified = true;
         SelectedPoint = index;
@@ -780,14 +780,14 @@ void Trunescapemap::Insertpoint1Click() {
 
 void Trunescapemap::TrackBar1Change() {
     MapModified = true;
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     MapPoints[SelectedPoint].Width = TrackBar1->value();
     PointShapes[SelectedPoint]->resize(TrackBar1->value(), PointShapes[SelectedPoint]->height());
 }
 
 void Trunescapemap::TrackBar2Change() {
     MapModified = true;
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     MapPoints[SelectedPoint].Height = TrackBar2->value();
     PointShapes[SelectedPoint]->resize(PointShapes[SelectedPoint]->width(), TrackBar2->value());
 }
@@ -915,7 +915,7 @@ void Trunescapemap::Button7Click() {
 }
 
 void Trunescapemap::Name1Click() {
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     MapModified = true;
     TMapPoint& point = MapPoints[SelectedPoint];
     std::string answer = point.Caption;
@@ -924,14 +924,14 @@ void Trunescapemap::Name1Click() {
 }
 
 void Trunescapemap::mapfile1Click() {
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     MapModified = true;
     const std::string chosen = chooseMapFile(false, MapPoints[SelectedPoint].MapFile);
     if (!chosen.empty()) MapPoints[SelectedPoint].MapFile = cappedMapText(fileNameOf(chosen));
 }
 
 void Trunescapemap::Type1Click() {
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     std::string answer = "Normal";
     platform::dialogs().inputBox("Place Type", "What type is this point? QUEST or NORMAL?", answer);
     MapModified = true;
@@ -942,7 +942,7 @@ void Trunescapemap::Type1Click() {
 }
 
 void Trunescapemap::Delete1Click() {
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     MapModified = true;
     MapPoints.erase(MapPoints.begin() + SelectedPoint);
     delete PointShapes[SelectedPoint];
@@ -952,7 +952,7 @@ void Trunescapemap::Delete1Click() {
 }
 
 void Trunescapemap::NewMap1Click() {
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     const std::string chosen = chooseMapFile(true, "");
     if (chosen.empty()) return;
     MapModified = true;

@@ -160,6 +160,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // index names one of the map's points.
+    bool isPoint(int index) const { return index >= 0 && index < static_cast<int>(MapPoints.size()); }
     void freeShapes();
     PointShape* makeShape(int index, const TMapPoint& point, QPoint at);
     void renameShapes();
