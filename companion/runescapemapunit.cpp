@@ -600,8 +600,6 @@ void Trunescapemap::FormShow() {
     });
 }
 
-void Trunescapemap::paintEvent(QPaintEvent* event) { QMainWindow::paintEvent(event); }
-
 void Trunescapemap::FormPaint() {
     HomeMapFile = mapsFolder() + kMainMap;
     if (!QFileInfo::exists(QString::fromStdString(HomeMapFile)) &&
