@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QScreen>
 
 #include "companion/monsterunit.h"
 #include "companion/routines.h"
@@ -27,11 +26,6 @@ QLabel* titleLabel(QWidget* parent) {
     font.setPixelSize(24);
     label->setFont(font);
     return label;
-}
-
-void centreOnScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->geometry().center() - window->rect().center());
 }
 
 }  // namespace

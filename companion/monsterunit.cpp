@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollBar>
 
+#include "companion/aqua.h"
 #include "companion/routines.h"
 #include "companion/textfile.h"
 #include "services/routines.h"
@@ -73,8 +73,7 @@ TMonsters::TMonsters(QWidget* parent) : QWidget(parent, Qt::Window) {
     monsterdisplay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     monsterdisplay->hide();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    centreOnScreen(this);
     layoutControls();
 }
 

@@ -7,13 +7,13 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <charconv>
 
+#include "companion/aqua.h"
 #include "companion/routines.h"
 #include "companion/textfile.h"
 #include "platform/platform.h"
@@ -172,8 +172,7 @@ Trunescapemap::Trunescapemap(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(kCaption);
     resize(710, 574);
     setMinimumSize(710, 70);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    centreOnScreen(this);
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
