@@ -6,7 +6,6 @@
 #include "companion/monsterunit.h"
 #include "companion/routines.h"
 #include "companion/runescapemapunit.h"
-#include "companion/textfile.h"
 #include "platform/platform.h"
 #include "services/routines.h"
 
@@ -82,8 +81,8 @@ void Tmainform::showEvent(QShowEvent* event) {
 
 void Tmainform::FormShow() {
     if (Monsters == nullptr) return;
-    if (const auto text = readWholeFile(besideCompanion("monsterstext.txt"))) Monsters->setMonsterText(splitLines(*text));
-    if (const auto names = readWholeFile(besideCompanion("monstersnames.txt"))) Monsters->setMonsterNames(splitLines(*names));
+    Monsters->loadSavedText();
+    Monsters->loadSavedNames();
 }
 
 void Tmainform::JLAqua2Click() { QApplication::quit(); }

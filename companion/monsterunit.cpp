@@ -30,6 +30,10 @@ std::optional<std::vector<std::string>> findMonsterEntry(const std::vector<std::
 
 namespace {
 
+// The downloaded text and names, kept beside the program.
+const char kTextFile[] = "monsterstext.txt";
+const char kNamesFile[] = "monstersnames.txt";
+
 QStringList toQt(const std::vector<std::string>& lines) {
     QStringList list;
     for (const std::string& line : lines) list << QString::fromLatin1(line.c_str());
@@ -78,6 +82,14 @@ TMonsters::TMonsters(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void TMonsters::setMonsterText(const std::vector<std::string>& text) { monstertext->setPlainText(toQt(text).join('\n')); }
+
+void TMonsters::loadSavedText() {
+    if (const auto text = readWholeFile(besideCompanion(kTextFile))) setMonsterText(splitLines(*text));
+}
+
+void TMonsters::loadSavedNames() {
+    if (const auto names = readWholeFile(besideCompanion(kNamesFile))) setMonsterNames(splitLines(*names));
+}
 
 void TMonsters::setMonsterNames(const std::vector<std::string>& names) {
     const QSignalBlocker quiet(monsterlist);
@@ -138,13 +150,11 @@ void TMonsters::MonsterdownloadlinkClick() {
     Monsterdownloadlink->setText("Downloading...");
     Monsterdownloadlink->repaint();
     LoadSiteAddressPairs(false);
-    const std::string textFile = besideCompanion("monsterstext.txt");
-    DownloadToFile(SiteBaseUrl + SiteDataPath + "monsterstext.inf", textFile);
-    if (const auto text = readWholeFile(textFile)) setMonsterText(splitLines(*text));
+    DownloadToFile(SiteBaseUrl + SiteDataPath + "monsterstext.inf", besideCompanion(kTextFile));
+    loadSavedText();
     LoadSiteAddressPairs(false);
-    const std::string namesFile = besideCompanion("monstersnames.txt");
-    DownloadToFile(SiteBaseUrl + SiteDataPath + "monstersnames.inf", namesFile);
-    if (const auto names = readWholeFile(namesFile)) setMonsterNames(splitLines(*names));
+    DownloadToFile(SiteBaseUrl + SiteDataPath + "monstersnames.inf", besideCompanion(kNamesFile));
+    loadSavedNames();
     Monsterdownloadlink->setText("New Monster information downloaded!");
     Monsterdownloadlink->repaint();
 }
