@@ -350,12 +350,7 @@ void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
     if (!bytes) return;  // missing: the picture on screen stays
     QImage image;
     if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "GIF")) {
-        if (target == inset) {
-            clearInset();
-            return;
-        }
-        target->clear();
-        target->adjustSize();
+        clearPicture(target);
         return;
     }
     if (target == inset) {
@@ -364,6 +359,12 @@ void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
         return;
     }
     target->setPixmap(QPixmap::fromImage(image));
+    target->adjustSize();
+}
+
+void Trunescapemap::clearPicture(QLabel* target) {
+    if (target == inset) return clearInset();
+    target->clear();
     target->adjustSize();
 }
 
@@ -430,8 +431,7 @@ void Trunescapemap::loadmap(const std::string& path) {
     }
     if (present) {
         if (BackgroundImageName == "BLANK") {
-            Map->clear();
-            Map->adjustSize();
+            clearPicture(Map);
         } else if (!BackgroundImageName.empty() && bareOrRefuse(BackgroundImageName)) {
             loadPicture(Map, mapsFolder() + BackgroundImageName);
         }
@@ -482,8 +482,7 @@ void Trunescapemap::downloadmap(const std::string& name) {
                 loadPicture(Map, mapsFolder() + background);
             }
         } else {
-            Map->clear();
-            Map->adjustSize();
+            clearPicture(Map);
         }
     }
     const std::string insetName = reader.readLine();
@@ -812,8 +811,7 @@ void Trunescapemap::New1Click() {
     InsetImageName.clear();
     PreviousMapFile = CurrentMapFile;
     CurrentMapFile.clear();
-    Map->clear();
-    Map->adjustSize();
+    clearPicture(Map);
     clearInset();
     Text->clear();
     FormResize();
@@ -867,8 +865,7 @@ void Trunescapemap::Button2Click() {
 
 void Trunescapemap::Button3Click() {
     BackgroundImageName = "BLANK";
-    Map->clear();
-    Map->adjustSize();
+    clearPicture(Map);
     MapModified = true;
 }
 

@@ -173,6 +173,8 @@ private:
     std::string fileNameOf(const std::string& path) const;
     void emptyMap();
 
+    // Takes a label's picture away; the map and the key shrink to nothing.
+    void clearPicture(QLabel* target);
     void clearInset();
 
     bool paintHooked_ = false;
