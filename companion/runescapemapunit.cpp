@@ -383,14 +383,15 @@ void Trunescapemap::emptyMap() {
     MapPoints.clear();
 }
 
-PointShape* Trunescapemap::makeShape(int index, const TMapPoint& point, QPoint at) {
+void Trunescapemap::addPoint(const TMapPoint& point, QPoint at) {
     auto* shape = new PointShape(this, Map);
-    shape->setObjectName(QString("POINT%1").arg(index + 1));
+    shape->setObjectName(QString("POINT%1").arg(PointShapes.size() + 1));
     shape->setGeometry(at.x(), at.y(), std::max(point.Width, 0), std::max(point.Height, 0));
     shape->setOutline(point.Kind == kQuestPoint ? kQuestOutline : kNormalOutline);
     shape->show();
     if (point.Kind == kQuestPoint) shape->raise();
-    return shape;
+    PointShapes.push_back(shape);
+    MapPoints.push_back(point);
 }
 
 void Trunescapemap::renameShapes() {
@@ -420,10 +421,7 @@ void Trunescapemap::loadmap(const std::string& path) {
     Text->setPlainText(description.join('\n'));
     if (map.countRead && !BackgroundImageName.empty()) {
         emptyMap();
-        for (const TMapPoint& point : map.points) {
-            MapPoints.push_back(point);
-            PointShapes.push_back(makeShape(static_cast<int>(MapPoints.size()) - 1, point, {point.Left, point.Top}));
-        }
+        for (const TMapPoint& point : map.points) addPoint(point, {point.Left, point.Top});
     }
     if (!map.complete) {
         errorBox("The map file " + path + " has a line that is not a number.");
@@ -768,10 +766,8 @@ void Trunescapemap::Insertpoint1Click() {
     point.Width = 40;
     point.Height = 40;
     point.Kind = 0;
-    MapPoints.push_back(point);
     // Placed at 1,1 of the part of the map in view.
-    const QPoint at(scroll->horizontalScrollBar()->value() + 1, scroll->verticalScrollBar()->value() + 1);
-    PointShapes.push_back(makeShape(static_cast<int>(MapPoints.size()) - 1, point, at));
+    addPoint(point, {scroll->horizontalScrollBar()->value() + 1, scroll->verticalScrollBar()->value() + 1});
 }
 
 void Trunescapemap::TrackBar1Change() {

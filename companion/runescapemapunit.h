@@ -162,7 +162,8 @@ private:
     // index names one of the map's points.
     bool isPoint(int index) const { return index >= 0 && index < static_cast<int>(MapPoints.size()); }
     void freeShapes();
-    PointShape* makeShape(int index, const TMapPoint& point, QPoint at);
+    // Appends a point and its shape, the shape at at on the map picture.
+    void addPoint(const TMapPoint& point, QPoint at);
     void renameShapes();
     void loadPicture(QLabel* target, const std::string& file);
     void showStatus(const std::string& text);
