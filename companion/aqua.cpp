@@ -1,6 +1,8 @@
 #include "companion/aqua.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 
 namespace tomevault {
@@ -51,6 +53,11 @@ QFrame* addRaisedBevel(QWidget* parent) {
     bevel->setGeometry(parent->rect());
     bevel->lower();
     return bevel;
+}
+
+void centreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->geometry().center() - window->rect().center());
 }
 
 WindowDragger::WindowDragger(QWidget* handle, QWidget* window) : QObject(handle), window_(window) {

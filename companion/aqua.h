@@ -1,4 +1,5 @@
-// Round, glossy push buttons in a few colour schemes, and a raised bevel.
+// Round, glossy push buttons in a few colour schemes, a raised bevel, and the
+// placing and dragging of the companion's windows.
 #pragma once
 
 #include <QFrame>
@@ -19,6 +20,9 @@ QString aquaProgressStyle(AquaScheme scheme);
 
 // A raised bevel filling its parent, drawn under the other controls.
 QFrame* addRaisedBevel(QWidget* parent);
+
+// Places a window in the middle of the primary screen.
+void centreOnScreen(QWidget* window);
 
 // Moves a frameless window with the pointer: through the window system when
 // it can, by hand otherwise (a bare X server has no window manager).

@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QScreen>
 
 #include "companion/monsterunit.h"
 #include "companion/routines.h"
 #include "companion/runescapemapunit.h"
-#include "companion/textfile.h"
 #include "platform/platform.h"
+#include "services/routines.h"
 
 namespace tomevault {
 
@@ -26,11 +25,6 @@ QLabel* titleLabel(QWidget* parent) {
     font.setPixelSize(24);
     label->setFont(font);
     return label;
-}
-
-void centreOnScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->geometry().center() - window->rect().center());
 }
 
 }  // namespace
@@ -87,8 +81,8 @@ void Tmainform::showEvent(QShowEvent* event) {
 
 void Tmainform::FormShow() {
     if (Monsters == nullptr) return;
-    if (const auto text = readWholeFile(besideCompanion("monsterstext.txt"))) Monsters->setMonsterText(splitLines(*text));
-    if (const auto names = readWholeFile(besideCompanion("monstersnames.txt"))) Monsters->setMonsterNames(splitLines(*names));
+    Monsters->loadSavedText();
+    Monsters->loadSavedNames();
 }
 
 void Tmainform::JLAqua2Click() { QApplication::quit(); }

@@ -6,14 +6,10 @@
 
 namespace tomevault {
 
-namespace {
-
-std::string capped(std::string text) {
+std::string cappedMapText(std::string text) {
     if (text.size() > kMapTextLength) text.resize(kMapTextLength);
     return text;
 }
-
-}  // namespace
 
 MapFileContents readMapFile(std::string_view bytes, RecordReading reading) {
     MapFileContents map;
@@ -31,8 +27,8 @@ MapFileContents readMapFile(std::string_view bytes, RecordReading reading) {
 
     while (!reader.eof()) {
         TMapPoint point;
-        point.Caption = capped(reader.readLine());
-        point.MapFile = capped(reader.readLine());
+        point.Caption = cappedMapText(reader.readLine());
+        point.MapFile = cappedMapText(reader.readLine());
         int* const numbers[] = {&point.Left, &point.Top, &point.Width, &point.Height, &point.Kind};
         for (int* number : numbers) {
             if (reader.eof()) return map;  // cut short: the record is dropped

@@ -11,6 +11,9 @@ namespace tomevault {
 inline constexpr std::size_t kMapTextLength = 25;  // caption and link lines
 inline constexpr int kQuestPoint = 1;
 
+// A caption or link as a map file keeps it: its first kMapTextLength characters.
+std::string cappedMapText(std::string text);
+
 struct TMapPoint {
     std::string Caption;
     std::string MapFile;  // the linked map's file name; empty: no link

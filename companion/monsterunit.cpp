@@ -2,11 +2,12 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollBar>
 
+#include "companion/aqua.h"
 #include "companion/routines.h"
 #include "companion/textfile.h"
+#include "services/routines.h"
 
 namespace tomevault {
 
@@ -28,6 +29,10 @@ std::optional<std::vector<std::string>> findMonsterEntry(const std::vector<std::
 }
 
 namespace {
+
+// The downloaded text and names, kept beside the program.
+const char kTextFile[] = "monsterstext.txt";
+const char kNamesFile[] = "monstersnames.txt";
 
 QStringList toQt(const std::vector<std::string>& lines) {
     QStringList list;
@@ -72,12 +77,19 @@ TMonsters::TMonsters(QWidget* parent) : QWidget(parent, Qt::Window) {
     monsterdisplay->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     monsterdisplay->hide();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    centreOnScreen(this);
     layoutControls();
 }
 
 void TMonsters::setMonsterText(const std::vector<std::string>& text) { monstertext->setPlainText(toQt(text).join('\n')); }
+
+void TMonsters::loadSavedText() {
+    if (const auto text = readWholeFile(besideCompanion(kTextFile))) setMonsterText(splitLines(*text));
+}
+
+void TMonsters::loadSavedNames() {
+    if (const auto names = readWholeFile(besideCompanion(kNamesFile))) setMonsterNames(splitLines(*names));
+}
 
 void TMonsters::setMonsterNames(const std::vector<std::string>& names) {
     const QSignalBlocker quiet(monsterlist);
@@ -138,13 +150,11 @@ void TMonsters::MonsterdownloadlinkClick() {
     Monsterdownloadlink->setText("Downloading...");
     Monsterdownloadlink->repaint();
     LoadSiteAddressPairs(false);
-    const std::string textFile = besideCompanion("monsterstext.txt");
-    DownloadToFile(SiteBaseUrl + SiteDataPath + "monsterstext.inf", textFile);
-    if (const auto text = readWholeFile(textFile)) setMonsterText(splitLines(*text));
+    DownloadToFile(SiteBaseUrl + SiteDataPath + "monsterstext.inf", besideCompanion(kTextFile));
+    loadSavedText();
     LoadSiteAddressPairs(false);
-    const std::string namesFile = besideCompanion("monstersnames.txt");
-    DownloadToFile(SiteBaseUrl + SiteDataPath + "monstersnames.inf", namesFile);
-    if (const auto names = readWholeFile(namesFile)) setMonsterNames(splitLines(*names));
+    DownloadToFile(SiteBaseUrl + SiteDataPath + "monstersnames.inf", besideCompanion(kNamesFile));
+    loadSavedNames();
     Monsterdownloadlink->setText("New Monster information downloaded!");
     Monsterdownloadlink->repaint();
 }

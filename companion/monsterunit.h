@@ -33,6 +33,9 @@ public:
 
     void setMonsterText(const std::vector<std::string>& lines);
     void setMonsterNames(const std::vector<std::string>& names);
+    // The text and the names as last downloaded; missing files change nothing.
+    void loadSavedText();
+    void loadSavedNames();
 
     void monsterlistClick();
     void MonsterokClick();

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QSettings>
 
-
 #include "companion/textfile.h"
 #include "services/download.h"
+#include "services/routines.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 
@@ -82,13 +82,6 @@ bool LoadSiteAddressPairs(bool Quiet) {
     SiteBaseUrl = chosen.base;
     SiteDataPath = chosen.path;
     return false;
-}
-
-bool DownloadToFile(const std::string& address, const std::string& file, const ProgressHandler& progress) {
-    download::ProgressHandler relay;
-    if (progress) relay = [&progress](std::int64_t total, std::int64_t received) { progress(total, received); };
-    download::fetch(address, file, download::Mode::Binary, relay);
-    return QFile::exists(QString::fromStdString(file));
 }
 
 std::string companionDir() { return platform::programDir(); }

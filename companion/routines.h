@@ -2,7 +2,6 @@
 // data path, chosen at random once per run from a small list on the site.
 #pragma once
 
-#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -51,11 +50,7 @@ bool LoadSiteAddressPairs(bool Quiet);
 // The server-down message, with the web site's address.
 std::string serverDownMessage();
 
-// Downloads address into file (a full path), waiting while messages are
-// handled; true when the file exists afterwards. Progress gets the total
-// size and the bytes read so far.
-using ProgressHandler = std::function<void(long long totalSize, long long readed)>;
-bool DownloadToFile(const std::string& address, const std::string& file, const ProgressHandler& progress = {});
+// Files are fetched with the program's own DownloadToFile (services/routines.h).
 
 // The companion's own folder (beside the program) and a name in it.
 std::string companionDir();

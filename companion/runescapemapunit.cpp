@@ -7,16 +7,17 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <charconv>
 
+#include "companion/aqua.h"
 #include "companion/routines.h"
 #include "companion/textfile.h"
 #include "platform/platform.h"
+#include "services/routines.h"
 
 namespace tomevault {
 
@@ -35,8 +36,6 @@ constexpr int kInsetTop = 32;
 constexpr int kInsetWidth = 233;
 constexpr int kTextWidth = 249;
 constexpr int kDescriptionMinimum = 64;
-
-std::string capped(const std::string& text) { return text.substr(0, kMapTextLength); }
 
 bool sameNoCase(const std::string& a, const char* b) { return upperAscii(a) == upperAscii(b); }
 
@@ -173,8 +172,7 @@ Trunescapemap::Trunescapemap(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(kCaption);
     resize(710, 574);
     setMinimumSize(710, 70);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    centreOnScreen(this);
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -352,12 +350,7 @@ void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
     if (!bytes) return;  // missing: the picture on screen stays
     QImage image;
     if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "GIF")) {
-        if (target == inset) {
-            clearInset();
-            return;
-        }
-        target->clear();
-        target->adjustSize();
+        clearPicture(target);
         return;
     }
     if (target == inset) {
@@ -366,6 +359,12 @@ void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
         return;
     }
     target->setPixmap(QPixmap::fromImage(image));
+    target->adjustSize();
+}
+
+void Trunescapemap::clearPicture(QLabel* target) {
+    if (target == inset) return clearInset();
+    target->clear();
     target->adjustSize();
 }
 
@@ -384,14 +383,15 @@ void Trunescapemap::emptyMap() {
     MapPoints.clear();
 }
 
-PointShape* Trunescapemap::makeShape(int index, const TMapPoint& point, QPoint at) {
+void Trunescapemap::addPoint(const TMapPoint& point, QPoint at) {
     auto* shape = new PointShape(this, Map);
-    shape->setObjectName(QString("POINT%1").arg(index + 1));
+    shape->setObjectName(QString("POINT%1").arg(PointShapes.size() + 1));
     shape->setGeometry(at.x(), at.y(), std::max(point.Width, 0), std::max(point.Height, 0));
     shape->setOutline(point.Kind == kQuestPoint ? kQuestOutline : kNormalOutline);
     shape->show();
     if (point.Kind == kQuestPoint) shape->raise();
-    return shape;
+    PointShapes.push_back(shape);
+    MapPoints.push_back(point);
 }
 
 void Trunescapemap::renameShapes() {
@@ -421,10 +421,7 @@ void Trunescapemap::loadmap(const std::string& path) {
     Text->setPlainText(description.join('\n'));
     if (map.countRead && !BackgroundImageName.empty()) {
         emptyMap();
-        for (const TMapPoint& point : map.points) {
-            MapPoints.push_back(point);
-            PointShapes.push_back(makeShape(static_cast<int>(MapPoints.size()) - 1, point, {point.Left, point.Top}));
-        }
+        for (const TMapPoint& point : map.points) addPoint(point, {point.Left, point.Top});
     }
     if (!map.complete) {
         errorBox("The map file " + path + " has a line that is not a number.");
@@ -432,8 +429,7 @@ void Trunescapemap::loadmap(const std::string& path) {
     }
     if (present) {
         if (BackgroundImageName == "BLANK") {
-            Map->clear();
-            Map->adjustSize();
+            clearPicture(Map);
         } else if (!BackgroundImageName.empty() && bareOrRefuse(BackgroundImageName)) {
             loadPicture(Map, mapsFolder() + BackgroundImageName);
         }
@@ -484,8 +480,7 @@ void Trunescapemap::downloadmap(const std::string& name) {
                 loadPicture(Map, mapsFolder() + background);
             }
         } else {
-            Map->clear();
-            Map->adjustSize();
+            clearPicture(Map);
         }
     }
     const std::string insetName = reader.readLine();
@@ -498,8 +493,7 @@ void Trunescapemap::downloadmap(const std::string& name) {
     }
     if (sameNoCase(name, "MAIN.WRLD")) {
         ShowMapStatus("Downloading the key...", 1);
-        DownloadToFile(SiteBaseUrl + "/maps/" + kKeyPicture, mapsFolder() + kKeyPicture,
-                       [this](long long total, long long readed) { doProgress(total, readed); });
+        fetch(kKeyPicture);
         loadPicture(key, mapsFolder() + kKeyPicture);
     }
     ShowMapStatus("", 1);
@@ -602,8 +596,6 @@ void Trunescapemap::FormShow() {
     });
 }
 
-void Trunescapemap::paintEvent(QPaintEvent* event) { QMainWindow::paintEvent(event); }
-
 void Trunescapemap::FormPaint() {
     HomeMapFile = mapsFolder() + kMainMap;
     if (!QFileInfo::exists(QString::fromStdString(HomeMapFile)) &&
@@ -702,7 +694,7 @@ void Trunescapemap::PointMouseDown(PointShape* shape, Qt::MouseButton button, QP
         if (button == Qt::RightButton) pop->popup(globalPos);
         return;
     }
-    if (button != Qt::LeftButton || SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (button != Qt::LeftButton || !isPoint(SelectedPoint)) return;
     const std::string link = MapPoints[SelectedPoint].MapFile;
     if (link.empty() || !bareOrRefuse(link)) return;
     // The load replaces every shape, this one too: it runs after this event.
@@ -711,7 +703,7 @@ void Trunescapemap::PointMouseDown(PointShape* shape, Qt::MouseButton button, QP
 
 void Trunescapemap::PointMouseMove(PointShape* shape, Qt::MouseButtons buttons, QPoint globalPos) {
     const int index = shape->pointIndex();
-    if (index < 0 || index >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(index)) return;
     if (editing() && (buttons & Qt::LeftButton)) {
         MapModified = true;
         SelectedPoint = index;
@@ -774,22 +766,20 @@ void Trunescapemap::Insertpoint1Click() {
     point.Width = 40;
     point.Height = 40;
     point.Kind = 0;
-    MapPoints.push_back(point);
     // Placed at 1,1 of the part of the map in view.
-    const QPoint at(scroll->horizontalScrollBar()->value() + 1, scroll->verticalScrollBar()->value() + 1);
-    PointShapes.push_back(makeShape(static_cast<int>(MapPoints.size()) - 1, point, at));
+    addPoint(point, {scroll->horizontalScrollBar()->value() + 1, scroll->verticalScrollBar()->value() + 1});
 }
 
 void Trunescapemap::TrackBar1Change() {
     MapModified = true;
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     MapPoints[SelectedPoint].Width = TrackBar1->value();
     PointShapes[SelectedPoint]->resize(TrackBar1->value(), PointShapes[SelectedPoint]->height());
 }
 
 void Trunescapemap::TrackBar2Change() {
     MapModified = true;
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     MapPoints[SelectedPoint].Height = TrackBar2->value();
     PointShapes[SelectedPoint]->resize(PointShapes[SelectedPoint]->width(), TrackBar2->value());
 }
@@ -817,8 +807,7 @@ void Trunescapemap::New1Click() {
     InsetImageName.clear();
     PreviousMapFile = CurrentMapFile;
     CurrentMapFile.clear();
-    Map->clear();
-    Map->adjustSize();
+    clearPicture(Map);
     clearInset();
     Text->clear();
     FormResize();
@@ -872,8 +861,7 @@ void Trunescapemap::Button2Click() {
 
 void Trunescapemap::Button3Click() {
     BackgroundImageName = "BLANK";
-    Map->clear();
-    Map->adjustSize();
+    clearPicture(Map);
     MapModified = true;
 }
 
@@ -917,23 +905,23 @@ void Trunescapemap::Button7Click() {
 }
 
 void Trunescapemap::Name1Click() {
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     MapModified = true;
     TMapPoint& point = MapPoints[SelectedPoint];
     std::string answer = point.Caption;
     platform::dialogs().inputBox(point.Caption, "What name should this point have?", answer);
-    point.Caption = capped(answer);
+    point.Caption = cappedMapText(answer);
 }
 
 void Trunescapemap::mapfile1Click() {
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     MapModified = true;
     const std::string chosen = chooseMapFile(false, MapPoints[SelectedPoint].MapFile);
-    if (!chosen.empty()) MapPoints[SelectedPoint].MapFile = capped(fileNameOf(chosen));
+    if (!chosen.empty()) MapPoints[SelectedPoint].MapFile = cappedMapText(fileNameOf(chosen));
 }
 
 void Trunescapemap::Type1Click() {
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     std::string answer = "Normal";
     platform::dialogs().inputBox("Place Type", "What type is this point? QUEST or NORMAL?", answer);
     MapModified = true;
@@ -944,7 +932,7 @@ void Trunescapemap::Type1Click() {
 }
 
 void Trunescapemap::Delete1Click() {
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     MapModified = true;
     MapPoints.erase(MapPoints.begin() + SelectedPoint);
     delete PointShapes[SelectedPoint];
@@ -954,16 +942,16 @@ void Trunescapemap::Delete1Click() {
 }
 
 void Trunescapemap::NewMap1Click() {
-    if (SelectedPoint < 0 || SelectedPoint >= static_cast<int>(MapPoints.size())) return;
+    if (!isPoint(SelectedPoint)) return;
     const std::string chosen = chooseMapFile(true, "");
     if (chosen.empty()) return;
     MapModified = true;
     std::string place = "Unnamed";
     platform::dialogs().inputBox("Place Name", "What do you want to name this point?", place);
     TMapPoint& point = MapPoints[SelectedPoint];
-    point.Caption = capped(place);
+    point.Caption = cappedMapText(place);
     point.Kind = upperAscii(place).find("QUEST") != std::string::npos ? kQuestPoint : 0;
-    point.MapFile = capped(fileNameOf(chosen));
+    point.MapFile = cappedMapText(fileNameOf(chosen));
     if (!CurrentMapFile.empty()) savemap(CurrentMapFile);
 
     emptyMap();

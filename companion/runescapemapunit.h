@@ -154,14 +154,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // index names one of the map's points.
+    bool isPoint(int index) const { return index >= 0 && index < static_cast<int>(MapPoints.size()); }
     void freeShapes();
-    PointShape* makeShape(int index, const TMapPoint& point, QPoint at);
+    // Appends a point and its shape, the shape at at on the map picture.
+    void addPoint(const TMapPoint& point, QPoint at);
     void renameShapes();
     void loadPicture(QLabel* target, const std::string& file);
     void showStatus(const std::string& text);
@@ -172,6 +174,8 @@ private:
     std::string fileNameOf(const std::string& path) const;
     void emptyMap();
 
+    // Takes a label's picture away; the map and the key shrink to nothing.
+    void clearPicture(QLabel* target);
     void clearInset();
 
     bool paintHooked_ = false;

@@ -369,13 +369,7 @@ void Game::leftClick() {
         touch();
         if (inside(dialogueLineRect(), cursor_)) {
             event("asks for the bank");
-            schedule(800, [this] {
-                bankOpen_ = true;
-                bankSelected_ = -1;
-                bankItem_.clear();
-                event("bank opens");
-                touch();
-            });
+            schedule(800, [this] { setBankOpen(true); });
             return;
         }
     }
@@ -517,13 +511,17 @@ Rect Game::bankCellRect(int slot) {
     return {90 + 44 * c, 44 + 34 * r, 134 + 44 * c, 78 + 34 * r};
 }
 
+void Game::setBankOpen(bool open) {
+    bankOpen_ = open;
+    bankSelected_ = -1;
+    bankItem_.clear();
+    event(open ? "bank opens" : "bank closes");
+    touch();
+}
+
 void Game::bankClick() {
     if (inside(closeTextRect(), cursor_)) {
-        bankOpen_ = false;
-        bankSelected_ = -1;
-        bankItem_.clear();
-        event("bank closes");
-        touch();
+        setBankOpen(false);
         return;
     }
     if (withdrawClick()) return;

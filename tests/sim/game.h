@@ -298,6 +298,8 @@ private:
     void updateScene(const RenderKey& key);
     bool shown(const GameObject& o) const;
     void walkStep();
+    // Opens or closes the bank window, nothing chosen in it.
+    void setBankOpen(bool open);
     void bankClick();
     // The bank's stock and withdrawing (bankstock.cpp), the furnace (furnace.cpp).
     std::string chosenItem() const;
