@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <sstream>
 
 #include "platform/machine.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 
 // ---- downloads ----
 
@@ -25,6 +24,11 @@ bool DownloadToFile(const std::string& address, const std::string& fileName,
 
 bool DownloadTextToFile(const std::string& address, const std::string& fileName) {
     return download::fetch(address, fileName, download::Mode::Text);
+}
+
+std::string readWholeFile(const std::string& fileName) {
+    const std::optional<QByteArray> bytes = platform::readRegularFile(fileName);
+    return bytes ? bytes->toStdString() : std::string();
 }
 
 // ---- the site-address list ----
@@ -107,11 +111,6 @@ private:
 };
 
 void showServerDown() { platform::showMessage(serverDownMessage()); }
-
-std::string readWholeFile(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 

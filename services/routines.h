@@ -28,6 +28,10 @@ bool DownloadToFile(const std::string& address, const std::string& fileName,
 // The same in text mode: a reply without a length is accepted.
 bool DownloadTextToFile(const std::string& address, const std::string& fileName);
 
+// The whole content of a file; empty when it is missing or unreadable, and
+// when the name holds anything but a regular file (never waits on a FIFO).
+std::string readWholeFile(const std::string& fileName);
+
 // ---- the site-address list ----
 
 inline constexpr int kSiteAddressCount = 25;
