@@ -293,3 +293,14 @@ std::string GetDriveSerial() {
                                    static_cast<std::uint32_t>(hash[3]) << 24;
     return identityText(identity);
 }
+
+// ---- text ----
+
+bool hascontrolcharacters(const std::string& text) {
+    // Bytes of UTF-8 sequences are 0x80 and above; only the ASCII controls and
+    // DEL can break a line or a terminal.
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}

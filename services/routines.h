@@ -170,3 +170,9 @@ bool isNewerThan(const VersionText& published, const FileVersion& file);
 std::string GetDriveSerial();
 // The text form of a 32-bit identity (unsigned decimal).
 std::string identityText(std::uint32_t identity);
+
+// ---- text ----
+
+// Whether a text holds a line break or another control character: such a
+// text cannot stand as one line of a shared file or of a mail header.
+bool hascontrolcharacters(const std::string& text);
