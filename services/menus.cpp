@@ -22,8 +22,6 @@
 #include <QUrl>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/runeunit.h"
 #include "platform/paths.h"
@@ -79,11 +77,6 @@ void setCheckedWithHandling(QAbstractButton* box, bool checked) {
 template <typename W>
 W* staythereControl(const char* name) {
     return Staytheresetup == nullptr ? nullptr : Staytheresetup->findChild<W*>(name);
-}
-
-std::string readFile(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // Double-clicks on the advert memo.
@@ -144,9 +137,9 @@ bool signatureValid(const std::string& fileName, const std::string& signatureFil
                        nullptr) != 0 ||
         keyLength != sizeof publicKey)
         return false;
-    const std::string signature = readFile(signatureFile);
+    const std::string signature = readWholeFile(signatureFile);
     if (signature.size() != crypto_sign_BYTES) return false;
-    const std::string program = readFile(fileName);
+    const std::string program = readWholeFile(fileName);
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
                                        reinterpret_cast<const unsigned char*>(program.data()), program.size(),
                                        publicKey) == 0;
@@ -229,7 +222,7 @@ void AdMemoDblClick() {
     Rune->AdMemo->clear();
     if (std::filesystem::exists(fileName)) {
         // Shown as plain text, never interpreted.
-        Rune->AdMemo->setPlainText(QString::fromUtf8(QByteArray::fromStdString(readFile(fileName))).trimmed());
+        Rune->AdMemo->setPlainText(QString::fromUtf8(QByteArray::fromStdString(readWholeFile(fileName))).trimmed());
         std::error_code ignored;
         std::filesystem::remove(fileName, ignored);
     }

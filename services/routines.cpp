@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <sstream>
 
 #include "platform/machine.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 
 // ---- downloads ----
 
@@ -27,6 +26,11 @@ bool DownloadTextToFile(const std::string& address, const std::string& fileName)
     return download::fetch(address, fileName, download::Mode::Text);
 }
 
+std::string readWholeFile(const std::string& fileName) {
+    const std::optional<QByteArray> bytes = platform::readRegularFile(fileName);
+    return bytes ? bytes->toStdString() : std::string();
+}
+
 // ---- the site-address list ----
 
 namespace {
@@ -36,6 +40,16 @@ namespace {
 constexpr std::int32_t kMaxSiteListCount = 100000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A decimal number that fills the whole text, with an optional sign in front;
+// nothing when the text is anything else or the number does not fit.
+std::optional<std::int32_t> wholeNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
 
 std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -76,15 +90,12 @@ public:
 
 private:
     static std::int32_t parseCount(std::string_view word, const char* what) {
-        std::string_view digits = word;
-        if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-        std::int32_t value = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        const std::optional<std::int32_t> value = wholeNumber(word);
+        if (!value)
             throw SiteListError(std::string("the ") + what + " \"" + std::string(word) + "\" is not a whole number");
-        if (value < 0 || value > kMaxSiteListCount)
-            throw SiteListError(std::string("the ") + what + " " + std::to_string(value) + " is out of range");
-        return value;
+        if (*value < 0 || *value > kMaxSiteListCount)
+            throw SiteListError(std::string("the ") + what + " " + std::to_string(*value) + " is out of range");
+        return *value;
     }
 
     std::vector<std::string_view> lines_;
@@ -107,11 +118,6 @@ private:
 };
 
 void showServerDown() { platform::showMessage(serverDownMessage()); }
-
-std::string readWholeFile(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
@@ -185,12 +191,9 @@ namespace {
 std::int64_t versionPart(std::string_view part, std::string_view whole) {
     while (!part.empty() && isBlank(part.front())) part.remove_prefix(1);
     while (!part.empty() && isBlank(part.back())) part.remove_suffix(1);
-    if (!part.empty() && part.front() == '+') part.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || error != std::errc() || end != part.data() + part.size())
-        throw VersionTextError("\"" + std::string(whole) + "\" is not a valid version text");
-    return value;
+    const std::optional<std::int32_t> value = wholeNumber(part);
+    if (!value) throw VersionTextError("\"" + std::string(whole) + "\" is not a valid version text");
+    return *value;
 }
 
 }  // namespace
@@ -293,4 +296,15 @@ std::string GetDriveSerial() {
                                    static_cast<std::uint32_t>(hash[2]) << 16 |
                                    static_cast<std::uint32_t>(hash[3]) << 24;
     return identityText(identity);
+}
+
+// ---- text ----
+
+bool hascontrolcharacters(const std::string& text) {
+    // Bytes of UTF-8 sequences are 0x80 and above; only the ASCII controls and
+    // DEL can break a line or a terminal.
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
 }

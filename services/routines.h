@@ -28,6 +28,10 @@ bool DownloadToFile(const std::string& address, const std::string& fileName,
 // The same in text mode: a reply without a length is accepted.
 bool DownloadTextToFile(const std::string& address, const std::string& fileName);
 
+// The whole content of a file; empty when it is missing or unreadable, and
+// when the name holds anything but a regular file (never waits on a FIFO).
+std::string readWholeFile(const std::string& fileName);
+
 // ---- the site-address list ----
 
 inline constexpr int kSiteAddressCount = 25;
@@ -166,3 +170,9 @@ bool isNewerThan(const VersionText& published, const FileVersion& file);
 std::string GetDriveSerial();
 // The text form of a 32-bit identity (unsigned decimal).
 std::string identityText(std::uint32_t identity);
+
+// ---- text ----
+
+// Whether a text holds a line break or another control character: such a
+// text cannot stand as one line of a shared file or of a mail header.
+bool hascontrolcharacters(const std::string& text);

@@ -99,11 +99,6 @@ void showerror(const std::string& text) {
     platform::dialogs().message(request);
 }
 
-platform::Point screencentre(QSize size) {
-    platform::Screen& screen = platform::screen();
-    return {std::max(0, (screen.width() - size.width()) / 2), std::max(0, (screen.height() - size.height()) / 2)};
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -209,6 +204,11 @@ void whitebackground(QWidget* form) {
     white.setColor(QPalette::Window, Qt::white);
     form->setPalette(white);
     form->setAutoFillBackground(true);
+}
+
+platform::Point screencentre(QSize size) {
+    platform::Screen& screen = platform::screen();
+    return {std::max(0, (screen.width() - size.width()) / 2), std::max(0, (screen.height() - size.height()) / 2)};
 }
 
 Tscreenshotform::Tscreenshotform(QWidget* parent) : QWidget(parent) {

@@ -67,6 +67,10 @@ QImage cropgameview(const QImage& shot, int left, int top);
 // The shot windows' white face.
 void whitebackground(QWidget* form);
 
+// The top-left corner that centres a window of this size on the screen,
+// never left of or above the screen.
+platform::Point screencentre(QSize size);
+
 class Tscreenshotform : public QWidget {
     Q_OBJECT
 public:

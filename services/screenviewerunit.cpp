@@ -89,8 +89,8 @@ Tscreenviewer::Tscreenviewer(QWidget* parent) : QWidget(parent) {
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
-    platform::Screen& screen = platform::screen();
-    move(std::max(0, (screen.width() - kWindowWidth_px) / 2), std::max(0, (screen.height() - kWindowHeight_px) / 2));
+    const platform::Point at = screencentre(QSize(kWindowWidth_px, kWindowHeight_px));
+    move(at.x, at.y);
 }
 
 Tscreenviewer::~Tscreenviewer() {

@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "engine/enginelinks.h"
 #include "engine/runeunit.h"
@@ -85,20 +84,13 @@ bool trysendmail(const std::string& host, const mailsend::Message& message) {
 
 }  // namespace
 
-bool plainaddress(const std::string& address) {
-    return std::none_of(address.begin(), address.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
-
 bool signupaddressvalid(const std::string& address) {
-    return plainaddress(address) && address.find('@') != std::string::npos &&
+    return !hascontrolcharacters(address) && address.find('@') != std::string::npos &&
            address.find('.') != std::string::npos && address.find("www") == std::string::npos;
 }
 
 bool newsletteraddressvalid(const std::string& address) {
-    return plainaddress(address) && address.find('@') != std::string::npos;
+    return !hascontrolcharacters(address) && address.find('@') != std::string::npos;
 }
 
 std::vector<std::string> requestbody(MailRequest request, const std::string& address) {

@@ -45,9 +45,8 @@ inline std::function<void()> endprogram;
 
 enum class MailRequest { Subscribe, Unsubscribe };
 
-// An address fit for a mail header: no line break or other control character.
-bool plainaddress(const std::string& address);
-// The sign-up form's test: "@" and "." and no "www" (case-sensitive).
+// The sign-up form's test: "@" and "." and no "www" (case-sensitive). Both
+// tests refuse control characters, which would break the mail's headers.
 bool signupaddressvalid(const std::string& address);
 // The newsletter form's test: an "@".
 bool newsletteraddressvalid(const std::string& address);

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iterator>
 
 #include "platform/paths.h"
@@ -159,9 +158,7 @@ void Tstats::FormPaint() {
         close();
         return;
     }
-    std::ifstream in(file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    statentries = parseStatRanking(text);
+    statentries = parseStatRanking(readWholeFile(file));
 
     const std::string self = GetDriveSerial();
     for (const TStatEntry& entry : statentries) {

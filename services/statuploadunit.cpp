@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/runeunit.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "services/routines.h"
 #include "services/statranking.h"
 
 namespace {
@@ -40,15 +40,6 @@ bool saverecord(const std::vector<std::string>& record, const std::string& file)
 }
 
 }  // namespace
-
-bool hascontrolcharacters(const std::string& text) {
-    // Bytes of UTF-8 sequences are 0x80 and above; only the ASCII controls and
-    // DEL can break a line or a terminal.
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
 
 Tstatupload::Tstatupload(QWidget* parent) : QWidget(parent) {
     setWindowFlag(Qt::Window);

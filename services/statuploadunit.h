@@ -34,9 +34,6 @@ inline constexpr const char* kNameCharactersMessage =
 inline constexpr const char* kUploadedQuestion =
     "Your stats have been uploaded! Would you like to see the updated stats list now?";
 
-// Whether a name holds a line break or another control character.
-bool hascontrolcharacters(const std::string& text);
-
 class Tstatupload : public QWidget {
     Q_OBJECT
 public:
