@@ -79,7 +79,7 @@ Tbankrun::Tbankrun(QWidget* parent) : QWidget(parent), delaytimer([this] { delay
 
 void Tbankrun::buildform() {
     auto* layout = new QVBoxLayout(this);
-    auto check = [this](const char* name, const char* caption, QWidget* parent) {
+    auto check = [](const char* name, const char* caption, QWidget* parent) {
         auto* box = new QCheckBox(caption, parent);
         box->setObjectName(name);
         return box;
