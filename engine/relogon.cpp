@@ -43,7 +43,8 @@ bool TRune::closelogondialogs(void (*find)(platform::Rect&), bool pressenter) {
             clock.idle(1);  // the game's time goes on; nothing here waits on the clock
             find(found);
         } while (!allsides(found));
-        mouseclick(found.left + (found.right - found.left) / 2, found.top + (found.bottom - found.top) / 2);
+        const platform::Point centre = found.centre();
+        mouseclick(centre.x, centre.y);
         if (pressenter) {
             movemouse(gamex, gamey);
             BSleep(0, 1);

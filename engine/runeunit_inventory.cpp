@@ -26,16 +26,12 @@ bool same(const platform::Rect& a, const platform::Rect& b) {
 
 platform::Rect onscreen(const platform::Rect& r) { return {gamex + r.left, gamey + r.top, gamex + r.right, gamey + r.bottom}; }
 
-platform::Point centreof(const platform::Rect& r) {
-    return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
-}
-
 // A menu entry within the given distances of the cursor.
 bool findnearcursor(const TImage& entry, int dx, int dy, platform::Point& at) {
     const platform::Point c = platform::input().cursorPos();
     platform::Rect found{};
     if (!findbitmap(entry.bitmap(), found, {c.x - dx, c.y - dy, c.x + dx, c.y + dy})) return false;
-    at = centreof(found);
+    at = found.centre();
     return true;
 }
 
@@ -54,7 +50,7 @@ bool TRune::searchinventory(const TImage& image, platform::Point& point, platfor
         waitms(speedfactor() * 100);
         platform::Rect found{};
         if (findbitmap(image.bitmap(), found, onscreen(area))) {
-            point = centreof(found);
+            point = found.centre();
             return true;
         }
         if (same(area, kInventoryArea)) return false;

@@ -31,10 +31,6 @@ bool bedrunon() { return linked(links.usebedrun) && static_cast<bool>(links.dobe
 bool hastarget(int index) { return index >= 0 && static_cast<std::size_t>(index) < targets.size(); }
 TTarget& target(int index) { return targets[static_cast<std::size_t>(index)]; }
 
-platform::Point centreof(const platform::Rect& r) {
-    return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
-}
-
 void handlemessages() { platform::clock().handleAllMessages(); }
 
 }  // namespace
@@ -257,7 +253,7 @@ StepEnd TRune::stepstealing() {
     const platform::Point at = platform::input().cursorPos();
     platform::Rect found{};
     if (findbitmap(steal.bitmap(), found, {at.x - 100, at.y - 200, at.x + 100, at.y + 200})) {
-        const platform::Point entry = centreof(found);
+        const platform::Point entry = found.centre();
         mouseclick(entry.x, entry.y);
     } else {
         moverightclick(target(0).X, target(0).Y);

@@ -36,6 +36,8 @@ struct Rect {
     int bottom = 0;
     int width() const { return right - left; }
     int height() const { return bottom - top; }
+    // Halfway across and down, rounded towards the left and top.
+    Point centre() const { return {left + width() / 2, top + height() / 2}; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

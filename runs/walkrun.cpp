@@ -235,7 +235,6 @@ bool blockedpixel(TColor wall, int x, int y) {
 
 bool insidearea(const Rect& r, int x, int y) { return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom; }
 
-Point centreof(const Rect& r) { return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2}; }
 
 }  // namespace
 
@@ -432,12 +431,12 @@ void Tbankrun::bankobject(const TImage& item, bool deposit, int count) {
                 return;
             }
         }
-        click(centreof(found));
+        click(found.centre());
         seconds(2);
         Rect option;
         if (!findbitmap(whiteone.bitmap(), option, optionarea)) return;
         for (;;) {
-            click(centreof(option));
+            click(option.centre());
             msleep(500);
             if (--count == 0) break;
             if (!findbitmap(redone.bitmap(), option, optionarea)) break;
