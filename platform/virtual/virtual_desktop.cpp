@@ -252,17 +252,19 @@ void VirtualDesktop::cancelAlarm(AlarmId id) {
 // Fires the earliest alarm if it is due at or before limit_ms, moving time
 // forward to it. Returns whether one fired.
 bool VirtualDesktop::fireNextDue(std::int64_t limit_ms) {
-    if (alarms_.empty()) return false;
-    auto it = alarms_.begin();
-    const std::int64_t due = it->first.first;
-    if (due > limit_ms) return false;
+    if (alarms_.empty() || alarms_.begin()->first.first > limit_ms) return false;
+    fire(alarms_.begin());
+    return true;
+}
+
+void VirtualDesktop::fire(Alarms::iterator it) {
+    const auto [due, id] = it->first;
     auto fn = std::move(it->second);
-    alarmDue_.erase(it->first.second);
-    worldAlarms_.erase(it->first.second);
     alarms_.erase(it);
+    alarmDue_.erase(id);
+    worldAlarms_.erase(id);
     now_ms_ = std::max(now_ms_, due);
     fn();
-    return true;
 }
 
 void VirtualDesktop::pumpQt() {
@@ -317,12 +319,7 @@ void VirtualDesktop::block(int ms) {
         auto it = alarms_.begin();
         while (it != alarms_.end() && it->first.first <= target && worldAlarms_.count(it->first.second) == 0) ++it;
         if (it == alarms_.end() || it->first.first > target) break;
-        auto fn = std::move(it->second);
-        alarmDue_.erase(it->first.second);
-        worldAlarms_.erase(it->first.second);
-        now_ms_ = std::max(now_ms_, it->first.first);
-        alarms_.erase(it);
-        fn();
+        fire(it);
     }
     now_ms_ = std::max(now_ms_, target);
 }
