@@ -64,7 +64,7 @@ bool VirtualDesktop::capture(int left, int top, int width, int height, Frame& ou
     const int y0 = std::max(top, 0);
     const int x1 = std::min(left + std::max(width, 0), image_.width);
     const int y1 = std::min(top + std::max(height, 0), image_.height);
-    if (width > 0 && height > 0 && x0 == left && y0 == top && x1 == left + width && y1 == top + height) {
+    if (wholeOnScreen(left, top, width, height, image_.width, image_.height)) {
         // All on the screen: the rows are appended as they are, so no pixel
         // is cleared first and the frame's memory is reused.
         out.left = left;
@@ -87,9 +87,7 @@ bool VirtualDesktop::view(int left, int top, int width, int height, FrameView& o
     if (beforeRead_) beforeRead_();
     width = std::max(width, 0);
     height = std::max(height, 0);
-    const bool onScreen = left >= 0 && top >= 0 && static_cast<long long>(left) + width <= image_.width &&
-                          static_cast<long long>(top) + height <= image_.height;
-    if (viewOrder_ == PixelOrder::ColourRef && onScreen && width > 0 && height > 0) {
+    if (viewOrder_ == PixelOrder::ColourRef && wholeOnScreen(left, top, width, height, image_.width, image_.height)) {
         out = {left, top, width, height, image_.width, viewOrder_, image_.row(top) + left};
         return true;
     }
