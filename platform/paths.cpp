@@ -15,10 +15,9 @@ std::string& overrideDir() {
 }
 
 std::string executableDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path().string();
-    return exe.parent_path().string();
+    const std::string exe = executablePath();
+    if (exe.empty()) return std::filesystem::current_path().string();
+    return std::filesystem::path(exe).parent_path().string();
 }
 }  // namespace
 

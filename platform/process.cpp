@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/paths.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -26,7 +28,7 @@ std::int64_t currentProcessId() { return static_cast<std::int64_t>(::getpid()); 
 bool isThisProgram(std::int64_t pid) {
     if (pid <= 0) return false;
     const std::string other = exeOf(std::to_string(pid));
-    return !other.empty() && other == exeOf("self");
+    return !other.empty() && other == executablePath();
 }
 
 bool endProcess(std::int64_t pid, int wait_ms) {

@@ -39,20 +39,21 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
+}  // namespace
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const char* next = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        const ssize_t written = ::write(fd, next, size);
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        data += written;
+        next += written;
         size -= static_cast<std::size_t>(written);
     }
     return true;
 }
-
-}  // namespace
 
 FileKind fileKind(const std::string& path) {
     struct stat info {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,10 @@ std::optional<QByteArray> readRegularFile(const std::string& path);
 // never sees half a file. False when it could not be done; path is then as it
 // was.
 bool writeFileReplacing(const std::string& path, const QByteArray& bytes);
+
+// Writes every byte to the descriptor, going on after a short or interrupted
+// write. False on an error.
+bool writeAll(int fd, const void* data, std::size_t size);
 
 // Makes path a real folder: a symbolic link there is replaced by an empty
 // folder, never followed. False when that cannot be done (a file is there).

@@ -41,6 +41,13 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// Whether a block of at least one pixel lies wholly on a screen of that size
+// (reads of it then need no black edges). Safe from overflow for any ints.
+constexpr bool wholeOnScreen(int left, int top, int width, int height, int screenWidth, int screenHeight) {
+    return width > 0 && height > 0 && left >= 0 && top >= 0 &&
+           static_cast<long long>(left) + width <= screenWidth && static_cast<long long>(top) + height <= screenHeight;
+}
+
 // How the pixels of a block pack their channels: as colour references
 // (0x00BBGGRR), or as the X server's usual 24/32-bit TrueColor pixel
 // (0x00RRGGBB), which a search can read in place without converting it.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/repetitions.h"
 #include "platform/platform.h"
 #include "platform/x11/x11_platform.h"
 #include "screen/pixelscan.h"
@@ -186,15 +187,10 @@ BENCHMARK(PerPixelXGetImage)->UseRealTime()->Unit(benchmark::kMillisecond)->Iter
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const double time = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                seconds[name] = time;
-            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                seconds[name] = time;
-        }
+        for (const Run& run : runs)
+            if (benchstats::judgedRun(run))
+                seconds[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
@@ -210,13 +206,9 @@ int main(int argc, char** argv) {
     }
     platform::install(std::move(backend));
 
-    std::vector<char*> args(argv, argv + argc);
+    std::vector<char*> args;
     std::string interleave = "--benchmark_enable_random_interleaving=true";
-    bool told = false;
-    for (char* a : args) told = told || std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
-    if (!told) args.push_back(interleave.data());
-    argc = static_cast<int>(args.size());
-    argv = args.data();
+    benchstats::addDefaultFlag(argc, argv, args, interleave);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;

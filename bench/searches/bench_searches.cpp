@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/repetitions.h"
 #include "engine/runeunit.h"
 #include "platform/platform.h"
 #include "platform/virtual/virtual_desktop.h"
@@ -333,13 +334,10 @@ public:
     // there are several, else the one run.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (!benchstats::judgedRun(run)) continue;
             std::string key = run.run_name.function_name;
             if (!run.run_name.args.empty()) key += "/" + run.run_name.args;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                microseconds[key] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                microseconds[key] = run.GetAdjustedRealTime();
+            microseconds[key] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -363,13 +361,9 @@ int main(int argc, char** argv) {
     cv::setNumThreads(1);
 
     // Ratios come from medians: five repetitions unless told otherwise.
-    std::vector<char*> args(argv, argv + argc);
+    std::vector<char*> args;
     std::string repetitions = "--benchmark_repetitions=5";
-    bool told = false;
-    for (char* a : args) told = told || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-    if (!told) args.push_back(repetitions.data());
-    argc = static_cast<int>(args.size());
-    argv = args.data();
+    benchstats::addDefaultFlag(argc, argv, args, repetitions);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter, "-X11");

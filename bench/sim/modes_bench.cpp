@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "engine/runeunit.h"
 #include "sim/scenario.h"
 
@@ -50,12 +51,6 @@ const ModeScenario kScenarios[] = {
 
 constexpr double kGoalRatio = 1000.0;
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +76,7 @@ int main(int argc, char** argv) {
             virtual_s = static_cast<double>(run->endTime()) / 1000.0;
         }
         links = EngineLinks{};
-        const double wall_s = median(walls);
+        const double wall_s = benchstats::median(walls);
         const double ratio = virtual_s / std::max(wall_s, 1e-9);
         const bool met = ratio >= kGoalRatio;
         if (!met) ++below;

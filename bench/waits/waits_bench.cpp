@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "bench/median.h"
 #include "engine/runeunit.h"
 #include "platform/platform.h"
 
@@ -29,12 +30,6 @@ double processorSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 // Presses and releases a physical button from a connection of its own, as a user's hand would.
@@ -65,9 +60,10 @@ double coreShare(const std::function<void()>& wait) {
 }
 
 void report(const char* what, const std::vector<double>& values, const char* unit, double goal) {
-    std::printf("%-44s median %8.3f %s  (min %.3f, max %.3f; goal at most %.1f %s) %s\n", what, median(values), unit,
+    const double middle = benchstats::median(values);
+    std::printf("%-44s median %8.3f %s  (min %.3f, max %.3f; goal at most %.1f %s) %s\n", what, middle, unit,
                 *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()),
-                goal, unit, median(values) <= goal ? "met" : "NOT MET");
+                goal, unit, middle <= goal ? "met" : "NOT MET");
 }
 
 }  // namespace

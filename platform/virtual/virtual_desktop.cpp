@@ -64,7 +64,7 @@ bool VirtualDesktop::capture(int left, int top, int width, int height, Frame& ou
     const int y0 = std::max(top, 0);
     const int x1 = std::min(left + std::max(width, 0), image_.width);
     const int y1 = std::min(top + std::max(height, 0), image_.height);
-    if (width > 0 && height > 0 && x0 == left && y0 == top && x1 == left + width && y1 == top + height) {
+    if (wholeOnScreen(left, top, width, height, image_.width, image_.height)) {
         // All on the screen: the rows are appended as they are, so no pixel
         // is cleared first and the frame's memory is reused.
         out.left = left;
@@ -87,9 +87,7 @@ bool VirtualDesktop::view(int left, int top, int width, int height, FrameView& o
     if (beforeRead_) beforeRead_();
     width = std::max(width, 0);
     height = std::max(height, 0);
-    const bool onScreen = left >= 0 && top >= 0 && static_cast<long long>(left) + width <= image_.width &&
-                          static_cast<long long>(top) + height <= image_.height;
-    if (viewOrder_ == PixelOrder::ColourRef && onScreen && width > 0 && height > 0) {
+    if (viewOrder_ == PixelOrder::ColourRef && wholeOnScreen(left, top, width, height, image_.width, image_.height)) {
         out = {left, top, width, height, image_.width, viewOrder_, image_.row(top) + left};
         return true;
     }
@@ -252,17 +250,19 @@ void VirtualDesktop::cancelAlarm(AlarmId id) {
 // Fires the earliest alarm if it is due at or before limit_ms, moving time
 // forward to it. Returns whether one fired.
 bool VirtualDesktop::fireNextDue(std::int64_t limit_ms) {
-    if (alarms_.empty()) return false;
-    auto it = alarms_.begin();
-    const std::int64_t due = it->first.first;
-    if (due > limit_ms) return false;
+    if (alarms_.empty() || alarms_.begin()->first.first > limit_ms) return false;
+    fire(alarms_.begin());
+    return true;
+}
+
+void VirtualDesktop::fire(Alarms::iterator it) {
+    const auto [due, id] = it->first;
     auto fn = std::move(it->second);
-    alarmDue_.erase(it->first.second);
-    worldAlarms_.erase(it->first.second);
     alarms_.erase(it);
+    alarmDue_.erase(id);
+    worldAlarms_.erase(id);
     now_ms_ = std::max(now_ms_, due);
     fn();
-    return true;
 }
 
 void VirtualDesktop::pumpQt() {
@@ -317,12 +317,7 @@ void VirtualDesktop::block(int ms) {
         auto it = alarms_.begin();
         while (it != alarms_.end() && it->first.first <= target && worldAlarms_.count(it->first.second) == 0) ++it;
         if (it == alarms_.end() || it->first.first > target) break;
-        auto fn = std::move(it->second);
-        alarmDue_.erase(it->first.second);
-        worldAlarms_.erase(it->first.second);
-        now_ms_ = std::max(now_ms_, it->first.first);
-        alarms_.erase(it);
-        fn();
+        fire(it);
     }
     now_ms_ = std::max(now_ms_, target);
 }

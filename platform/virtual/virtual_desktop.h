@@ -213,6 +213,9 @@ private:
     void setButton(MouseButton physical, bool down, bool synthetic);
     void setKey(KeyCode key, bool down, bool synthetic);
     bool fireNextDue(std::int64_t limit_ms);
+    using Alarms = std::map<std::pair<std::int64_t, AlarmId>, std::function<void()>>;  // by (due, id)
+    // Takes the alarm out of every record, moves time forward to it and runs it.
+    void fire(Alarms::iterator it);
     void pumpQt();
     void collectDescendants(WindowId id, std::vector<WindowInfo>& out) const;
     DialogAnswer takeAnswer(bool& had);
@@ -244,7 +247,7 @@ private:
     std::int64_t now_ms_ = 0;
     double start_date_ = 46027.375;  // Monday 5 January 2026, 09:00
     bool ending_ = false;
-    std::map<std::pair<std::int64_t, AlarmId>, std::function<void()>> alarms_;
+    Alarms alarms_;
     std::map<AlarmId, std::int64_t> alarmDue_;
     std::set<AlarmId> worldAlarms_;
     AlarmId nextAlarm_ = 1;

@@ -99,12 +99,12 @@ void X11Input::onEvent(XEvent& event) {
 }
 
 void X11Input::idleUntilInput(int ms) {
-    Clock& clock = current().clock();
     // Without raw events nothing would wake the wait: look again soon instead.
     if (ms <= 0 || !rawKeys_ || !connection_.alive()) {
-        clock.idle(std::min(ms, 1));
+        Input::idleUntilInput(ms);
         return;
     }
+    Clock& clock = current().clock();
     const std::uint64_t before = inputEvents_;
     const auto arrived = [&] {
         // Another request's reply may have queued events without the socket

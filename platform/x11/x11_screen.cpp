@@ -180,9 +180,8 @@ bool X11Screen::capture(int left, int top, int width, int height, Frame& out) {
 
 bool X11Screen::view(int left, int top, int width, int height, FrameView& out) {
     main_.drainEvents();
-    const bool onScreen = width > 0 && height > 0 && left >= 0 && top >= 0 &&
-                          static_cast<long long>(left) + width <= width_ && static_cast<long long>(top) + height <= height_;
-    if (viewsInPlace() && onScreen && main_.alive() && getShared(left, top, width, height)) {
+    if (viewsInPlace() && wholeOnScreen(left, top, width, height, width_, height_) && main_.alive() &&
+        getShared(left, top, width, height)) {
         out = {left, top, width, height, sharedImage_->bytes_per_line / 4, PixelOrder::ServerRgb,
                reinterpret_cast<const std::uint32_t*>(sharedImage_->data)};
         return true;
