@@ -1,5 +1,7 @@
 // The engine's click primitives on the X11 backend end in real clicks.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -59,9 +61,14 @@ TEST_F(X11EngineTest, MouseclickAndMoverightclickClickTheTestWindow) {
 // waits between its move and its press: the press never comes.
 TEST_F(X11EngineTest, TheWindowSystemsCloseDuringAClickStopsThePress) {
     rune->show();
-    for (int i = 0; i < 200 && !(rune->windowHandle() != nullptr && rune->windowHandle()->isExposed()); ++i)
+    // Real time, not a count of passes: a pass with no event pending returns
+    // at once, and a loaded machine can take a while to put the window up.
+    const auto exposed = [&] { return rune->windowHandle() != nullptr && rune->windowHandle()->isExposed(); };
+    for (QDeadlineTimer deadline(10000); !exposed() && !deadline.hasExpired();) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(rune->windowHandle() != nullptr && rune->windowHandle()->isExposed());
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(exposed());
     const Window mainWindow = static_cast<Window>(rune->winId());
     QTimer::singleShot(50, [&] {
         XEvent close{};
