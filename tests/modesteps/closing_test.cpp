@@ -63,7 +63,7 @@ class ClosingSweep : public ::testing::TestWithParam<Sweep> {};
 
 TEST_P(ClosingSweep, NoProgramInputFollowsTheClose) {
     const Sweep& sweep = GetParam();
-    const std::string base = sim::readFile(kScenarios + sweep.scenario + ".scn");
+    const std::string base = sim::readTextFile(kScenarios + sweep.scenario + ".scn");
     ASSERT_FALSE(base.empty());
     int closesTried = 0;
     int inputsAfterClose = 0;

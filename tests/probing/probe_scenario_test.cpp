@@ -4,20 +4,18 @@
 // expected traces lie beside the scenarios (NAME.scn, NAME.trace).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "engine/colourprobe.h"
 #include "engine/runeunit.h"
+#include "sim/reviewedtrace.h"
 #include "sim/scenario.h"
 
 namespace {
 
-std::string readFile(const std::string& name) {
-    std::ifstream in(std::string(GRINDOLET_PROBE_SCENARIOS) + "/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+// A file of the scenario folder.
+std::string scenarioFile(const std::string& name) {
+    return sim::readTextFile(std::string(GRINDOLET_PROBE_SCENARIOS) + "/" + name);
 }
 
 std::vector<std::string> linesWith(const std::string& trace, const std::string& word) {
@@ -40,7 +38,7 @@ protected:
         probelinks = ProbeLinks{};
     }
     static std::string run(const std::string& name) {
-        sim::ScenarioRun r(readFile(name + ".scn"));
+        sim::ScenarioRun r(scenarioFile(name + ".scn"));
         return r.run();
     }
 };
@@ -60,7 +58,7 @@ protected:
 // sends no click.
 TEST_P(ProbeScenarioTest, TraceIsExact) {
     const std::string name = GetParam();
-    EXPECT_EQ(run(name), readFile(name + ".trace"));
+    EXPECT_EQ(run(name), scenarioFile(name + ".trace"));
 }
 
 INSTANTIATE_TEST_SUITE_P(SearchModes, ProbeScenarioTest,

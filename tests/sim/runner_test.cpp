@@ -3,23 +3,15 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/runeunit.h"
 #include "platform/platform.h"
 #include "sim/actions.h"
 #include "sim/game.h"
+#include "sim/reviewedtrace.h"
 #include "sim/scenario.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 const std::string kScenarios = GRINDOLET_SIM_SCENARIOS;
 
@@ -152,8 +144,8 @@ const char* const kWindowTrace =
     "   100 status D\n";
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, RunnerTraceTest,
-                         ::testing::Values(TraceCase{"primitives", readFile(kScenarios + "/primitives.scn"), kPrimitivesTrace},
-                                           TraceCase{"swapped", "user swapped\n" + readFile(kScenarios + "/primitives.scn"),
+                         ::testing::Values(TraceCase{"primitives", sim::readTextFile(kScenarios + "/primitives.scn"), kPrimitivesTrace},
+                                           TraceCase{"swapped", "user swapped\n" + sim::readTextFile(kScenarios + "/primitives.scn"),
                                                      kSwappedTrace},
                                            TraceCase{"prompt", kPromptScenario, kPromptTrace},
                                            TraceCase{"window", kWindowScenario, kWindowTrace}),

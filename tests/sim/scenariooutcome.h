@@ -3,23 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/virtual/virtual_desktop.h"
+#include "sim/reviewedtrace.h"
 #include "sim/scenario.h"
 #include "sim/trace.h"
 
 namespace sim {
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct ScenarioOutcome {
     ScenarioRun& run;
