@@ -30,6 +30,7 @@ void install(std::unique_ptr<Platform> platform) {
 }
 
 bool installed() { return slot() != nullptr; }
+bool ending() { return installed() && clock().applicationEnding(); }
 
 InputGate& inputGate() {
     static InputGate gate;

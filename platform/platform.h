@@ -164,6 +164,9 @@ public:
 Platform& current();
 void install(std::unique_ptr<Platform> platform);
 bool installed();
+// True once the application is ending; false while no platform is installed
+// (work on a worker thread may outlive it).
+bool ending();
 
 // Chooses the backend from GRINDOLET_PLATFORM ("x11", "virtual"); X11 by default.
 std::unique_ptr<Platform> makeDefault();

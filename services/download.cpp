@@ -157,7 +157,7 @@ const std::string& lastError() { return lastErrorText; }
 bool fetch(const std::string& address, const std::string& fileName, Mode mode, const ProgressHandler& onProgress) {
     initialiseCurlOnce();
     static std::atomic<unsigned> serial{0};
-    if (platform::installed() && platform::clock().applicationEnding()) {
+    if (platform::ending()) {
         // The program is ending: no new transfer starts.
         lastErrorText = "the download was cancelled";
         return false;
@@ -205,7 +205,7 @@ bool fetch(const std::string& address, const std::string& fileName, Mode mode, c
         };
         QTimer endingPoll;
         QObject::connect(&endingPoll, &QTimer::timeout, [&t] {
-            if (platform::installed() && platform::clock().applicationEnding()) t->abort = true;
+            if (platform::ending()) t->abort = true;
         });
         endingPoll.start(kEndingPoll_ms);
         std::thread worker([t] {

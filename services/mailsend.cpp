@@ -20,8 +20,6 @@ constexpr int kPumpSlice_ms = 50;
 constexpr int kClassInternet = 1;
 constexpr int kTypeMx = 15;
 
-bool ending() { return platform::installed() && platform::clock().applicationEnding(); }
-
 void pump() {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
 }
@@ -125,7 +123,7 @@ MxAnswer queryMx(const std::string& server, int port, const std::string& domain,
     // A plain query: no search domains appended, recursion desired.
     ares_query(channel, domain.c_str(), kClassInternet, kTypeMx, mxAnswered, &query);
     while (!query.done) {
-        if (ending()) {
+        if (platform::ending()) {
             ares_cancel(channel);
             break;
         }
@@ -206,7 +204,7 @@ bool sendMessage(const std::string& host, int port, const Message& message, std:
 
     int running = 1;
     while (running > 0) {
-        if (ending()) break;
+        if (platform::ending()) break;
         curl_multi_perform(multi.get(), &running);
         if (running == 0) break;
         curl_multi_poll(multi.get(), nullptr, 0, kPumpSlice_ms, nullptr);
