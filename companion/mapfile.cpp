@@ -1,34 +1,52 @@
 #include "companion/mapfile.h"
 
+#include <QList>
+#include <QString>
+
 #include <optional>
 
 #include "companion/textfile.h"
 
 namespace tomevault {
 
-std::string cappedMapText(std::string text) {
-    if (text.size() > kMapTextLength) text.resize(kMapTextLength);
-    return text;
+std::string fromMapText(std::string_view latin1) {
+    return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size())).toStdString();
+}
+
+std::string toMapText(std::string_view utf8) {
+    std::string latin1;
+    // One "?" per character, also for one outside the 16-bit plane.
+    for (const char32_t c : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4())
+        latin1 += c <= 0xFF ? static_cast<char>(c) : '?';
+    return latin1;
+}
+
+bool fitsMapText(std::string_view utf8) { return fromMapText(toMapText(utf8)) == utf8; }
+
+std::string cappedMapText(std::string_view text) {
+    std::string latin1 = toMapText(text);
+    if (latin1.size() > kMapTextLength) latin1.resize(kMapTextLength);
+    return fromMapText(latin1);
 }
 
 MapFileContents readMapFile(std::string_view bytes, RecordReading reading) {
     MapFileContents map;
     TextReader reader(bytes);
-    map.background = reader.readLine();
-    map.inset = reader.readLine();
+    map.background = fromMapText(reader.readLine());
+    map.inset = fromMapText(reader.readLine());
     const std::optional<int> count = reader.readInteger();
     if (!count) {
         map.complete = false;
         return map;
     }
     map.countRead = true;
-    for (int i = 0; i < *count && !reader.eof(); ++i) map.description.push_back(reader.readLine());
+    for (int i = 0; i < *count && !reader.eof(); ++i) map.description.push_back(fromMapText(reader.readLine()));
     if (reading == RecordReading::Pictured && map.background.empty()) return map;
 
     while (!reader.eof()) {
         TMapPoint point;
-        point.Caption = cappedMapText(reader.readLine());
-        point.MapFile = cappedMapText(reader.readLine());
+        point.Caption = fromMapText(reader.readLine().substr(0, kMapTextLength));
+        point.MapFile = fromMapText(reader.readLine().substr(0, kMapTextLength));
         int* const numbers[] = {&point.Left, &point.Top, &point.Width, &point.Height, &point.Kind};
         for (int* number : numbers) {
             if (reader.eof()) return map;  // cut short: the record is dropped
@@ -52,7 +70,7 @@ std::string writeMapFile(const std::string& background, const std::string& inset
                          const std::vector<std::string>& description, const std::vector<TMapPoint>& points) {
     std::string out;
     auto line = [&out](const std::string& text) {
-        out += text;
+        out += toMapText(text);
         out += "\r\n";
     };
     line(background);

@@ -1,5 +1,9 @@
 // The world-map file ".wrld": background and inset picture names, a
 // description, then point records of seven lines each.
+//
+// The file is Latin-1, one byte per character; everything the program holds
+// from it is UTF-8, like the text of the screen, the input boxes and file
+// names. The reader decodes, the writer encodes, and nothing else converts.
 #pragma once
 
 #include <string>
@@ -11,8 +15,16 @@ namespace tomevault {
 inline constexpr std::size_t kMapTextLength = 25;  // caption and link lines
 inline constexpr int kQuestPoint = 1;
 
-// A caption or link as a map file keeps it: its first kMapTextLength characters.
-std::string cappedMapText(std::string text);
+// A map file's line (Latin-1) as UTF-8.
+std::string fromMapText(std::string_view latin1);
+// UTF-8 text as a map file's line: a character that Latin-1 lacks becomes "?".
+std::string toMapText(std::string_view utf8);
+// Whether every character of the UTF-8 text can be written to a map file.
+bool fitsMapText(std::string_view utf8);
+
+// A caption or link (UTF-8) as a map file keeps it: its first kMapTextLength
+// characters, each one a map file can hold.
+std::string cappedMapText(std::string_view text);
 
 struct TMapPoint {
     std::string Caption;

@@ -1,7 +1,9 @@
 #include "companion/routines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "companion/textfile.h"
 #include "services/download.h"
@@ -32,12 +34,19 @@ CompanionConfig& config() {
     return values;
 }
 
+std::string configFile() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty()) folder = QDir::homePath() + "/.config";
+    return (folder + "/Grindolet/Tomevault.conf").toStdString();
+}
+
 void loadConfig() {
-    const QSettings file(QSettings::IniFormat, QSettings::UserScope, "Grindolet", "Tomevault");
+    const QSettings file(QString::fromStdString(configFile()), QSettings::IniFormat);
+    const CompanionConfig builtIn;
     CompanionConfig& c = config();
-    c.listAddress = file.value("ListAddress", QString::fromStdString(c.listAddress)).toString().toStdString();
-    c.webSite = file.value("WebSite", QString::fromStdString(c.webSite)).toString().toStdString();
-    c.editWord = file.value("EditWord", QString::fromStdString(c.editWord)).toString().toStdString();
+    c.listAddress = file.value("ListAddress", QString::fromStdString(builtIn.listAddress)).toString().toStdString();
+    c.webSite = file.value("WebSite", QString::fromStdString(builtIn.webSite)).toString().toStdString();
+    c.editWord = file.value("EditWord", QString::fromStdString(builtIn.editWord)).toString().toStdString();
 }
 
 std::mt19937& siteRandom() {

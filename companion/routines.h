@@ -28,13 +28,16 @@ struct SiteAddressList {
 SiteAddressList parseSiteAddressList(std::string_view bytes);
 
 // The companion's configuration: values, never stored by the program. They
-// may be given in ~/.config/Grindolet/Tomevault.conf (read only).
+// may be given in configFile() (read only).
 struct CompanionConfig {
     std::string listAddress = "http://www.grindolet.invalid/addr.inf";
     std::string webSite = "http://www.grindolet.invalid/";
     std::string editWord = "quarnelb";
 };
 CompanionConfig& config();
+// "Grindolet/Tomevault.conf" in the user's configuration folder, beside the
+// main program's Grindolet.conf.
+std::string configFile();
 void loadConfig();
 
 // The run's pair; empty until a list was loaded.

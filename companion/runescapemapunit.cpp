@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 #include <charconv>
 
@@ -179,9 +180,12 @@ Trunescapemap::Trunescapemap(QWidget* parent) : QMainWindow(parent) {
 
     scroll = new QScrollArea(client);
     scroll->setWidgetResizable(false);
-    Map = new QLabel;
+    canvas_ = new QWidget;
+    Map = new QLabel(canvas_);
     Map->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroll->setWidget(Map);
+    Map->resize(0, 0);
+    scroll->setWidget(canvas_);
+    fitCanvas();
 
     compass = new QLabel(client);
     compass->setPixmap(drawCompass());
@@ -316,8 +320,20 @@ Trunescapemap::~Trunescapemap() {
 
 std::string Trunescapemap::mapsFolder() const { return companionDir() + "/maps/"; }
 
+std::string Trunescapemap::mapAddress(const std::string& name) {
+    return SiteBaseUrl + "/maps/" + QUrl::toPercentEncoding(QString::fromStdString(name)).toStdString();
+}
+
 std::string Trunescapemap::fileNameOf(const std::string& path) const {
     return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
+std::string Trunescapemap::linkName(const std::string& chosen) {
+    const std::string name = fileNameOf(chosen);
+    if (fitsMapText(name)) return cappedMapText(name);
+    errorBox("A map file cannot name the file \"" + name +
+             "\": its name has letters outside the Western European alphabet. Rename the file and choose it again.");
+    return {};
 }
 
 bool Trunescapemap::editing() const { return !editpanel->isHidden(); }
@@ -330,7 +346,7 @@ void Trunescapemap::setEditing(bool on) {
 }
 
 void Trunescapemap::showStatus(const std::string& text) {
-    status->setText(QString::fromLatin1(text.c_str()));
+    status->setText(QString::fromStdString(text));
     status->repaint();
     QCoreApplication::processEvents();
 }
@@ -360,12 +376,24 @@ void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
     }
     target->setPixmap(QPixmap::fromImage(image));
     target->adjustSize();
+    if (target == Map) fitCanvas();
 }
 
 void Trunescapemap::clearPicture(QLabel* target) {
     if (target == inset) return clearInset();
     target->clear();
-    target->adjustSize();
+    if (target != Map) {
+        target->adjustSize();
+        return;
+    }
+    Map->resize(0, 0);
+    fitCanvas();
+}
+
+void Trunescapemap::fitCanvas() {
+    QRect area = Map->geometry();
+    for (const PointShape* shape : PointShapes) area |= shape->geometry();
+    canvas_->resize(std::max(area.right() + 1, 0), std::max(area.bottom() + 1, 0));
 }
 
 void Trunescapemap::clearInset() {
@@ -376,6 +404,7 @@ void Trunescapemap::clearInset() {
 void Trunescapemap::freeShapes() {
     for (PointShape* shape : PointShapes) delete shape;
     PointShapes.clear();
+    fitCanvas();
 }
 
 void Trunescapemap::emptyMap() {
@@ -384,7 +413,7 @@ void Trunescapemap::emptyMap() {
 }
 
 void Trunescapemap::addPoint(const TMapPoint& point, QPoint at) {
-    auto* shape = new PointShape(this, Map);
+    auto* shape = new PointShape(this, canvas_);
     shape->setObjectName(QString("POINT%1").arg(PointShapes.size() + 1));
     shape->setGeometry(at.x(), at.y(), std::max(point.Width, 0), std::max(point.Height, 0));
     shape->setOutline(point.Kind == kQuestPoint ? kQuestOutline : kNormalOutline);
@@ -392,6 +421,7 @@ void Trunescapemap::addPoint(const TMapPoint& point, QPoint at) {
     if (point.Kind == kQuestPoint) shape->raise();
     PointShapes.push_back(shape);
     MapPoints.push_back(point);
+    fitCanvas();
 }
 
 void Trunescapemap::renameShapes() {
@@ -401,15 +431,15 @@ void Trunescapemap::renameShapes() {
 
 // ---- loading and saving ----
 
-void Trunescapemap::loadmap(const std::string& path) {
+bool Trunescapemap::loadmap(const std::string& path) {
     const bool present = QFileInfo::exists(QString::fromStdString(path));
-    if (!present) downloadmap(fileNameOf(path));
+    if (!present && !downloadmap(fileNameOf(path))) return false;
     const std::optional<std::string> bytes = readWholeFile(path);
-    MapModified = false;
     if (!bytes) {
         readError(path);
-        return;
+        return false;
     }
+    MapModified = false;
     PreviousMapFile = CurrentMapFile;
     CurrentMapFile = path;
 
@@ -417,7 +447,7 @@ void Trunescapemap::loadmap(const std::string& path) {
     BackgroundImageName = map.background;
     InsetImageName = map.inset;
     QStringList description;
-    for (const std::string& line : map.description) description << QString::fromLatin1(line.c_str());
+    for (const std::string& line : map.description) description << QString::fromStdString(line);
     Text->setPlainText(description.join('\n'));
     if (map.countRead && !BackgroundImageName.empty()) {
         emptyMap();
@@ -425,7 +455,7 @@ void Trunescapemap::loadmap(const std::string& path) {
     }
     if (!map.complete) {
         errorBox("The map file " + path + " has a line that is not a number.");
-        return;
+        return true;
     }
     if (present) {
         if (BackgroundImageName == "BLANK") {
@@ -440,11 +470,12 @@ void Trunescapemap::loadmap(const std::string& path) {
         }
     }
     FormResize();
+    return true;
 }
 
 void Trunescapemap::savemap(const std::string& path) {
     std::vector<std::string> description;
-    for (const QString& line : Text->toPlainText().split('\n')) description.push_back(line.toLatin1().toStdString());
+    for (const QString& line : Text->toPlainText().split('\n')) description.push_back(line.toStdString());
     if (Text->document()->isEmpty()) description.clear();
     if (!writeWholeFile(path, writeMapFile(BackgroundImageName, InsetImageName, description, MapPoints))) {
         errorBox("Cannot write the map file " + path + ".");
@@ -454,12 +485,12 @@ void Trunescapemap::savemap(const std::string& path) {
     MapModified = false;
 }
 
-void Trunescapemap::downloadmap(const std::string& name) {
+bool Trunescapemap::downloadmap(const std::string& name) {
     LoadSiteAddressPairs(false);
     QCoreApplication::processEvents();
     QDir().mkpath(QString::fromStdString(mapsFolder()));
     const auto fetch = [this](const std::string& file) {
-        return DownloadToFile(SiteBaseUrl + "/maps/" + file, mapsFolder() + file,
+        return DownloadToFile(mapAddress(file), mapsFolder() + file,
                               [this](long long total, long long readed) { doProgress(total, readed); });
     };
 
@@ -468,10 +499,10 @@ void Trunescapemap::downloadmap(const std::string& name) {
     const std::optional<std::string> bytes = readWholeFile(mapsFolder() + name);
     if (!bytes) {
         readError(mapsFolder() + name);
-        return;
+        return false;
     }
     TextReader reader(*bytes);
-    const std::string background = reader.readLine();
+    const std::string background = fromMapText(reader.readLine());
     if (!background.empty()) {
         if (!sameNoCase(background, "BLANK")) {
             if (bareOrRefuse(background)) {
@@ -483,7 +514,7 @@ void Trunescapemap::downloadmap(const std::string& name) {
             clearPicture(Map);
         }
     }
-    const std::string insetName = reader.readLine();
+    const std::string insetName = fromMapText(reader.readLine());
     if (insetName.empty() || sameNoCase(insetName, "BLANK")) {
         clearInset();
     } else if (bareOrRefuse(insetName)) {
@@ -498,11 +529,12 @@ void Trunescapemap::downloadmap(const std::string& name) {
     }
     ShowMapStatus("", 1);
     ShowMapStatus("Downloading complete!", 0);
+    return true;
 }
 
 void Trunescapemap::downloadallmaps(const std::string& path) {
     emptyMap();
-    if (!QFileInfo::exists(QString::fromStdString(path))) downloadmap(fileNameOf(path));
+    if (!QFileInfo::exists(QString::fromStdString(path)) && !downloadmap(fileNameOf(path))) return;
     const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes) {
         readError(path);
@@ -511,7 +543,8 @@ void Trunescapemap::downloadallmaps(const std::string& path) {
     const MapFileContents map = readMapFile(*bytes, RecordReading::LinksOnly);
     for (const TMapPoint& point : map.points) {
         if (point.MapFile.empty() || !bareOrRefuse(point.MapFile)) continue;
-        if (!QFileInfo::exists(QString::fromStdString(mapsFolder() + point.MapFile))) downloadmap(point.MapFile);
+        if (!QFileInfo::exists(QString::fromStdString(mapsFolder() + point.MapFile)) && !downloadmap(point.MapFile))
+            return;
     }
     loadmap(mapsFolder() + kMainMap);
 }
@@ -605,7 +638,7 @@ void Trunescapemap::FormPaint() {
     }
     CurrentMapFile = HomeMapFile;
     PreviousMapFile = HomeMapFile;
-    loadmap(HomeMapFile);
+    if (!loadmap(HomeMapFile)) return;
     loadPicture(key, mapsFolder() + kKeyPicture);
     clearInset();
     MapModified = false;
@@ -628,9 +661,8 @@ void Trunescapemap::Timer1Timer() {
         setWindowTitle(kCaption);
         return;
     }
-    setWindowTitle(QString::fromLatin1(("RuneScape World Map - Editing " + fileNameOf(CurrentMapFile) +
-                                        " Previous map: " + fileNameOf(PreviousMapFile) + (MapModified ? "1" : "0"))
-                                           .c_str()));
+    setWindowTitle(QString::fromStdString("RuneScape World Map - Editing " + fileNameOf(CurrentMapFile) +
+                                          " Previous map: " + fileNameOf(PreviousMapFile) + (MapModified ? "1" : "0")));
 }
 
 void Trunescapemap::ToolButton1Click() {
@@ -714,6 +746,7 @@ void Trunescapemap::PointMouseMove(PointShape* shape, Qt::MouseButtons buttons, 
         point.Left = left + scroll->horizontalScrollBar()->value();
         point.Top = top + scroll->verticalScrollBar()->value();
         shape->move(point.Left, point.Top);
+        fitCanvas();
     }
     ShowMapStatus(MapPoints[index].Caption, 0);
 }
@@ -775,6 +808,7 @@ void Trunescapemap::TrackBar1Change() {
     if (!isPoint(SelectedPoint)) return;
     MapPoints[SelectedPoint].Width = TrackBar1->value();
     PointShapes[SelectedPoint]->resize(TrackBar1->value(), PointShapes[SelectedPoint]->height());
+    fitCanvas();
 }
 
 void Trunescapemap::TrackBar2Change() {
@@ -782,6 +816,7 @@ void Trunescapemap::TrackBar2Change() {
     if (!isPoint(SelectedPoint)) return;
     MapPoints[SelectedPoint].Height = TrackBar2->value();
     PointShapes[SelectedPoint]->resize(PointShapes[SelectedPoint]->width(), TrackBar2->value());
+    fitCanvas();
 }
 
 std::string Trunescapemap::chooseMapFile(bool save, const std::string& initial) {
@@ -902,6 +937,7 @@ void Trunescapemap::Button7Click() {
         MapPoints[i].Top += *dy;
         PointShapes[i]->move(PointShapes[i]->pos() + QPoint(*dx, *dy));
     }
+    fitCanvas();
 }
 
 void Trunescapemap::Name1Click() {
@@ -917,7 +953,9 @@ void Trunescapemap::mapfile1Click() {
     if (!isPoint(SelectedPoint)) return;
     MapModified = true;
     const std::string chosen = chooseMapFile(false, MapPoints[SelectedPoint].MapFile);
-    if (!chosen.empty()) MapPoints[SelectedPoint].MapFile = cappedMapText(fileNameOf(chosen));
+    if (chosen.empty()) return;
+    const std::string link = linkName(chosen);
+    if (!link.empty()) MapPoints[SelectedPoint].MapFile = link;
 }
 
 void Trunescapemap::Type1Click() {
@@ -939,19 +977,22 @@ void Trunescapemap::Delete1Click() {
     PointShapes.erase(PointShapes.begin() + SelectedPoint);
     renameShapes();
     SelectedPoint = -1;
+    fitCanvas();
 }
 
 void Trunescapemap::NewMap1Click() {
     if (!isPoint(SelectedPoint)) return;
     const std::string chosen = chooseMapFile(true, "");
     if (chosen.empty()) return;
+    const std::string link = linkName(chosen);
+    if (link.empty()) return;
     MapModified = true;
     std::string place = "Unnamed";
     platform::dialogs().inputBox("Place Name", "What do you want to name this point?", place);
     TMapPoint& point = MapPoints[SelectedPoint];
     point.Caption = cappedMapText(place);
     point.Kind = upperAscii(place).find("QUEST") != std::string::npos ? kQuestPoint : 0;
-    point.MapFile = cappedMapText(fileNameOf(chosen));
+    point.MapFile = link;
     if (!CurrentMapFile.empty()) savemap(CurrentMapFile);
 
     emptyMap();

@@ -103,9 +103,14 @@ public:
 
     // ---- operations ----
     std::string mapsFolder() const;  // ends with a separator
-    void loadmap(const std::string& path);
+    // The site's address of a file of the maps folder.
+    static std::string mapAddress(const std::string& name);
+    // False when the map could not be read: the user was told once, and the
+    // map on screen is as it was.
+    bool loadmap(const std::string& path);
     void savemap(const std::string& path);
-    void downloadmap(const std::string& name);
+    // False when the map file could not be fetched: the user was told once.
+    bool downloadmap(const std::string& name);
     void downloadallmaps(const std::string& path);
     void resizetextbox();
     void doProgress(long long TotalSize, long long Readed);
@@ -172,12 +177,20 @@ private:
     std::string chooseMapFile(bool save, const std::string& initial);
     std::string choosePicture();  // empty when cancelled
     std::string fileNameOf(const std::string& path) const;
+    // A chosen file's name as a link; empty, after telling the user, when a
+    // map file cannot hold it.
+    std::string linkName(const std::string& chosen);
     void emptyMap();
 
     // Takes a label's picture away; the map and the key shrink to nothing.
     void clearPicture(QLabel* target);
     void clearInset();
+    // Sizes the canvas to the picture and every point.
+    void fitCanvas();
 
+    // What the scroll box scrolls: the map picture at its origin with the
+    // point shapes over it, as large as both together.
+    QWidget* canvas_ = nullptr;
     bool paintHooked_ = false;
     // The key press seen last, to count a key once on its way up to the window.
     const QEvent* lastKey_ = nullptr;

@@ -85,10 +85,13 @@ inline std::string SiteDataPath;
 inline std::array<std::string, kSiteAddressCount> SiteAddresses{};
 inline std::vector<TSiteGroup> SiteGroups;
 
-// Settings of the program: where the list lives (its last path segment is
-// "addrv2.inf") and the product web site named in the server-down message.
-inline std::string SiteListAddress = "https://grindolet.example.net/addrv2.inf";
-inline std::string ProductWebsite = "https://grindolet.example.net/";
+// Settings of the program (storedsettings::loadservicesettings): where the
+// list lives (its last path segment is "addrv2.inf") and the product web site
+// named in the server-down message.
+inline constexpr const char* kDefaultSiteListAddress = "https://grindolet.example.net/addrv2.inf";
+inline constexpr const char* kDefaultProductWebsite = "https://grindolet.example.net/";
+inline std::string SiteListAddress = kDefaultSiteListAddress;
+inline std::string ProductWebsite = kDefaultProductWebsite;
 
 // Makes sure the list is loaded. Without the list file: quietly, True and the
 // list stays empty; otherwise the server-down message and False. A file with

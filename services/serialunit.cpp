@@ -33,7 +33,7 @@ const char* const kGuideText =
     "keeping the cursor on the rock or fish spot as it moves (StayThere and StayThere+), ReLogon, which logs you "
     "back on when the game logs you off, the minute timer, which clicks a spot of your choice at a fixed interval, "
     "and AutoSell, which types your chat messages.\n\n"
-    "New to the program? Read the mining guide on the Help tab first: it walks you through your first run.";
+    "New to the program? Read the Basic Mining Guide in the Help menu first: it walks you through your first run.";
 
 QLabel* makestatusline(QWidget* parent) {
     auto* line = new QLabel(parent);

@@ -15,8 +15,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// ---- settings of the program ----
-inline std::string NewsletterMailbox = "newsletter@kestrelwyn.example";
+// ---- settings of the program (storedsettings::loadservicesettings) ----
+inline constexpr const char* kDefaultNewsletterMailbox = "newsletter@kestrelwyn.example";
+inline std::string NewsletterMailbox = kDefaultNewsletterMailbox;
 // The DNS server asked for the mail exchangers (an IP address); empty asks
 // the system's resolver.
 inline std::string MailDnsServer;

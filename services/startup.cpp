@@ -118,6 +118,7 @@ void destroyPermanentForms() {
 
 bool startNormalRun(CommandWord word) {
     setApplicationSettings();
+    storedsettings::loadservicesettings();
     splashscreen = new Tsplashscreen();
     splashscreen->showAndPaint();
     if (word == CommandWord::NewVersion) greetNewVersion();

@@ -22,9 +22,12 @@ inline constexpr const char* kStatCaptions[19] = {
     "Cooking:",  "Woodcut:",  "Fletching:", "Fishing:",  "Firemaking:", "Crafting:", "Smithing:",
     "Mining:",   "Herblaw:",  "Carpentry:", "Thieving:", "Quest Points:"};
 
-// Settings of the program: the FTP account that holds the shared ranking
-// file. The password is set by whoever runs the ranking; none is built in.
-inline ftpappend::Account statsaccount{"ftp.grindolet.example.net", 21, "grindolet", ""};
+// Settings of the program (storedsettings::loadservicesettings): the FTP
+// account that holds the shared ranking file. The password is set by whoever
+// runs the ranking; none is built in.
+inline constexpr const char* kDefaultFtpHost = "ftp.grindolet.example.net";
+inline constexpr const char* kDefaultFtpUser = "grindolet";
+inline ftpappend::Account statsaccount{kDefaultFtpHost, 21, kDefaultFtpUser, ""};
 
 inline constexpr const char* kSameNameMessage = "You CANNOT use your RuneScrape username! Please use another name!";
 inline constexpr const char* kNoNameMessage = "You must enter a name.";

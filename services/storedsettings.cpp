@@ -23,8 +23,11 @@
 #include "runs/bankrununit.h"
 #include "runs/bonecollectorunit.h"
 #include "runs/staythereunit.h"
+#include "services/routines.h"
 #include "services/screenshotunit.h"
+#include "services/serialunit.h"
 #include "services/settingsunit.h"
+#include "services/statuploadunit.h"
 
 namespace storedsettings {
 
@@ -364,6 +367,50 @@ QString flipped(QString text) {
 
 QSettings openFile() { return QSettings(QString::fromStdString(settingsFile()), QSettings::IniFormat); }
 
+// ---- the online services ----
+
+struct ServiceKey {
+    const char* name;
+    std::string* setting;
+    const char* builtIn;
+};
+
+const char* const kFtpPasswordKey = "FtpPassword";
+
+std::vector<ServiceKey> serviceTable() {
+    return {{"SiteListAddress", &SiteListAddress, kDefaultSiteListAddress},
+            {"WebSite", &ProductWebsite, kDefaultProductWebsite},
+            {"FtpHost", &statsaccount.host, kDefaultFtpHost},
+            {"FtpUser", &statsaccount.user, kDefaultFtpUser},
+            {kFtpPasswordKey, &statsaccount.password, ""},
+            {"NewsletterMailbox", &NewsletterMailbox, kDefaultNewsletterMailbox},
+            {"DnsServer", &MailDnsServer, ""}};
+}
+
+// A value written by hand: an unquoted comma makes a list of its parts.
+std::string handText(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(',').trimmed().toStdString();
+    return value.toString().trimmed().toStdString();
+}
+
+// The FTP password: sealed, or in the clear as typed into the file.
+std::string ftpPassword(const QVariant& stored) {
+    if (stored.typeId() == QMetaType::QByteArray) return unscramblelogin(stored);
+    return handText(stored);
+}
+
+// A password typed into the file in the clear is stored sealed from now on;
+// it stays as it is while it cannot be sealed.
+void sealFtpPassword(QSettings& file) {
+    const QString key = QString(kServicesGroup) + "/" + kFtpPasswordKey;
+    const QVariant stored = file.value(key);
+    if (!stored.isValid() || stored.typeId() == QMetaType::QByteArray) return;
+    const std::string clear = handText(stored);
+    if (clear.empty()) return;
+    const QVariant sealed = scramblelogin(clear);
+    if (sealed.isValid()) file.setValue(key, sealed);
+}
+
 }  // namespace
 
 std::string settingsFile() {
@@ -418,6 +465,7 @@ void savesetup() {
         }
     }
     file.endGroup();
+    sealFtpPassword(file);
     file.sync();
 }
 
@@ -453,6 +501,22 @@ void linkToMainWindow() {
     links.settingskeyexists = [] { return settingskeyexists(); };
     links.loadsetup = [] { loadsetup(); };
     links.savesetup = [] { savesetup(); };
+}
+
+std::vector<std::string> serviceKeys() {
+    std::vector<std::string> names;
+    for (const ServiceKey& key : serviceTable()) names.emplace_back(key.name);
+    return names;
+}
+
+void loadservicesettings() {
+    QSettings file = openFile();
+    file.beginGroup(kServicesGroup);
+    for (const ServiceKey& key : serviceTable()) {
+        const QVariant stored = file.value(key.name);
+        const std::string value = key.setting == &statsaccount.password ? ftpPassword(stored) : handText(stored);
+        *key.setting = value.empty() ? key.builtIn : value;
+    }
 }
 
 }  // namespace storedsettings

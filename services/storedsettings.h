@@ -52,4 +52,17 @@ std::vector<std::string> writeOrder();
 // Sets the links of the main window (first paint, close) to this module.
 void linkToMainWindow();
 
+// ---- the online services' addresses and account ----
+// The group of the configuration file that holds them. The program reads
+// them at start and never writes them, except that an FTP password put into
+// the file in the clear is stored sealed (as the ReLogon password) by the next
+// savesetup.
+inline constexpr const char* kServicesGroup = "Services";
+// The keys, in the group: SiteListAddress, WebSite, FtpHost, FtpUser,
+// FtpPassword, NewsletterMailbox, DnsServer.
+std::vector<std::string> serviceKeys();
+// Reads the keys into the program's settings; a key that is missing or empty
+// gives the built-in value.
+void loadservicesettings();
+
 }  // namespace storedsettings

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,6 +121,12 @@ protected:
         std::vector<std::string> texts;
         for (const platform::DialogRecord& d : desktop->dialogLog())
             if (d.what == "message") texts.push_back(d.text);
+        return texts;
+    }
+    // The texts of the message boxes shown after the first `skip` ones.
+    std::vector<std::string> messagesAfter(std::size_t skip) const {
+        std::vector<std::string> texts = messages();
+        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(skip, texts.size())));
         return texts;
     }
     void answer(platform::DialogButton button) { desktop->queueAnswer({button, true, {}}); }

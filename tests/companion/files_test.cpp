@@ -1,6 +1,10 @@
 // The companion's file formats: map files, the address list, monster entries.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "companion/mapfile.h"
 #include "companion/monsterunit.h"
 #include "companion/routines.h"
@@ -84,6 +88,44 @@ TEST(MapFile, CaptionAndLinkKeepTheirFirst25Characters) {
     EXPECT_EQ(map.points[0].Height, 4);  // the rest of the long line was skipped, not read as the next line
 }
 
+// The file is Latin-1; the program holds UTF-8. "\xE9" is e acute in Latin-1.
+TEST(MapFile, LatinOneLinesAreReadAsUtf8AndWrittenBackByteForByte) {
+    const std::string e30(30, '\xE9');
+    const std::string file = "F\xE4hre.gif\r\nZo\xEB.gif\r\n1\r\nSm\xF6rg\xE5sbord\r\nCaf\xE9\r\nF\xE4hre.wrld\r\n1\r\n2\r\n3\r\n4\r\n0\r\n" +
+                             e30 + "\r\n\r\n1\r\n2\r\n3\r\n4\r\n0\r\n";
+    const MapFileContents map = readMapFile(file);
+    ASSERT_EQ(map.points.size(), 2u);
+    EXPECT_EQ(map.background, "F\u00e4hre.gif");
+    EXPECT_EQ(map.inset, "Zo\u00eb.gif");
+    EXPECT_EQ(map.description, std::vector<std::string>{"Sm\u00f6rg\u00e5sbord"});
+    EXPECT_EQ(map.points[0].Caption, "Caf\u00e9");
+    EXPECT_EQ(map.points[0].MapFile, "F\u00e4hre.wrld");
+    std::string e25;
+    for (int i = 0; i < 25; ++i) e25 += "\u00e9";
+    EXPECT_EQ(map.points[1].Caption, e25);  // 25 characters, 50 bytes of UTF-8
+    const std::string written = writeMapFile(map.background, map.inset, map.description, map.points);
+    EXPECT_EQ(written, "F\xE4hre.gif\r\nZo\xEB.gif\r\n1\r\nSm\xF6rg\xE5sbord\r\nCaf\xE9\r\nF\xE4hre.wrld\r\n1\r\n2\r\n3\r\n4\r\n0\r\n" +
+                           e30.substr(0, 25) + "\r\n\r\n1\r\n2\r\n3\r\n4\r\n0\r\n");
+}
+
+TEST(MapFile, CaptionsAreCutByCharactersAndKeepOnlyWhatTheFileCanHold) {
+    struct Case {
+        std::string typed;
+        std::string kept;
+        bool fits;
+    } cases[] = {
+        {"Caf\u00e9 Zo\u00eb", "Caf\u00e9 Zo\u00eb", true},
+        {"\u0141\u00f3d\u017a market", "?\u00f3d? market", false},  // Polish letters outside Latin-1
+        {"Dragon \U0001F409 lair", "Dragon ? lair", false},           // one "?" for a character beyond 16 bits
+        {std::string(24, 'a') + "\u00e9\u00e9", std::string(24, 'a') + "\u00e9", true},  // never half a character
+        {std::string(30, 'x'), std::string(25, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cappedMapText(c.typed), c.kept) << c.typed;
+        EXPECT_EQ(fitsMapText(c.typed), c.fits) << c.typed;
+    }
+}
+
 TEST(MapFile, LinksOnlyReadsEveryRecordWithoutItsNumbers) {
     const MapFileContents map =
         readMapFile("\r\n\r\n0\r\nA\r\na.wrld\r\nx\r\ny\r\n1\r\n1\r\n0\r\nB\r\nb.wrld\r\n1\r\n1\r\n1\r\n1\r\n0\r\n",
@@ -141,6 +183,38 @@ TEST(FileNames, OnlyBareNamesMayJoinAFolder) {
     for (const char* good : {"main.wrld", "key.gif", "a b.gif", "x..y"}) EXPECT_TRUE(isBareFileName(good)) << good;
     for (const char* bad : {"", ".", "..", "../x.wrld", "a/b", "a\\b", ".hidden", "c:x", "line\nbreak"})
         EXPECT_FALSE(isBareFileName(bad)) << bad;
+}
+
+TEST(CompanionConfig, IsReadFromTomevaultConfBesideGrindoletConf) {
+    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    EXPECT_EQ(configFile(), home.filePath("Grindolet/Tomevault.conf").toStdString());
+    QDir(home.path()).mkpath("Grindolet");
+    const CompanionConfig builtIn;
+    struct Case {
+        std::string text;
+        CompanionConfig expected;
+    } cases[] = {
+        {"ListAddress=http://maker.test/addr.inf\nWebSite=http://maker.test/\nEditWord=abcdefgh\n",
+         {"http://maker.test/addr.inf", "http://maker.test/", "abcdefgh"}},
+        {"EditWord=abcdefgh\n", {builtIn.listAddress, builtIn.webSite, "abcdefgh"}},
+        {"", builtIn},
+    };
+    for (const Case& c : cases) {
+        QFile file(home.filePath("Grindolet/Tomevault.conf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString("[General]\n" + c.text));
+        file.close();
+        config() = CompanionConfig{};
+        config().listAddress = "left from before";
+        loadConfig();
+        EXPECT_EQ(config().listAddress, c.expected.listAddress) << c.text;
+        EXPECT_EQ(config().webSite, c.expected.webSite) << c.text;
+        EXPECT_EQ(config().editWord, c.expected.editWord) << c.text;
+    }
+    config() = CompanionConfig{};
+    qputenv("XDG_CONFIG_HOME", savedHome);
 }
 
 TEST(Progress, PercentRoundsHalvesToEven) {

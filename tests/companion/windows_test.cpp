@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <map>
 
 #include "companion/mapfile.h"
@@ -257,6 +258,108 @@ TEST_F(WorldMap, AMapThatCannotBeFetchedLeavesTheMapAndKeepsTheDownloadStatus) {
     EXPECT_FALSE(exists("maps/gone.wrld"));
 }
 
+TEST_F(WorldMap, EveryMapDrawsItsPointsOverWhatItsPictureShows) {
+    // Each point's outline, on the window as the user sees it: the first a red
+    // one, the second a lime quest point beyond the picture's edge.
+    const std::vector<TMapPoint> points{place("Town", ""), TMapPoint{"Hall", "", 620, 480, 40, 30, kQuestPoint}};
+    for (const char* background : {"BLANK", "main.gif"}) {
+        put("maps/main.wrld", mapText(background, "", {}, points));
+        worldMap->resize(1000, 800);
+        open();
+        worldMap->loadmap(mapsPath("main.wrld"));
+        settle();
+        const QImage shot = worldMap->grab().toImage();
+        const QColor colours[] = {QColor(255, 0, 0), QColor(0, 255, 0)};
+        ASSERT_EQ(worldMap->PointShapes.size(), 2u) << background;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const PointShape* shape = worldMap->PointShapes[i];
+            for (const QPoint corner : {QPoint(0, 0), QPoint(shape->width() - 1, shape->height() - 1)}) {
+                const QPoint at = shape->mapTo(worldMap.get(), corner);
+                ASSERT_TRUE(shot.rect().contains(at)) << background << " point " << i;
+                EXPECT_EQ(shot.pixelColor(at), colours[i]) << background << " point " << i;
+            }
+        }
+        worldMap->hide();
+    }
+}
+
+TEST_F(WorldMap, AMapThatCannotBeFetchedIsReportedOnceAndEndsTheOperation) {
+    const std::string wildernessError = "Cannot read the map file " + mapsPath("wilderness.wrld") + ".";
+    const std::string linkError = "Cannot read the map file " + mapsPath("a.wrld") + ".";
+    put("maps/main.wrld", mapText("main.gif", "", {}, {place("A", "a.wrld"), place("B", "b.wrld")}));
+    struct Case {
+        const char* name;
+        bool listServed;
+        std::function<void(Trunescapemap&)> action;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"wilderness, site down", false, [](Trunescapemap& m) { m.Wilderness1Click(); },
+         {kServerDown, wildernessError}},
+        {"wilderness, map missing on the site", true, [](Trunescapemap& m) { m.Wilderness1Click(); },
+         {wildernessError}},
+        // The first link that cannot be fetched ends it: b.wrld is not tried.
+        {"all maps", true, [this](Trunescapemap& m) {
+             answer(DialogButton::Yes);
+             m.Downloadallmaps1Click();
+         },
+         {"Do you want to download all of the world map files (It may take some time)?", linkError}},
+    };
+    open();
+    worldMap->setEditing(true);
+    for (const Case& c : cases) {
+        if (c.listServed)
+            server.serve("/addr.inf", "GRINDOLET WEBSITE ADDRESSES\r\n" + server.url("/site") + "\r\n/data/\r\n");
+        else
+            server.remove("/addr.inf");
+        SiteBaseUrl.clear();
+        SiteDataPath.clear();
+        worldMap->loadmap(mapsPath("main.wrld"));
+        worldMap->MapModified = true;
+        const std::size_t before = messages().size();
+        c.action(*worldMap);
+        EXPECT_EQ(messagesAfter(before), c.boxes) << c.name;
+        EXPECT_TRUE(worldMap->MapModified) << c.name;  // the changes on screen are still unsaved
+        EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("main.wrld")) << c.name;
+    }
+    EXPECT_EQ(server.hits("/site/maps/b.wrld"), 0);
+}
+
+TEST_F(WorldMap, AFirstShowingWhoseDownloadFailsShowsTheServerDownMessageAndOneError) {
+    QDir(QString::fromStdString(path("maps"))).removeRecursively();
+    server.remove("/addr.inf");
+    answer(DialogButton::Yes);
+    open();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"The RuneScape maps need to be downloaded. Do you want to do this now?",
+                                                    kServerDown,
+                                                    "Cannot read the map file " + mapsPath("main.wrld") + "."}));
+    const std::size_t before = messages().size();
+    worldMap->Mainmap1Click();
+    EXPECT_EQ(messagesAfter(before), (std::vector<std::string>{kServerDown, "Cannot read the map file " + mapsPath("main.wrld") + "."}));
+}
+
+TEST_F(WorldMap, MapNamesAreEscapedInTheSiteAddress) {
+    const struct {
+        const char* name;
+        const char* address;
+    } cases[] = {
+        {"main.wrld", "/site/maps/main.wrld"},
+        {"my map #1.wrld", "/site/maps/my%20map%20%231.wrld"},
+        {"F\u00e4hre?.wrld", "/site/maps/F%C3%A4hre%3F.wrld"},
+        {"50%.gif", "/site/maps/50%25.gif"},
+    };
+    SiteBaseUrl = server.url("/site");
+    for (const auto& c : cases) EXPECT_EQ(Trunescapemap::mapAddress(c.name), server.url(c.address)) << c.name;
+
+    server.serve("/site/maps/my%20map%20%231.wrld", mapText("BLANK", "in%20set.gif", {"Fetched."}, {}));
+    server.serve("/site/maps/in%2520set.gif", solidGif(20, 10));
+    open();
+    worldMap->loadmap(mapsPath("my map #1.wrld"));
+    EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("my map #1.wrld"));
+    EXPECT_EQ(description(), "Fetched.");
+    EXPECT_EQ(server.hits("/site/maps/in%2520set.gif"), 1);
+    EXPECT_TRUE(exists("maps/in%20set.gif"));
+}
+
 TEST_F(WorldMap, DownloadingAllMapsFetchesOnlyTheMissingLinkedMaps) {
     put("maps/main.wrld", mapText("main.gif", "", {}, {place("A", "a.wrld"), place("B", "b.wrld"), place("C", "c.wrld"),
                                                        place("No link", "")}));
@@ -451,6 +554,62 @@ TEST_F(MapEditor, SavingANewMapWhoseNameIsCancelledWritesNothing) {
     EXPECT_TRUE(worldMap->CurrentMapFile.empty());
     EXPECT_EQ(QDir(QString::fromStdString(path("maps"))).entryList(QDir::Files), before);
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MapEditor, ACancelledPictureDialogChangesNothing) {
+    for (QPushButton* button : {worldMap->Button1, worldMap->Button2}) {
+        worldMap->MapModified = false;
+        button->click();  // no file chosen
+        EXPECT_FALSE(worldMap->MapModified) << button->text().toStdString();
+        EXPECT_EQ(worldMap->BackgroundImageName, "main.gif");
+        EXPECT_EQ(worldMap->InsetImageName, "");
+        answerText(mapsPath("main.gif"));
+        button->click();
+        EXPECT_TRUE(worldMap->MapModified) << button->text().toStdString();
+    }
+    EXPECT_EQ(worldMap->InsetImageName, "main.gif");
+}
+
+TEST_F(MapEditor, NonAsciiCaptionsLinksAndDescriptionsComeBackAsTyped) {
+    const std::string caption = "Caf\u00e9 Zo\u00eb";
+    const std::string link = "F\u00e4hre.wrld";
+    put("maps/" + link, mapText("BLANK", "", {"Across the river."}, {place("Pier", "")}));
+    worldMap->SelectedPoint = 0;
+    answerText(caption);
+    worldMap->Name1Click();
+    answerText(mapsPath(link));
+    worldMap->mapfile1Click();
+    worldMap->SelectedPoint = 1;
+    answerText("\u0141\u00f3d\u017a market");  // letters a map file cannot hold
+    worldMap->Name1Click();
+    worldMap->Text->setPlainText(QString::fromStdString("Sm\u00f6rg\u00e5sbord\nna\u00efve"));
+    worldMap->Save1Click();
+    EXPECT_NE(readWholeFile(mapsPath("main.wrld")).value_or("").find("\r\nCaf\xE9 Zo\xEB\r\nF\xE4hre.wrld\r\n"),
+              std::string::npos);
+
+    worldMap->setEditing(false);
+    worldMap->loadmap(mapsPath("notes.wrld"));
+    worldMap->loadmap(mapsPath("main.wrld"));
+    EXPECT_EQ(description(), QString::fromStdString("Sm\u00f6rg\u00e5sbord\nna\u00efve"));
+    ASSERT_EQ(worldMap->MapPoints.size(), 3u);
+    EXPECT_EQ(worldMap->MapPoints[0].Caption, caption);
+    EXPECT_EQ(worldMap->MapPoints[1].Caption, "?\u00f3d? market");
+    worldMap->PointMouseMove(worldMap->PointShapes[0], Qt::NoButton, {});
+    EXPECT_EQ(worldMap->status->text(), QString::fromStdString(caption));
+    worldMap->PointMouseDown(worldMap->PointShapes[0], Qt::LeftButton, {});
+    settle();
+    EXPECT_EQ(worldMap->CurrentMapFile, mapsPath(link));
+    EXPECT_EQ(description(), "Across the river.");
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MapEditor, ALinkToAFileWhoseNameAMapCannotHoldIsRefused) {
+    worldMap->SelectedPoint = 0;
+    answerText(mapsPath("\u0141\u00f3d\u017a.wrld"));
+    worldMap->mapfile1Click();
+    EXPECT_EQ(worldMap->MapPoints[0].MapFile, "town.wrld");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("\u0141\u00f3d\u017a.wrld"), std::string::npos);
 }
 
 TEST_F(MapEditor, BackSavesTheMapOnScreenWithoutAsking) {

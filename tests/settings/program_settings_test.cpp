@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <memory>
@@ -89,6 +90,13 @@ TEST_F(ProgramSettingsTest, TheFirstRunLeadsThroughTheSignUpAndTheGuide) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Serialgen, nullptr);
     ASSERT_NE(tutorials, nullptr);
+    // The guide sends the user to the mining guide where the main window has it.
+    const auto* guideMenu = qobject_cast<QMenu*>(Rune->BasicMiningGuide1->parent());
+    ASSERT_NE(guideMenu, nullptr);
+    const QString where = Rune->BasicMiningGuide1->text() + " in the " + guideMenu->title() + " menu";
+    bool named = false;
+    for (const QLabel* label : tutorials->findChildren<QLabel*>()) named = named || label->text().contains(where);
+    EXPECT_TRUE(named) << where.toStdString();
     tutorials->Button1Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(tutorials, nullptr);
