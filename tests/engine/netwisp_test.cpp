@@ -77,7 +77,9 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
         const std::string start = "The game page cannot be shown: the browser module " + module.toStdString() +
                                   " could not be loaded (";
         EXPECT_EQ(text.substr(0, start.size()), start);
-        if (c.reason != nullptr) EXPECT_EQ(text.substr(start.size() - 1), c.reason);
+        if (c.reason != nullptr) {
+            EXPECT_EQ(text.substr(start.size() - 1), c.reason);
+        }
         EXPECT_GT(text.size(), start.size() + 2);
         // Nothing else happens: no wider window, no browser, no page.
         EXPECT_FALSE(webactive);
