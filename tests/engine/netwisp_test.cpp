@@ -55,10 +55,13 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
     const struct {
         const char* name;
         const char* contents;  // nullptr: no file
+        const char* copied;    // or a copy of this file
         const char* reason;    // the end of the message; nullptr: the loader's own words
     } cases[] = {
-        {"no module", nullptr, "(the file is missing)."},
-        {"a file that is no module", "not a shared library", nullptr},
+        {"no module", nullptr, nullptr, "(the file is missing)."},
+        {"a file that is no module", "not a shared library", nullptr, nullptr},
+        {"a module of another version", nullptr, FOREIGN_WEBPAGE_MODULE,
+         "(it belongs to another version of the Grindolet)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +70,9 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
             QFile file(module);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.contents);
+        }
+        if (c.copied != nullptr) {
+            ASSERT_TRUE(QFile::copy(c.copied, module));
         }
         const std::size_t shown = desktop->dialogLog().size();
         const int width = rune->width();
