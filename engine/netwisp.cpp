@@ -18,6 +18,10 @@ void TRune::activatenetwispbtnClick() {
                     platform::DialogKind::Warning);
         return;
     }
+    if (const std::string problem = web->start(); !problem.empty()) {
+        showmessage(problem, platform::DialogKind::Warning);
+        return;
+    }
     // The browser stands right of the tabs; the window widens to hold it.
     web->setGeometry(PageControl1->x() + PageControl1->width(), 0, kBrowserWidth, kBrowserHeight);
     web->show();

@@ -13,9 +13,10 @@
 namespace {
 
 // Between two looks at the buttons, a wait for the user's click sleeps until
-// an input event arrives; it also looks again after this long in case the
-// desktop missed telling of one.
-constexpr int kClickLookAgain_ms = 1000;
+// an input event or a message arrives. Waking on the press is what ends the
+// wait; looking again after this long is only a safety net, kept long so that
+// a user who takes his time costs no processor time.
+constexpr int kClickLookAgain_ms = 60000;
 
 // Whole milliseconds from now to a deadline, rounded down so that a wait never
 // sleeps past it, and at least one.

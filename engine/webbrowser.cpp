@@ -1,18 +1,30 @@
 #include "engine/webbrowser.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QResizeEvent>
 #include <QUrl>
 #include <QVariant>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "engine/webpageview.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+
 namespace {
+
+// The browser engine's module beside the program (webpage/CMakeLists.txt names it).
+constexpr const char* kModuleFile = "grindolet-webpage.so";
 
 // How long the locator waits for the page to list its elements.
 constexpr int kQueryTimeout_ms = 5000;
@@ -49,6 +61,25 @@ const char* const kElementScript = R"JS(
 })(%1)
 )JS";
 
+// The browser engine draws through OpenGL contexts that share with the
+// application's global one. It makes that context itself only when it is
+// loaded before the application object exists; loaded later, as here, it needs
+// one made beforehand. Made on first use rather than at start, where it would
+// bring the GL driver into every run.
+QOpenGLContext* sharedGlContext = nullptr;
+
+void makeGlobalShareContext() {
+    if (QOpenGLContext::globalShareContext() != nullptr) return;
+    sharedGlContext = new QOpenGLContext;
+    sharedGlContext->create();
+    qt_gl_set_global_share_context(sharedGlContext);
+    qAddPostRoutine([] {
+        if (QOpenGLContext::globalShareContext() == sharedGlContext) qt_gl_set_global_share_context(nullptr);
+        delete sharedGlContext;
+        sharedGlContext = nullptr;
+    });
+}
+
 }  // namespace
 
 TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent) {}
@@ -62,28 +93,50 @@ bool TWebBrowser::canstart() {
                     qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").toStdString());
 }
 
-void TWebBrowser::navigate(const std::string& address) {
-    if (view_ == nullptr) {
-        view_ = new QWebEngineView(this);
-        view_->setGeometry(rect());
-        view_->show();
-        connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
-            loadfinished_ = true;
-            emit loaded(ok);
-        });
+std::string TWebBrowser::start() {
+    if (view_ != nullptr) return {};
+    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(kModuleFile);
+    QPluginLoader loader(file);
+    // Its description is read without loading it: a module of another
+    // version is refused before any of its code runs.
+    const QString iid = loader.metaData().value("IID").toString();
+    WebPageModule* module = nullptr;
+    if (iid == GRINDOLET_WEBPAGEMODULE_IID) {
+        makeGlobalShareContext();
+        module = qobject_cast<WebPageModule*>(loader.instance());
     }
+    if (module == nullptr) {
+        const QString why = !QFileInfo::exists(file) ? QStringLiteral("the file is missing")
+                            : !iid.isEmpty() && iid != GRINDOLET_WEBPAGEMODULE_IID
+                                ? QStringLiteral("it belongs to another version of the Grindolet")
+                                : loader.errorString();
+        return QStringLiteral("The game page cannot be shown: the browser module %1 could not be loaded (%2).")
+            .arg(file, why)
+            .toStdString();
+    }
+    view_ = module->makeView(this, [this](bool ok) {
+        loadfinished_ = true;
+        emit loaded(ok);
+    });
+    view_->widget()->setGeometry(rect());
+    view_->widget()->show();
+    return {};
+}
+
+void TWebBrowser::navigate(const std::string& address) {
+    if (view_ == nullptr) return;
     loadfinished_ = false;
-    view_->setUrl(QUrl::fromUserInput(QString::fromStdString(address)));
+    view_->open(QUrl::fromUserInput(QString::fromStdString(address)));
 }
 
 void TWebBrowser::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (view_ != nullptr) view_->setGeometry(rect());
+    if (view_ != nullptr) view_->widget()->setGeometry(rect());
 }
 
 std::vector<TWebBrowser::Element> TWebBrowser::queryelements() {
     std::vector<Element> elements;
-    if (view_ == nullptr || view_->page() == nullptr) return elements;
+    if (view_ == nullptr) return elements;
 
     // The answer may come after the wait gave up: it lands in shared state.
     struct Answer {
@@ -93,11 +146,10 @@ std::vector<TWebBrowser::Element> TWebBrowser::queryelements() {
     auto answer = std::make_shared<Answer>();
     // In a world of its own, so that the page's scripts cannot change what the
     // DOM functions answer.
-    view_->page()->runJavaScript(QString::fromUtf8(kElementScript).arg(kElementLimit), QWebEngineScript::ApplicationWorld,
-                                 [answer](const QVariant& v) {
-                                     answer->numbers = v.toList();
-                                     answer->arrived = true;
-                                 });
+    view_->runIsolated(QString::fromUtf8(kElementScript).arg(kElementLimit), [answer](const QVariant& v) {
+        answer->numbers = v.toList();
+        answer->arrived = true;
+    });
     platform::Clock& clock = platform::clock();
     auto timedout = std::make_shared<bool>(false);
     const platform::AlarmId alarm = clock.setAlarm(kQueryTimeout_ms, [timedout] { *timedout = true; });
@@ -106,8 +158,9 @@ std::vector<TWebBrowser::Element> TWebBrowser::queryelements() {
     if (!answer->arrived) return elements;
 
     // CSS pixels to screen pixels.
-    const double scale = view_->zoomFactor() * view_->devicePixelRatioF();
-    const QPoint origin = view_->mapToGlobal(QPoint(0, 0)) * view_->devicePixelRatioF();
+    const QWidget* view = view_->widget();
+    const double scale = view_->zoomFactor() * view->devicePixelRatioF();
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0)) * view->devicePixelRatioF();
     // Page coordinates can be anything a layout produces: far off, or not a number.
     auto pixels = [scale](const QVariant& css) {
         const double v = css.toDouble() * scale;

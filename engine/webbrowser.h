@@ -9,7 +9,7 @@
 
 #include "platform/types.h"
 
-class QWebEngineView;
+class WebPageView;
 
 // The game's play page; a setting of the program.
 inline std::string playpageaddress = "https://www.runescape.com/playgame.html";
@@ -28,7 +28,11 @@ public:
     // The same for this process and its environment.
     static bool canstart();
 
-    // Opens the address (the browser engine starts at the first call).
+    // Loads the browser engine's module beside the program and makes the
+    // page view, at the first call. Empty when the view is ready; otherwise
+    // what stood in the way, for the user.
+    std::string start();
+    // Opens the address once start() has made the view.
     void navigate(const std::string& address);
     // The last navigation has finished loading (successfully or not).
     bool loadfinished() const { return loadfinished_; }
@@ -40,8 +44,6 @@ public:
     // within a few seconds.
     platform::WindowId windowid() const { return kPageWindow; }
     std::vector<platform::WindowInfo> descendants(platform::WindowId window);
-
-    QWebEngineView* view() const { return view_; }
 
 signals:
     void loaded(bool ok);
@@ -59,6 +61,6 @@ private:
     // Asks the page for its elements; waits (handling messages) for the answer.
     std::vector<Element> queryelements();
 
-    QWebEngineView* view_ = nullptr;
+    WebPageView* view_ = nullptr;
     bool loadfinished_ = false;
 };

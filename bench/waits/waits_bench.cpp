@@ -1,9 +1,11 @@
-// The processor time of the engine's two input waits over a long wait each,
-// measured from the process's own usage, and the delay from a held secondary
-// button to the end of an interruptible wait. Runs on the X server of DISPLAY;
-// the presses come through XTest from a second connection.
+// The processor time of the idle program with its main window shown and of
+// the engine's two input waits, over a long wait each, measured from the
+// process's own usage, and the delay from a held secondary button to the end
+// of an interruptible wait. Runs on the X server of DISPLAY; the presses come
+// through XTest from a second connection.
 //   bench_waits [wait_seconds=60] [repetitions=5]
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -84,10 +86,17 @@ int main(int argc, char** argv) {
     resetModuleState();
     platform::install(platform::makeDefault());
     TRune rune;
+    rune.show();
     constexpr unsigned kPrimary = 1, kSecondary = 3;
 
-    std::vector<double> interruptibleShare, clickShare, seenAfter_ms;
+    std::vector<double> idleShare, interruptibleShare, clickShare, seenAfter_ms;
     for (int i = 0; i < repetitions; ++i) {
+        // The program between tasks: its message loop and nothing else.
+        idleShare.push_back(coreShare([&] {
+            QEventLoop loop;
+            QTimer::singleShot(wait_s * 1000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }));
         interruptibleShare.push_back(coreShare([&] { rune.waitseconds(0, wait_s, true); }));
 
         // The primary button goes down at the end and stays down until the wait
@@ -105,11 +114,12 @@ int main(int argc, char** argv) {
         rune.waitseconds(0, 30, true);
         seenAfter_ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - pressed).count());
         hand.button(kSecondary, false);
-        std::printf("repetition %d: waitseconds %.3f %%, waitclick %.3f %%, secondary seen after %.3f ms\n", i + 1,
-                    interruptibleShare.back(), clickShare.back(), seenAfter_ms.back());
+        std::printf("repetition %d: idle %.3f %%, waitseconds %.3f %%, waitclick %.3f %%, secondary seen after %.3f ms\n",
+                    i + 1, idleShare.back(), interruptibleShare.back(), clickShare.back(), seenAfter_ms.back());
         std::fflush(stdout);
     }
     std::printf("%d repetitions of %d s waits\n", repetitions, wait_s);
+    report("idle, main window shown: share of a core", idleShare, "%", 0.3);
     report("waitseconds (interruptible): share of a core", interruptibleShare, "%", 0.3);
     report("waitclick: share of a core", clickShare, "%", 0.3);
     report("held secondary button seen after", seenAfter_ms, "ms", 20.0);

@@ -1,6 +1,6 @@
 // "Activate!" on the Netwisp tab with a local page in the real browser engine:
-// the window widens and centres, and the locator finds the page's game
-// element where the screen shows it.
+// the engine is loaded then and not before, the window widens and centres, and
+// the locator finds the page's game element where the screen shows it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -20,6 +20,7 @@
 #include "engine/runeunit.h"
 #include "engine/webbrowser.h"
 #include "platform/platform.h"
+#include "support/loadedlibraries.h"
 #include "x11_test_display.h"
 
 namespace {
@@ -97,6 +98,14 @@ protected:
     testx::TestDisplay display;
     std::unique_ptr<TRune> rune;
 };
+
+// First in this file, so that it also holds when the whole file runs in one
+// process: nothing before "Activate!" loads the browser engine.
+TEST_F(NetwispX11Test, OnlyActivateLoadsTheBrowserEngine) {
+    EXPECT_FALSE(testsupport::libraryMapped("libQt6WebEngine"));
+    activate(page("other.html", kOtherPage));
+    EXPECT_TRUE(testsupport::libraryMapped("libQt6WebEngineCore"));
+}
 
 TEST_F(NetwispX11Test, ActivateWidensCentresAndOpensThePlayPage) {
     EXPECT_FALSE(webactive);

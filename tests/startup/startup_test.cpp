@@ -31,6 +31,7 @@
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
 #include "services/updatecenter.h"
+#include "support/loadedlibraries.h"
 #include "support/virtualdesktop.h"
 
 namespace {
@@ -317,6 +318,16 @@ TEST(Program, LowerCaseWaitIsANormalStart) {
     run.start({"wait"});
     EXPECT_TRUE(run.reachedMainWindow);
     EXPECT_EQ(run.process.state(), QProcess::Running) << run.process.readAllStandardError().toStdString();
+}
+
+// The browser engine is loaded when the game page is first opened, never by
+// the start.
+TEST(Program, StartsWithoutTheBrowserEngine) {
+    ProgramRun run;
+    run.start({});
+    ASSERT_TRUE(run.reachedMainWindow);
+    ASSERT_TRUE(testsupport::libraryMapped("libQt6Widgets", run.process.processId())) << "its libraries cannot be read";
+    EXPECT_FALSE(testsupport::libraryMapped("libQt6WebEngine", run.process.processId()));
 }
 
 TEST(Program, NewVersionRunDeletesTheUpdateScript) {
