@@ -8,6 +8,7 @@
 #include "companion/runescapemapunit.h"
 #include "platform/platform.h"
 #include "services/routines.h"
+#include "services/shellopen.h"
 
 namespace tomevault {
 
@@ -114,7 +115,7 @@ void Tmainform::pricebuttonClick() {
         pricebutton->repaint();
         progress->hide();
     }
-    platform::shell().open(file);
+    shellopen::openOrTell(file, shellopen::Kind::File, "Tomevault");
 }
 
 void Tmainform::pricelistprogress(long long TotalSize, long long Readed) {

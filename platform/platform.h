@@ -133,9 +133,14 @@ public:
 // The shell's "open": web links, mail links, folders, files and programs.
 class Shell {
 public:
+    // Runs on the main thread when the handler that took an opening reports
+    // afterwards that it could not open it.
+    using Failure = std::function<void()>;
     virtual ~Shell() = default;
-    // Opens a document, link or program with the desktop's handler; false when nothing could take it.
-    virtual bool open(const std::string& target) = 0;
+    // Opens a document, link or program with the desktop's handler; false when
+    // nothing could take it. A handler that took it may still fail: failed
+    // then runs later (never after a false).
+    virtual bool open(const std::string& target, Failure failed = {}) = 0;
 };
 
 // Sound output for alarms.
@@ -159,6 +164,9 @@ public:
     virtual Shell& shell();
     virtual Sound& sound();
 };
+
+// The desktop's own shell, the one real backends share.
+Shell& desktopShell();
 
 // The platform in use. Installing replaces (and destroys) the previous one.
 Platform& current();

@@ -1,6 +1,8 @@
 #include "screen/pictures.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QFile>
 #include <QImage>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <bitset>
 #include <cctype>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -157,6 +160,13 @@ bool completeBmp(const QByteArray& bytes) {
     return rowBytes <= (size - dataOffset) / rows;
 }
 
+// Within the limits: both sides at least 1 pixel.
+bool usableSize(QSize size) {
+    return size.width() > 0 && size.height() > 0 && size.width() <= kLargestPictureSide_px &&
+           size.height() <= kLargestPictureSide_px &&
+           static_cast<long long>(size.width()) * size.height() <= kLargestPicturePixels;
+}
+
 struct Cache {
     std::mutex mutex;
     std::map<std::string, platform::Frame> frames;  // by file name
@@ -200,14 +210,61 @@ std::optional<PictureFile> loadPictureFile(const QString& path) {
     return decodePicture(*file);
 }
 
-std::optional<PictureFile> decodePicture(const QByteArray& bytes) {
-    if (bytes.startsWith("BM") && !completeBmp(bytes)) return std::nullopt;
+DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format) {
+    DecodedImage result;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(format.isEmpty());
+    reader.setAutoTransform(false);
+    if (!reader.canRead()) {
+        result.error = reader.errorString();
+        return result;
+    }
+    QSize announced = reader.size();
+    const bool bmp = reader.format() == "bmp" || bytes.startsWith("BM");
+    // A BMP stored top row first says so by a negative height.
+    if (bmp && announced.width() > 0 && announced.height() < 0 &&
+        announced.height() != std::numeric_limits<int>::min())
+        announced.setHeight(-announced.height());
+    if (!usableSize(announced)) {
+        result.error = announced.isValid()
+                           ? QStringLiteral("The picture is %1 by %2 pixels, more than the largest screen this "
+                                            "program reads (%3 pixels on a side, %4 by %5 in all).")
+                                 .arg(announced.width())
+                                 .arg(announced.height())
+                                 .arg(kLargestPictureSide_px)
+                                 .arg(kLargestPictureSide_px)
+                                 .arg(kLargestPicturePixels / kLargestPictureSide_px)
+                           : QStringLiteral("The picture does not say its size.");
+        return result;
+    }
+    if (bmp && !completeBmp(bytes)) {
+        result.error = QStringLiteral("The file holds less than its header promises.");
+        return result;
+    }
     QImage image;
-    if (!image.loadFromData(bytes) || image.isNull()) return std::nullopt;
+    if (!reader.read(&image) || image.isNull()) {
+        result.error = reader.errorString();
+        return result;
+    }
+    // What was decoded, not only what the header said.
+    if (!usableSize(image.size())) {
+        result.error = QStringLiteral("The picture is larger than its header says.");
+        return result;
+    }
+    result.image = std::move(image);
+    return result;
+}
+
+std::optional<PictureFile> decodePicture(const QByteArray& bytes) {
+    const DecodedImage image = decodeImage(bytes);
+    if (image.image.isNull()) return std::nullopt;
     PictureFile picture;
-    picture.pixels = frameFromImage(image);
+    picture.pixels = frameFromImage(image.image);
     picture.bitsPerPixel = storedBitsPerPixel(bytes);
-    if (picture.bitsPerPixel == 0) picture.bitsPerPixel = image.bitPlaneCount();
+    if (picture.bitsPerPixel == 0) picture.bitsPerPixel = image.image.bitPlaneCount();
     return picture;
 }
 

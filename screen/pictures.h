@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include <QImage>
+#include <QString>
+
 #include "platform/types.h"
 
 class QByteArray;
-class QImage;
-class QString;
 
 namespace screen {
 
@@ -44,6 +45,25 @@ const PictureInfo* findPictureInfo(std::string_view name);
 // a resource that cannot be read, gives an empty frame (0 by 0).
 platform::Frame loadPicture(std::string_view name);
 
+// The largest picture the program reads, from a file or from the screen:
+// neither side longer than 8192 pixels and no more pixels than 8192 by 4096
+// (an 8K screen, 7680 by 4320, fits; 128 MiB as 32-bit pixels). A larger
+// picture is refused before any of its pixels is decoded.
+inline constexpr int kLargestPictureSide_px = 8192;
+inline constexpr long long kLargestPicturePixels = 8192LL * 4096;
+
+// A picture decoded for showing, or why it could not be read.
+struct DecodedImage {
+    QImage image;   // null when the picture was refused
+    QString error;  // empty when it was read
+};
+// Decodes a picture of the given format ("bmp", "jpeg", ...; empty: whatever
+// its content is). Its size is taken from its header first: a picture larger
+// than the limits above is refused unread, and so is a BMP holding fewer
+// bytes than its header promises (the decoder would fill the rest with
+// whatever the memory held).
+DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format = {});
+
 // A picture read from a file the user chose.
 struct PictureFile {
     platform::Frame pixels;
@@ -54,7 +74,7 @@ struct PictureFile {
 };
 
 // Reads a BMP or PNG (or any format Qt decodes) byte-exact. nullopt when the
-// file is missing or not a readable picture.
+// file is missing, not a readable picture or larger than the limits above.
 std::optional<PictureFile> loadPictureFile(const QString& path);
 // The same for a file's bytes already read.
 std::optional<PictureFile> decodePicture(const QByteArray& bytes);

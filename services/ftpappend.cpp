@@ -5,10 +5,43 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace ftpappend {
 
 namespace {
+
+// The server's last reply line on the control connection, e.g. "550 No such
+// file". Once the server answered, libcurl's error text may describe an
+// earlier step that it went past rather than the one that failed.
+struct Replies {
+    std::string pending;  // a line not yet ended
+    std::string last;
+};
+
+int watchReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* userdata) {
+    if (type != CURLINFO_HEADER_IN) return 0;
+    auto* replies = static_cast<Replies*>(userdata);
+    replies->pending.append(data, size);
+    for (std::size_t end = replies->pending.find('\n'); end != std::string::npos; end = replies->pending.find('\n')) {
+        std::string line = replies->pending.substr(0, end);
+        replies->pending.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) replies->last = line;
+    }
+    return 0;
+}
+
+// A reply line fit to show: printable ASCII only, and not too long.
+std::string shownReply(const std::string& line) {
+    constexpr std::size_t kLongest = 200;
+    std::string out;
+    for (const char c : line) {
+        if (out.size() == kLongest) break;
+        out += c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    return out;
+}
 
 struct Source {
     std::FILE* file = nullptr;
@@ -80,9 +113,24 @@ bool appendFile(const Account& account, const std::string& remoteName, const std
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits().total_timeout_ms));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    Replies replies;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchReplies);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &replies);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // the replies reach watchReplies only then
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
-        error = message[0] != '\0' ? message : curl_easy_strerror(result);
+        long code = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+        if (replies.last.empty()) {
+            // The server was never reached: libcurl's own text says why.
+            error = message[0] != '\0' ? message : curl_easy_strerror(result);
+        } else if (code >= 400) {
+            // The server refused: its own words say why.
+            error = "the server answered \"" + shownReply(replies.last) + "\"";
+        } else {
+            // Past the log-on libcurl's text can describe a step it went past.
+            error = curl_easy_strerror(result);
+        }
         return false;
     }
     error.clear();

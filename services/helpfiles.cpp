@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/safefile.h"
+#include "services/shellopen.h"
 
 namespace helpfiles {
 
@@ -79,7 +80,7 @@ bool showTopic(const std::string& topic) {
         platform::dialogs().message(request);
         return false;
     }
-    return platform::shell().open(QUrl::fromLocalFile(page).toString().toStdString());
+    return shellopen::openOrTell(QUrl::fromLocalFile(page).toString().toStdString(), shellopen::Kind::File);
 }
 
 }  // namespace helpfiles

@@ -34,6 +34,7 @@
 #include "services/helpfiles.h"
 #include "services/routines.h"
 #include "services/settingsunit.h"
+#include "services/shellopen.h"
 #include "services/updatecenter.h"
 
 namespace menus {
@@ -52,16 +53,22 @@ void showForm(QWidget* form) {
     form->activateWindow();
 }
 
+// Opens an address of the loaded list; one it holds no usable address for is
+// said so (a list that could not be loaded has said so itself).
+void openListedAddress(const std::string& address, bool loaded) {
+    if (!openAddress(address) && loaded) platform::showMessage(kNoAddressMessage);
+}
+
 // Entry n of the site-address list, loaded loudly.
 void openSiteAddress(int n) {
-    LoadSiteAddresses(false);
-    openAddress(SiteAddresses[static_cast<std::size_t>(n)]);
+    const bool loaded = LoadSiteAddresses(false);
+    openListedAddress(SiteAddresses[static_cast<std::size_t>(n)], loaded);
 }
 
 // The same, with a built-in address written into the list when it cannot be loaded.
 void openSiteAddressWithFallback(int n, const std::string& fallback) {
     if (!LoadSiteAddresses(false)) SiteAddresses[static_cast<std::size_t>(n)] = fallback;
-    openAddress(SiteAddresses[static_cast<std::size_t>(n)]);
+    openListedAddress(SiteAddresses[static_cast<std::size_t>(n)], true);
 }
 
 // Runs a check box's click handling once: by its own change, or explicitly.
@@ -125,7 +132,7 @@ bool openAddress(const std::string& address) {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != "http" && scheme != "https" && scheme != "mailto")) return false;
     if (scheme == "mailto" && !plainMailAddress(address.substr(address.find(':') + 1))) return false;
-    platform::shell().open(address);  // a shell failure is ignored
+    shellopen::openOrTell(address, scheme == "mailto" ? shellopen::Kind::Mail : shellopen::Kind::Page);
     return true;
 }
 
@@ -183,7 +190,7 @@ void GrindoletWebsite1Click() { openSiteAddressWithFallback(kSiteWebsite, Fallba
 
 void Emailme1Click() {
     if (!LoadSiteAddresses(false)) SiteAddresses[kSiteContactMail] = FallbackContactMail;
-    openAddress("mailto:" + SiteAddresses[kSiteContactMail]);
+    openListedAddress("mailto:" + SiteAddresses[kSiteContactMail], true);
 }
 
 // ---- reset ----
@@ -267,8 +274,8 @@ void tomevaultClick() {
             Rune->tomevaultprogress->hide();
         }
     }
-    // Also after No: the shell then finds no file.
-    platform::shell().open(program);
+    // Also after No: the shell then finds no file, and says so.
+    shellopen::openOrTell(program, shellopen::Kind::File);
 }
 
 // ---- binding ----

@@ -32,6 +32,8 @@ inline constexpr const char* kResetQuestion =
     "Are you sure that you want to reset all of the settings to their default values?";
 inline constexpr const char* kCompanionQuestion = "The Grindolet can't find Tomevault, do you want to download it now?";
 inline constexpr const char* kDownloadFailed = "Download failed! Please try again later.";
+// A link the site-address list holds no usable address for.
+inline constexpr const char* kNoAddressMessage = "The site's address list holds no usable address for this link.";
 
 // Forms of other features that some entries open. An entry whose form is not
 // linked is shown disabled.

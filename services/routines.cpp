@@ -238,7 +238,10 @@ std::string versionStampMarker() {
 }
 
 std::optional<FileVersion> readFileVersion(const std::string& fileName) {
-    const std::string bytes = readWholeFile(fileName);
+    return parseVersionStamp(readWholeFile(fileName));
+}
+
+std::optional<FileVersion> parseVersionStamp(std::string_view bytes) {
     const std::string marker = versionStampMarker();
     for (std::size_t at = bytes.find(marker); at != std::string::npos; at = bytes.find(marker, at + 1)) {
         std::size_t pos = at + marker.size();

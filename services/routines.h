@@ -150,6 +150,9 @@ void releaseVersionInfo();
 
 // Reads the version stamp built into a program file; nothing when it has none.
 std::optional<FileVersion> readFileVersion(const std::string& fileName);
+// The same for a file's bytes: the first marker followed by four decimal
+// numbers of 16 bits, "." between them and a NUL after the last.
+std::optional<FileVersion> parseVersionStamp(std::string_view bytes);
 // The version stamped into this program.
 FileVersion programVersion();
 // The text a program file carries in front of its version numbers; an

@@ -16,6 +16,8 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/appletlocator.h"
 #include "engine/runeunit.h"
@@ -131,10 +133,21 @@ std::string shotfilename(const std::string& folder, long long number, const std:
     return includebackslash(folder) + "RuneScape" + zeropad(number, kNumberDigits) + extension;
 }
 
+namespace {
+
+// Whether the folder holds an entry of that name: a file, a folder, or a
+// symbolic link, dangling or not (the rename would refuse any of them). A name
+// that cannot be looked at is not taken; writing there then says why.
+bool nametaken(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+}  // namespace
+
 std::string nextshotname(const std::string& folder, const std::string& extension) {
     long long number = 0;
-    // Anything of that name, a folder too, takes the number.
-    while (QFileInfo::exists(QString::fromStdString(shotfilename(folder, number, extension)))) ++number;
+    while (nametaken(shotfilename(folder, number, extension))) ++number;
     return shotfilename(folder, number, extension);
 }
 
@@ -169,7 +182,7 @@ SavedShot saveshotfile(const QImage& shot, const std::string& folder, int format
             result.saved = true;
             return result;
         }
-        if (!QFileInfo::exists(QString::fromStdString(result.path))) return failed(temp.errorString());
+        if (!nametaken(result.path)) return failed(temp.errorString());
         result.path = nextshotname(folder, kind.extension);
     }
     return failed("Every free name was taken meanwhile.");

@@ -39,7 +39,8 @@ std::string zeropad(long long number, int width);
 // least four digits, the extension.
 std::string shotfilename(const std::string& folder, long long number, const std::string& extension);
 
-// The first shot name, from number 0 upwards, that no file holds yet.
+// The first shot name, from number 0 upwards, that nothing in the folder holds
+// yet: no file, folder or symbolic link (a dangling one included).
 std::string nextshotname(const std::string& folder, const std::string& extension);
 
 // The folder the program offers for shots: "Screenshots" beside the program.

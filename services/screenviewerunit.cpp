@@ -4,17 +4,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <optional>
 
 #include "platform/platform.h"
+#include "platform/safefile.h"
+#include "screen/pictures.h"
 #include "services/screenshotunit.h"
+#include "services/shellopen.h"
 
 namespace {
 
@@ -39,28 +40,28 @@ void TShotFileList::setDirectory(const QString& folder) {
 }
 
 LoadedPicture loadshotfile(const QString& path) {
-    LoadedPicture result;
-    std::error_code ec;
-    // A pipe or device named like a picture would block or never end.
-    if (!std::filesystem::is_regular_file(std::filesystem::path(path.toStdString()), ec)) {
+    // Only a regular file, opened without waiting: a pipe or device named
+    // like a picture would block or never end.
+    const std::optional<QByteArray> bytes = platform::readRegularFile(path.toStdString());
+    if (!bytes) {
+        LoadedPicture result;
         result.error = "Cannot open file \"" + path + "\". " +
-                       (QFileInfo::exists(path) ? QString("It is not a regular file.") : QString("The file does not exist."));
+                       (!QFileInfo::exists(path)                ? QString("The file does not exist.")
+                        : !QFileInfo(path).isFile()             ? QString("It is not a regular file.")
+                                                                : QString("It cannot be read."));
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = "Cannot open file \"" + path + "\". " + file.errorString();
-        return result;
-    }
+    return decodeshot(*bytes, path);
+}
+
+LoadedPicture decodeshot(const QByteArray& bytes, const QString& path) {
     const bool bitmap = path.endsWith(".bmp", Qt::CaseInsensitive);
-    QImageReader reader(&file, bitmap ? "bmp" : "jpeg");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
-    if (!reader.read(&result.image)) {
-        result.image = QImage();
+    screen::DecodedImage decoded = screen::decodeImage(bytes, bitmap ? "bmp" : "jpeg");
+    LoadedPicture result;
+    result.image = std::move(decoded.image);
+    if (!decoded.error.isEmpty())
         result.error = QString(bitmap ? "Bitmap image is not valid" : "JPEG image is not valid") + ": \"" + path +
-                       "\". " + reader.errorString();
-    }
+                       "\". " + decoded.error;
     return result;
 }
 
@@ -132,7 +133,9 @@ void Tscreenviewer::loadpictures() {
     strip_->resize(std::max(0, x - kPictureGap_px), tallest);
 }
 
-void Tscreenviewer::Button2Click() { platform::shell().open(files.Directory.toStdString()); }
+void Tscreenviewer::Button2Click() {
+    shellopen::openOrTell(files.Directory.toStdString(), shellopen::Kind::Folder, "Shotreel Viewer");
+}
 
 void Tscreenviewer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -2,6 +2,7 @@
 // side in one scrollable row, full size.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,10 @@ struct LoadedPicture {
 // Reads a shot the way the viewer shows it: the extension decides the type
 // (JPEG or bitmap), and only a regular file is opened.
 LoadedPicture loadshotfile(const QString& path);
+// The same for a file's bytes already read; path names the file in a message
+// and its extension decides the type. A picture larger than the program reads
+// (screen/pictures.h) is refused unread.
+LoadedPicture decodeshot(const QByteArray& bytes, const QString& path);
 
 class Tscreenviewer : public QWidget {
     Q_OBJECT

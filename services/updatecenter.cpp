@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "services/menus.h"
 #include "services/routines.h"
+#include "services/shellopen.h"
 #include "services/startup.h"
 
 namespace updates {
@@ -286,5 +287,5 @@ void Tupdatecenter::downloadtomevaultClick() {
     }
     showStatus(kDownloadedText);
     platform::showMessage(kCompanionDownloadedText);
-    platform::shell().open(companion);
+    shellopen::openOrTell(companion, shellopen::Kind::File);
 }

@@ -30,6 +30,8 @@ DialogButton QtDialogs::message(const MessageRequest& request) {
         case DialogKind::Confirmation: icon = QMessageBox::Question; break;
     }
     QMessageBox box(icon, QString::fromStdString(request.caption), QString::fromStdString(request.text));
+    // A path or address in a message can be copied from it.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (DialogButton b : request.buttons) box.addButton(toQt(b));
     const int answer = box.exec();
     for (DialogButton b : request.buttons)

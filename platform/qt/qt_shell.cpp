@@ -2,10 +2,12 @@
 #include <alsa/asoundlib.h>
 
 #include <QDesktopServices>
-#include <thread>
 #include <QFileInfo>
+#include <QObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/qt/wave.h"
@@ -14,17 +16,47 @@ namespace platform {
 
 namespace {
 
+// Starting the opener is an exec, not the opening itself.
+constexpr int kStart_ms = 10000;
+
 class DesktopShell final : public Shell {
 public:
-    bool open(const std::string& target) override {
+    bool open(const std::string& target, Failure failed) override {
         const QString text = QString::fromStdString(target);
         const QFileInfo file(text);
         if (file.exists() && file.isFile() && file.isExecutable()) {
             // A program is started directly, detached, without arguments.
             return QProcess::startDetached(file.absoluteFilePath(), {}, file.absolutePath());
         }
-        const QUrl url = file.exists() ? QUrl::fromLocalFile(file.absoluteFilePath()) : QUrl(text);
-        return url.isValid() && QDesktopServices::openUrl(url);
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) {
+            const QUrl url = file.exists() ? QUrl::fromLocalFile(file.absoluteFilePath()) : QUrl(text);
+            return url.isValid() && QDesktopServices::openUrl(url);
+        }
+        // Never an option to the opener.
+        const QString argument = file.exists() ? file.absoluteFilePath() : text;
+        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-'))) return false;
+        // The desktop's opener tells by its exit status whether anything
+        // opened the target; it may run for as long as the browser it started,
+        // so it is watched, not waited for. It is never killed: the program
+        // may end while the user still reads the page.
+        auto* process = new QProcess;
+        process->setProgram(opener);
+        process->setArguments({argument});
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, failed = std::move(failed)](int code, QProcess::ExitStatus status) {
+                             process->deleteLater();
+                             if ((status != QProcess::NormalExit || code != 0) && failed) failed();
+                         });
+        process->start();
+        if (!process->waitForStarted(kStart_ms)) {
+            delete process;
+            return false;
+        }
+        return true;
     }
 };
 
@@ -69,10 +101,12 @@ private:
 
 }  // namespace
 
-Shell& Platform::shell() {
+Shell& desktopShell() {
     static DesktopShell instance;
     return instance;
 }
+
+Shell& Platform::shell() { return desktopShell(); }
 
 Sound& Platform::sound() {
     static DesktopSound instance;

@@ -376,8 +376,11 @@ std::string VirtualDesktop::folderDialog(const std::string& caption, const std::
 
 // ---- shell and sound ----
 
-bool VirtualDesktop::open(const std::string& target) {
+bool VirtualDesktop::open(const std::string& target, Failure failed) {
     shellLog_.push_back({now_ms_, target});
+    if (shellAnswer_ == ShellAnswer::Refuses) return false;
+    if (shellAnswer_ == ShellAnswer::FailsLater && failed && QCoreApplication::instance() != nullptr)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(failed), Qt::QueuedConnection);
     return true;
 }
 

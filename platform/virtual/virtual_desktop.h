@@ -60,7 +60,12 @@ public:
     Sound& sound() override { return *this; }
 
     // Shell and sound: recorded, never performed.
-    bool open(const std::string& target) override;
+    bool open(const std::string& target, Failure failed) override;
+    // What the shell does with what it is asked to open: takes it (the
+    // default), refuses it at once, or takes it and reports the failure later,
+    // from the Qt event loop.
+    enum class ShellAnswer { Opens, Refuses, FailsLater };
+    void setShellAnswer(ShellAnswer answer) { shellAnswer_ = answer; }
     bool playWave(const std::vector<std::uint8_t>& wave, bool waitToEnd) override;
     struct ShellRecord {
         std::int64_t time_ms = 0;
@@ -254,6 +259,7 @@ private:
     int stalls_ = 0;
 
     std::vector<ShellRecord> shellLog_;
+    ShellAnswer shellAnswer_ = ShellAnswer::Opens;
     std::vector<SoundRecord> soundLog_;
     std::function<std::int64_t(const std::vector<std::uint8_t>&)> soundDuration_;
     SoundListener soundListener_;

@@ -103,6 +103,21 @@ TEST_F(Launcher, AFailedPriceDownloadStillAsksTheShellToOpenThePage) {
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(Launcher, APricePageNothingOpensIsNamedInAMessage) {
+    put("prices.html", "<html>prices</html>");
+    using Answer = platform::VirtualDesktop::ShellAnswer;
+    for (const Answer answer : {Answer::Refuses, Answer::FailsLater}) {
+        SCOPED_TRACE(answer == Answer::Refuses ? "refused at once" : "failing later");
+        desktop->setShellAnswer(answer);
+        const std::size_t before = messages().size();
+        launcher->pricebuttonClick();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages().size(), before + 1);
+        EXPECT_EQ(messages().back(), "Could not open the file. Please open it by hand:\n\n" + path("prices.html"));
+        EXPECT_EQ(desktop->dialogLog().back().caption, "Tomevault");
+    }
+}
+
 TEST_F(Launcher, TheFirstShowingLoadsTheCachedMonsterFiles) {
     put("monstersnames.txt", "Goblin\r\nRat\r\n");
     put("monsterstext.txt", "GOBLIN:\r\nLevel 2\r\n-\r\n");

@@ -14,6 +14,7 @@
 #include "engine_fixture.h"
 #include "platform/paths.h"
 #include "screen/pictures.h"
+#include "support/bitmaps.h"
 
 namespace {
 
@@ -286,6 +287,27 @@ TEST_F(MainWindowTest, ThePositionPictureBesideTheProgramReplacesBothCornerPictu
     }
     EXPECT_EQ(before.width, 2);  // the built-in corner picture until then
     EXPECT_EQ(r.settingsimage("fish")->Picture.width, screen::loadPicture("fish").width);
+    platform::setProgramDir("");
+}
+
+// A replacement larger than any screen is refused like an unreadable one: the
+// built-in picture stays.
+TEST_F(MainWindowTest, AReplacementLargerThanAnyScreenLeavesTheBuiltInPicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::setProgramDir(dir.path().toStdString());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("grindoletsettings"));
+    QFile fish(dir.path() + "/grindoletsettings/fish.bmp");
+    ASSERT_TRUE(fish.open(QIODevice::WriteOnly));
+    fish.write(testsupport::runLengthBitmap(11000, 11000));
+    fish.close();
+
+    TRune& r = makeRune();
+    r.FormPaint();
+    const platform::Frame builtin = screen::loadPicture("fish");
+    EXPECT_EQ(r.settingsimage("fish")->Picture.width, builtin.width);
+    EXPECT_EQ(r.settingsimage("fish")->Picture.height, builtin.height);
+    EXPECT_EQ(r.settingsimage("fish")->Picture.pixels, builtin.pixels);
     platform::setProgramDir("");
 }
 

@@ -200,6 +200,55 @@ TEST_F(MenusTest, HelpEntriesOpenTheirTopics) {
     EXPECT_EQ(opened().size(), cases.size());
 }
 
+// When nothing on the desktop opens a link or a help page, at once or once
+// its handler gives up, the user is told what could not be opened and where
+// it is, so it can be opened by hand.
+TEST_F(MenusTest, WhenNothingOpensALinkTheUserIsToldWhatAndWhere) {
+    server.serve("/addrv2.inf", listFile({{kSiteContactMail, "contact@site.example"}}));
+    const std::string helpPage = platform::besideProgram(helpfiles::kHelpFolder) + "/" + helpfiles::pageForTopic("Shotreel");
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a web page", [&] { rune->BasicMiningGuide1->trigger(); },
+         "Could not open the web page. Please open it by hand in your web browser:\n\nhttp://site.example/10"},
+        {"a mail address", [&] { rune->Emailme1->trigger(); },
+         "Could not start a mail. Please write by hand to:\n\ncontact@site.example"},
+        {"a help page", [&] { rune->hlpShotreel->click(); },
+         "Could not open the file. Please open it by hand:\n\n" + helpPage},
+    };
+    using Answer = platform::VirtualDesktop::ShellAnswer;
+    for (const Answer answer : {Answer::Refuses, Answer::FailsLater}) {
+        desktop->setShellAnswer(answer);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (answer == Answer::Refuses ? ", refused at once" : ", failing later"));
+            const std::size_t before = messages().size();
+            c.press();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(messages().size(), before + 1);
+            EXPECT_EQ(messages().back(), c.message);
+        }
+    }
+    // Taken and not failed: nothing more to say.
+    desktop->setShellAnswer(Answer::Opens);
+    const std::size_t before = messages().size();
+    for (const Case& c : cases) c.press();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages().size(), before);
+}
+
+// A list entry that is empty or not a web or mail address opens nothing, and
+// says so.
+TEST_F(MenusTest, AnEntryWithoutAUsableAddressIsSaidSo) {
+    server.serve("/addrv2.inf", listFile({{kSiteMiningGuide, ""}, {kSiteQuestions, "javascript:alert(1)"}}));
+    rune->BasicMiningGuide1->trigger();
+    rune->FrequentlyAskedQuestions1->trigger();
+    EXPECT_TRUE(opened().empty());
+    EXPECT_EQ(messages(), (std::vector<std::string>{menus::kNoAddressMessage, menus::kNoAddressMessage}));
+}
+
 TEST_F(MenusTest, TheAboutBoxIsNewAtEveryOpening) {
     rune->About1->trigger();
     ASSERT_NE(aboutform, nullptr);

@@ -19,6 +19,7 @@
 
 #include "fifo.h"
 #include "screen/pictures.h"
+#include "support/bitmaps.h"
 
 namespace {
 
@@ -395,6 +396,18 @@ TEST(PictureFiles, BitmapsLoadByteExactWithTheirOwnDepth) {
     }
 }
 
+// A negative height in the header means the rows are stored top row first.
+TEST(PictureFiles, ABitmapStoredTopRowFirstLoadsTheRightWayUp) {
+    const std::vector<Colour> pixels = {rgb(1, 2, 3), rgb(4, 5, 6), rgb(7, 8, 9), rgb(10, 11, 12)};
+    QByteArray bmp = makeBmp(2, 2, 24, pixels);
+    put32(bmp, -2);  // appended, then moved over the height field
+    bmp.replace(22, 4, bmp.right(4));
+    bmp.chop(4);
+    const auto loaded = screen::decodePicture(bmp);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->pixels.pixels, (std::vector<Colour>{rgb(7, 8, 9), rgb(10, 11, 12), rgb(1, 2, 3), rgb(4, 5, 6)}));
+}
+
 TEST(PictureFiles, PngReportsItsStoredDepthAndUnreadableFilesFail) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -469,6 +482,45 @@ TEST(PictureFiles, RunLengthBitmapsMustReachTheirEndMark) {
     const Colour bottom = rgb(40, 50, 60);
     EXPECT_EQ(whole->pixels.pixels, (std::vector<Colour>{top, top, top, top, bottom, bottom, bottom, bottom}));
     EXPECT_FALSE(screen::loadPictureFile(writeFile(dir, "rle-cut.bmp", bmp.left(bmp.size() - 2))).has_value());
+}
+
+// A few bytes of run-length code can announce a picture of billions of pixels:
+// one larger than the largest screen the program reads is refused before any
+// pixel is decoded; screens up to 8K, either way round, still load.
+TEST(PictureFiles, PicturesLargerThanTheLargestScreenAreRefused) {
+    struct Case {
+        const char* what;
+        std::int32_t width;
+        std::int32_t height;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"30000 by 30000", 30000, 30000, false},
+        // Small enough for the decoder's own allocation limit at 8 bits a pixel.
+        {"11000 by 11000", 11000, 11000, false},
+        {"the widest side and one more", screen::kLargestPictureSide_px + 1, 1, false},
+        {"the tallest side and one more", 1, screen::kLargestPictureSide_px + 1, false},
+        {"both sides allowed, one row too many in all", 8192, 4097, false},
+        {"every limit reached (an 8K screen fits)", 8192, 4096, true},
+        {"a picture of one pixel", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = testsupport::runLengthBitmap(c.width, c.height);
+        const screen::DecodedImage image = screen::decodeImage(bytes);
+        EXPECT_EQ(image.error.isEmpty(), c.loads) << image.error.toStdString();
+        EXPECT_EQ(image.image.isNull(), !c.loads);
+        const auto picture = screen::decodePicture(bytes);
+        ASSERT_EQ(picture.has_value(), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(picture->pixels.width, c.width);
+            EXPECT_EQ(picture->pixels.height, c.height);
+        }
+    }
+    // A size the decoder can tell is named in the refusal.
+    EXPECT_EQ(screen::decodeImage(testsupport::runLengthBitmap(11000, 11000)).error.toStdString(),
+              "The picture is 11000 by 11000 pixels, more than the largest screen this program reads (8192 pixels "
+              "on a side, 8192 by 4096 in all).");
 }
 
 // A FIFO under a picture's name (or anything else that is not a plain file)

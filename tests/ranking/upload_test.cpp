@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
 
 #include "engine/runeunit.h"
 #include "forms/forms_fixture.h"
@@ -169,6 +170,37 @@ TEST_F(StatUpload, ARefusedLogOnKeepsTheReading) {
     ASSERT_EQ(ftp.appends().size(), 1u);
     const std::string sent = ftp.appends()[0].second;
     EXPECT_EQ(std::count(sent.begin(), sent.end(), '\n'), 21) << sent;
+}
+
+// A refusal is told in the server's own words, in the message and in the log.
+TEST_F(StatUpload, ARefusalShowsWhatTheServerAnswered) {
+    struct Case {
+        const char* what;
+        std::function<void(bool)> refuse;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"a refused log-on", [this](bool on) { ftp.refuseLogins(on); }, "530 login incorrect"},
+        {"a refused append", [this](bool on) { ftp.refuseTransfers(on ? "550 Permission denied." : ""); },
+         "550 Permission denied."},
+        {"a refused append over several lines",
+         [this](bool on) { ftp.refuseTransfers(on ? "550-Not now.\r\n550 The disk is full." : ""); },
+         "550 The disk is full."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.refuse(true);
+        form->nameedit->setText("Ironfist");
+        const std::size_t before = messages().size();
+        form->uploadbtnClick();
+        c.refuse(false);
+        EXPECT_TRUE(ftp.appends().empty());
+        ASSERT_EQ(messages().size(), before + 1);
+        const std::string said = std::string("the server answered \"") + c.answer + "\"";
+        EXPECT_EQ(messages().back(), "Your stats could not be uploaded: " + said + ". Please try again later.");
+        EXPECT_EQ(logLines().back(), "Upload failed: " + said);
+        EXPECT_TRUE(statslist.has_value());
+    }
 }
 
 TEST_F(StatUpload, ViewOthersStatsShowsTheDownloadedRanking) {

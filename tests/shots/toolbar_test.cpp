@@ -9,6 +9,10 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/appletlocator.h"
 #include "platform/virtual/virtual_desktop.h"
@@ -109,6 +113,45 @@ TEST_F(ShotFilesTest, NextNameFillsGapsAndCountsPerExtension) {
     // A folder of a shot's name takes its number too.
     ASSERT_TRUE(QDir(folder.path()).mkdir("RuneScape0000.bmp"));
     EXPECT_EQ(nextshotname(f, ".bmp"), path("RuneScape0002.bmp"));
+}
+
+// Whatever already stands under a shot's name keeps it, a dangling symbolic
+// link too: the next shot takes the next number and leaves the entry alone.
+TEST_F(ShotFilesTest, EveryEntryUnderAShotsNameTakesItsNumber) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& at)> make;
+    };
+    const std::string elsewhere = path("elsewhere.jpg");
+    writeFile(QString::fromStdString(elsewhere), "elsewhere");
+    const Case cases[] = {
+        {"a dangling link", [&](const std::string& at) { return ::symlink((elsewhere + ".gone").c_str(), at.c_str()) == 0; }},
+        {"a link to a file", [&](const std::string& at) { return ::symlink(elsewhere.c_str(), at.c_str()) == 0; }},
+        {"a link to itself", [&](const std::string& at) { return ::symlink(at.c_str(), at.c_str()) == 0; }},
+        {"a folder", [&](const std::string& at) { return QDir().mkdir(QString::fromStdString(at)); }},
+        {"a FIFO", [&](const std::string& at) { return ::mkfifo(at.c_str(), 0600) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir shots;
+        ASSERT_TRUE(shots.isValid());
+        const std::string first = (shots.path() + "/RuneScape0000.jpg").toStdString();
+        ASSERT_TRUE(c.make(first));
+        struct stat before {};
+        ASSERT_EQ(::lstat(first.c_str(), &before), 0);
+
+        EXPECT_EQ(nextshotname(shots.path().toStdString(), ".jpg"), (shots.path() + "/RuneScape0001.jpg").toStdString());
+        for (int shot = 1; shot <= 2; ++shot) {
+            const SavedShot saved = saveshotfile(patterned(8, 8), shots.path().toStdString(), 1);
+            ASSERT_TRUE(saved.saved) << saved.error;
+            EXPECT_EQ(saved.path, (shots.path() + QString("/RuneScape000%1.jpg").arg(shot)).toStdString());
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(first.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    EXPECT_EQ(readAll(elsewhere), "elsewhere");
 }
 
 TEST_F(ShotFilesTest, SavingFillsTheGapAndKeepsEveryOtherFile) {

@@ -10,6 +10,7 @@
 #include "platform/virtual/virtual_desktop.h"
 #include "services/screenviewerunit.h"
 #include "shots_fixture.h"
+#include "support/bitmaps.h"
 
 namespace {
 
@@ -114,6 +115,11 @@ TEST_F(ViewerTest, UnreadableFileEndsTheRowWithAMessage) {
         {"a bitmap that is text", [this] { writeFile("RuneScape0001.bmp", "BMnot really"); },
          "Bitmap image is not valid"},
         {"an empty file", [this] { writeFile("RuneScape0001.jpg", ""); }, "JPEG image is not valid"},
+        {"a bitmap larger than any screen",
+         [this] { writeFile("RuneScape0001.bmp", testsupport::runLengthBitmap(11000, 11000)); },
+         "11000 by 11000 pixels, more than the largest screen"},
+        {"a bitmap cut short", [this] { writeFile("RuneScape0001.bmp", testsupport::runLengthBitmap(30, 20).chopped(2)); },
+         "Bitmap image is not valid"},
         {"a JPEG named as a bitmap", [this] { save("RuneScape0001.jpg", 10, 10); QFile::rename(folder.path() + "/RuneScape0001.jpg", folder.path() + "/RuneScape0001.bmp"); },
          "Bitmap image is not valid"},
     };
@@ -162,6 +168,22 @@ TEST_F(ViewerTest, OpenFolderHandsTheFolderToTheShell) {
     viewer->Button2Click();
     ASSERT_EQ(desktop->shellLog().size(), 1u);
     EXPECT_EQ(desktop->shellLog()[0].target, folder.path().toStdString());
+}
+
+TEST_F(ViewerTest, AFolderNothingOpensIsNamedInAMessage) {
+    using Answer = platform::VirtualDesktop::ShellAnswer;
+    viewer->files.setDirectory(folder.path());
+    for (const Answer answer : {Answer::Refuses, Answer::FailsLater}) {
+        SCOPED_TRACE(answer == Answer::Refuses ? "refused at once" : "failing later");
+        desktop->setShellAnswer(answer);
+        const std::size_t before = messages().size();
+        viewer->Button2Click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages().size(), before + 1);
+        EXPECT_EQ(messages().back(),
+                  "Could not open the folder. Please open it by hand:\n\n" + folder.path().toStdString());
+        EXPECT_EQ(desktop->dialogLog().back().caption, "Shotreel Viewer");
+    }
 }
 
 TEST_F(ViewerTest, LoadsAfterTheFirstPaintAndFreesItselfWhenClosed) {

@@ -55,6 +55,11 @@ void FtpServer::setFile(const std::string& name, const std::string& contents) {
     files_[name] = contents;
 }
 
+void FtpServer::refuseTransfers(const std::string& reply) {
+    std::lock_guard lock(mutex_);
+    transferRefusal_ = reply;
+}
+
 std::string FtpServer::file(const std::string& name) const {
     std::lock_guard lock(mutex_);
     const auto it = files_.find(name);
@@ -117,6 +122,15 @@ void FtpServer::session(int control) {
             const bool ok = dataAddress(verb, argument, dataHost, dataPort);
             sockets::sendText(control, ok ? "200 ok\r\n" : "501 bad address\r\n");
         } else if (verb == "APPE" || verb == "STOR") {
+            std::string refusal;
+            {
+                std::lock_guard lock(mutex_);
+                refusal = transferRefusal_;
+            }
+            if (!refusal.empty()) {
+                sockets::sendText(control, refusal + "\r\n");
+                continue;
+            }
             if (dataPort == 0) {
                 sockets::sendText(control, "425 no data connection\r\n");
                 continue;

@@ -21,6 +21,9 @@ public:
 
     int port() const { return port_; }
     void refuseLogins(bool refuse) { refuse_ = refuse; }
+    // Answers every append or store with this reply line ("550 ..."), opening
+    // no data connection; an empty line takes them again.
+    void refuseTransfers(const std::string& reply);
     void setFile(const std::string& name, const std::string& contents);
     std::string file(const std::string& name) const;
     // Every append as (file name, bytes), in order.
@@ -40,6 +43,7 @@ private:
     std::map<std::string, std::string> files_;
     std::vector<std::pair<std::string, std::string>> appends_;
     std::vector<std::string> commands_;
+    std::string transferRefusal_;
     int listener_ = -1;
     int port_ = 0;
     std::thread thread_;
