@@ -1,13 +1,16 @@
 #include "companion/routines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "companion/textfile.h"
 #include "services/download.h"
 #include "services/routines.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/settingsfile.h"
 
 namespace tomevault {
 
@@ -32,8 +35,27 @@ CompanionConfig& config() {
     return values;
 }
 
+namespace {
+
+std::string& configOverride() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+std::string configFile() {
+    if (!configOverride().empty()) return configOverride();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty()) folder = QDir::homePath() + "/.config";
+    return (folder + "/Grindolet/Tomevault.ini").toStdString();
+}
+
+void setConfigFile(const std::string& path) { configOverride() = path; }
+
 void loadConfig() {
-    const QSettings file(QSettings::IniFormat, QSettings::UserScope, "Grindolet", "Tomevault");
+    platform::SettingsCopy copy(platform::readSettingsFile(configFile()).text.text);
+    const QSettings& file = copy.settings();
     CompanionConfig& c = config();
     c.listAddress = file.value("ListAddress", QString::fromStdString(c.listAddress)).toString().toStdString();
     c.webSite = file.value("WebSite", QString::fromStdString(c.webSite)).toString().toStdString();

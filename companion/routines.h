@@ -28,7 +28,9 @@ struct SiteAddressList {
 SiteAddressList parseSiteAddressList(std::string_view bytes);
 
 // The companion's configuration: values, never stored by the program. They
-// may be given in ~/.config/Grindolet/Tomevault.conf (read only).
+// may be given in ~/.config/Grindolet/Tomevault.ini (read only; a file there
+// that is not a regular file, is damaged or far too large is not waited on,
+// and its readable lines count).
 struct CompanionConfig {
     std::string listAddress = "http://www.grindolet.invalid/addr.inf";
     std::string webSite = "http://www.grindolet.invalid/";
@@ -36,6 +38,9 @@ struct CompanionConfig {
 };
 CompanionConfig& config();
 void loadConfig();
+// The configuration file; tests point it elsewhere (empty: the default).
+std::string configFile();
+void setConfigFile(const std::string& path);
 
 // The run's pair; empty until a list was loaded.
 extern std::string SiteBaseUrl;

@@ -1,6 +1,11 @@
 // The companion's file formats: map files, the address list, monster entries.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "fifo.h"
+
 #include "companion/mapfile.h"
 #include "companion/monsterunit.h"
 #include "companion/routines.h"
@@ -141,6 +146,26 @@ TEST(FileNames, OnlyBareNamesMayJoinAFolder) {
     for (const char* good : {"main.wrld", "key.gif", "a b.gif", "x..y"}) EXPECT_TRUE(isBareFileName(good)) << good;
     for (const char* bad : {"", ".", "..", "../x.wrld", "a/b", "a\\b", ".hidden", "c:x", "line\nbreak"})
         EXPECT_FALSE(isBareFileName(bad)) << bad;
+}
+
+TEST(CompanionConfig, ReadWithoutWaitingAndLineByLine) {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("Tomevault.ini").toStdString();
+    setConfigFile(path);
+    const CompanionConfig defaults = config();
+    ASSERT_TRUE(testfifo::make(path));
+    EXPECT_TRUE(testfifo::returnsWithoutWaiting(path, [] { loadConfig(); }));
+    EXPECT_EQ(config().webSite, defaults.webSite);
+    QFile::remove(QString::fromStdString(path));
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("WebSite=\"http://unclosed\nEditWord=secretword\n");
+    file.close();
+    loadConfig();
+    EXPECT_EQ(config().webSite, defaults.webSite);
+    EXPECT_EQ(config().editWord, "secretword");
+    config() = defaults;
+    setConfigFile("");
 }
 
 TEST(Progress, PercentRoundsHalvesToEven) {
