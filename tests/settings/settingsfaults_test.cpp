@@ -321,24 +321,32 @@ TEST_F(SettingsFaultsTest, AFileThatCannotBeReadIsToldAndLeftAsItIs) {
         std::string told = onlyMessage();
         EXPECT_NE(told.find(settingsPath()), std::string::npos) << told;
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_FALSE(guard.hung());
+        // Mended while the program runs: what it holds was never read, so
+        // the close leaves it alone.
+        removeAny(settingsPath());
+        writeBytes(settingsPath(), "[Grindolet]\nActionSpeed=9\n");
         restart();
         savesetup();
         told = onlyMessage();
         EXPECT_NE(told.find("were not saved"), std::string::npos) << told;
         EXPECT_NE(told.find(settingsPath()), std::string::npos) << told;
-        EXPECT_EQ(std::filesystem::symlink_status(settingsPath()).type() == std::filesystem::file_type::regular, false);
-        EXPECT_FALSE(guard.hung());
+        EXPECT_EQ(fileBytes(settingsPath()), "[Grindolet]\nActionSpeed=9\n");
     }
 }
 
 TEST_F(SettingsFaultsTest, ASaveThatFailsIsToldAndLeavesNoHalfFile) {
     struct Case {
         const char* what;
+        std::string file;  // the settings file
         std::function<void()> fault;
         std::function<void()> mend;
     };
+    // A folder that can never be made, even by root: its name leads into /proc.
+    const std::string unmade = folder.filePath("linked").toStdString();
+    std::filesystem::create_symlink("/proc/grindolet-none", unmade);
     std::vector<Case> cases = {
-        {"disk full",
+        {"disk full", settingsPath(),
          [] {
              ::signal(SIGXFSZ, SIG_IGN);
              struct rlimit small {64, RLIM_INFINITY};
@@ -349,24 +357,28 @@ TEST_F(SettingsFaultsTest, ASaveThatFailsIsToldAndLeavesNoHalfFile) {
              ::setrlimit(RLIMIT_FSIZE, &none);
              ::signal(SIGXFSZ, SIG_DFL);
          }},
+        {"a folder that cannot be made", unmade + "/Grindolet/Grindolet.conf", [] {}, [] {}},
     };
     if (::geteuid() != 0)
-        cases.push_back({"read-only folder", [this] { ::chmod(folder.path().toLocal8Bit().constData(), 0555); },
+        cases.push_back({"read-only folder", settingsPath(),
+                         [this] { ::chmod(folder.path().toLocal8Bit().constData(), 0555); },
                          [this] { ::chmod(folder.path().toLocal8Bit().constData(), 0755); }});
     storeLogOn();
-    const QByteArray before = fileBytes(settingsPath());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        loadsetup();
+        storedsettings::setSettingsFile(c.file);
+        const QByteArray before = fileBytes(c.file);
+        const std::string where = std::filesystem::path(c.file).parent_path().string();
         rune->speed->setValue(2);
         c.fault();
         savesetup();
         c.mend();
         const std::string told = onlyMessage();
-        EXPECT_NE(told.find(settingsPath()), std::string::npos) << told;
+        EXPECT_NE(told.find(c.file), std::string::npos) << told;
         EXPECT_NE(told.find("could not be saved"), std::string::npos) << told;
-        EXPECT_EQ(fileBytes(settingsPath()), before);
-        EXPECT_EQ(QDir(folder.path()).entryList({".grindolet-*"}, QDir::Files | QDir::Hidden), QStringList{});
+        EXPECT_EQ(fileBytes(c.file), before);
+        EXPECT_EQ(QDir(QString::fromStdString(where)).entryList({".grindolet-*"}, QDir::Files | QDir::Hidden),
+                  QStringList{});
         restart();
     }
 }
