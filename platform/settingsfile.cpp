@@ -1,6 +1,9 @@
 #include "platform/settingsfile.h"
 
+#include <QFile>
 #include <QStringDecoder>
+#include <QTemporaryDir>
+#include <atomic>
 
 namespace platform {
 
@@ -21,7 +24,9 @@ bool readableLine(QByteArrayView line) {
     if (line.isEmpty() || line.front() == ';') return true;
     for (const char c : line)
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) return false;
-    if (!validUtf8(line)) return false;
+    // QSettings writes other characters of names as "%U..." escapes: a byte
+    // order mark can only begin a line as the first bytes of the file.
+    if (!validUtf8(line) || line.startsWith("\xef\xbb\xbf")) return false;
     bool quoted = false;
     qsizetype equals = -1;
     qsizetype end = line.size();  // where a comment starts, if one does
@@ -42,7 +47,6 @@ bool readableLine(QByteArrayView line) {
     if (quoted) return false;  // an open quote would take in the following lines
     if (line.front() == '[') return line.first(end).contains(']');
     if (equals < 0) return false;
-    if (line.first(equals).trimmed().isEmpty()) return false;
     // QSettings writes a text that begins with "@" as "@@..."; a single "@"
     // starts a typed value such as "@ByteArray(...)", which ends in ")". One
     // cut short is damage, not a text.
@@ -90,13 +94,24 @@ SettingsFileRead readSettingsFile(const std::string& path, qint64 limit) {
 }
 
 SettingsCopy::SettingsCopy(const QByteArray& text) {
-    const QString path = folder_.isValid() ? folder_.filePath("settings.ini") : QString();
-    ok_ = folder_.isValid() && writeFileReplacing(path.toStdString(), text);
+    // One private folder holds the copies of the whole run, each under a name
+    // of its own (QSettings remembers files by name). Nothing else can be at
+    // the name, and nothing needs to reach the disk.
+    static QTemporaryDir folder;
+    static std::atomic<unsigned> copies{0};
+    if (folder.isValid()) {
+        path_ = folder.filePath(QString("settings-%1.ini").arg(copies++));
+        QFile copy(path_);
+        ok_ = copy.open(QIODevice::NewOnly | QIODevice::WriteOnly) && copy.write(text) == text.size();
+    }
     // Without a copy, QSettings looks at a name that can never be made.
-    settings_ = std::make_unique<QSettings>(ok_ ? path : QString("/dev/null/settings.ini"), QSettings::IniFormat);
+    settings_ = std::make_unique<QSettings>(ok_ ? path_ : QString("/dev/null/settings.ini"), QSettings::IniFormat);
 }
 
-SettingsCopy::~SettingsCopy() = default;
+SettingsCopy::~SettingsCopy() {
+    settings_.reset();
+    if (!path_.isEmpty()) QFile::remove(path_);
+}
 
 std::optional<QByteArray> SettingsCopy::text() {
     if (!ok_) return std::nullopt;

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSettings>
-#include <QTemporaryDir>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +56,7 @@ public:
     std::optional<QByteArray> text();
 
 private:
-    QTemporaryDir folder_;
+    QString path_;
     bool ok_ = false;
     std::unique_ptr<QSettings> settings_;
 };

@@ -44,10 +44,11 @@ TEST(SettingsFileLines, WhatQSettingsWouldMisreadIsSkippedAlone) {
         {"a control character", "Name=a\x01", false},
         {"no equals sign", "Speed 8", false},
         {"an equals sign in quotes only", "\"Speed=8\"", false},
-        {"no name", "=8", false},
+        {"no name (QSettings writes one for a key ending in /)", "=8", true},
         {"a line carried on", "Name=abc\\", false},
         {"a typed value cut short", "Key=@ByteArray(abc", false},
         {"not UTF-8", "Name=\xff", false},
+        {"a byte order mark inside the file", "\xef\xbb\xbfName=1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
