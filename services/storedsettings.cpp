@@ -115,17 +115,19 @@ std::string keyAdvice(platform::KeyFault fault, const std::string& keyFile) {
 // The paragraph about sealed values that could not be opened.
 std::string unopenedText() {
     const std::string what = joined(run().unopened, " and ");
+    const bool one = run().unopened.size() == 1;
+    const std::string kept = std::string(one ? " It is" : " They are") + " kept in " + settingsFile() +
+                             " as " + (one ? "it is" : "they are") + " until you type " + (one ? "a new one." : "new ones.");
     const std::string keyFile = platform::protectionKeyFile();
     int error = 0;
     const platform::KeyFault fault = platform::protectionKeyFault(&error);
     if (fault == platform::KeyFault::None)
-        return "The stored " + what + " could not be opened with the key file " + keyFile +
-               ": they were sealed with another key, or changed since. They are kept in " + settingsFile() +
-               " as they are until you type new ones. If they were sealed with a key file you still have, put it "
-               "in its place and start the program again.";
+        return "The stored " + what + " could not be opened with the key file " + keyFile + ": " +
+               (one ? "it was" : "they were") + " sealed with another key, or changed since." + kept +
+               " If you still have the key file " + (one ? "it was" : "they were") +
+               " sealed with, put it in its place and start the program again.";
     return "The stored " + what + " could not be opened: the key file " + keyFile + " " +
-           platform::keyFaultText(fault, error) + ". They are kept in " + settingsFile() +
-           " as they are until you type new ones. " + keyAdvice(fault, keyFile);
+           platform::keyFaultText(fault, error) + "." + kept + " " + keyAdvice(fault, keyFile);
 }
 
 // The paragraph about new values that could not be sealed.
