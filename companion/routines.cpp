@@ -10,6 +10,7 @@
 #include "services/routines.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/settingsfile.h"
 
 namespace tomevault {
 
@@ -34,14 +35,27 @@ CompanionConfig& config() {
     return values;
 }
 
+namespace {
+
+std::string& configOverride() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
 std::string configFile() {
+    if (!configOverride().empty()) return configOverride();
     QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (folder.isEmpty()) folder = QDir::homePath() + "/.config";
     return (folder + "/Grindolet/Tomevault.conf").toStdString();
 }
 
+void setConfigFile(const std::string& path) { configOverride() = path; }
+
 void loadConfig() {
-    const QSettings file(QString::fromStdString(configFile()), QSettings::IniFormat);
+    platform::SettingsCopy copy(platform::readSettingsFile(configFile()).text.text);
+    const QSettings& file = copy.settings();
     const CompanionConfig builtIn;
     CompanionConfig& c = config();
     c.listAddress = file.value("ListAddress", QString::fromStdString(builtIn.listAddress)).toString().toStdString();

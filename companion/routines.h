@@ -28,17 +28,20 @@ struct SiteAddressList {
 SiteAddressList parseSiteAddressList(std::string_view bytes);
 
 // The companion's configuration: values, never stored by the program. They
-// may be given in configFile() (read only).
+// may be given in configFile() (read only; a file there that is not a regular
+// file, is damaged or far too large is not waited on, and its readable lines
+// count).
 struct CompanionConfig {
     std::string listAddress = "http://www.grindolet.invalid/addr.inf";
     std::string webSite = "http://www.grindolet.invalid/";
     std::string editWord = "quarnelb";
 };
 CompanionConfig& config();
-// "Grindolet/Tomevault.conf" in the user's configuration folder, beside the
-// main program's Grindolet.conf.
-std::string configFile();
 void loadConfig();
+// "Grindolet/Tomevault.conf" in the user's configuration folder, beside the
+// main program's Grindolet.conf; tests point it elsewhere (empty: the default).
+std::string configFile();
+void setConfigFile(const std::string& path);
 
 // The run's pair; empty until a list was loaded.
 extern std::string SiteBaseUrl;

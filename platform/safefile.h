@@ -20,11 +20,27 @@ FileKind fileKind(const std::string& path);
 // never blocks on a FIFO.
 std::optional<QByteArray> readRegularFile(const std::string& path);
 
+// A read of a regular file of at most limit bytes, telling what stood in its way.
+struct FileRead {
+    enum class Result { Read, Missing, NotRegular, TooLarge, Failed };
+    Result result = Result::Missing;
+    QByteArray bytes;  // Read: the whole file; TooLarge: its first limit bytes
+    qint64 size = 0;   // the file's size as found
+    int error = 0;     // Failed: the errno of the open or read
+};
+FileRead readRegular(const std::string& path, qint64 limit);
+
 // Writes bytes to a new file in path's folder and renames it over path, so a
 // symbolic link or FIFO at path is replaced, never followed, and a reader
 // never sees half a file. False when it could not be done; path is then as it
-// was.
-bool writeFileReplacing(const std::string& path, const QByteArray& bytes);
+// was, and error (when given) holds the errno of the step that failed.
+bool writeFileReplacing(const std::string& path, const QByteArray& bytes, int* error = nullptr);
+
+// Keeps the file at path as it is under a new name beside it: path + suffix,
+// or path + suffix + ".1", ".2", ... when that is taken; nothing already there
+// is replaced. A hard link where the file system allows one (instant whatever
+// the size), a private copy otherwise. The name used, or nothing (error set).
+std::optional<std::string> keepBeside(const std::string& path, const std::string& suffix, int* error = nullptr);
 
 // Writes every byte to the descriptor, going on after a short or interrupted
 // write. False on an error.

@@ -31,6 +31,8 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/safefile.h"
+#include "platform/settingsfile.h"
+#include "services/storedsettings.h"
 
 namespace crashreport {
 
@@ -364,7 +366,8 @@ std::string buildReport(const std::string& headline, const std::string& what, co
 }
 
 std::string mailAddress() {
-    QSettings settings("Grindolet", "Grindolet");
+    platform::SettingsCopy copy(platform::readSettingsFile(storedsettings::settingsFile()).text.text);
+    const QSettings& settings = copy.settings();
     const QString address = settings.value(kMailToKey, kDefaultMailTo).toString().trimmed();
     return address.isEmpty() ? std::string(kDefaultMailTo) : address.toStdString();
 }

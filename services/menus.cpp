@@ -20,12 +20,14 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "engine/runeunit.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 #include "runs/bankrununit.h"
 #include "runs/bonecollectorunit.h"
 #include "runs/roadmapunit.h"
@@ -228,12 +230,26 @@ void AdMemoDblClick() {
     DownloadToFile(SiteAddresses[kSiteAdvert], fileName);
     Rune->AdMemo->clear();
     if (std::filesystem::exists(fileName)) {
-        // Shown as plain text, never interpreted.
-        Rune->AdMemo->setPlainText(QString::fromUtf8(QByteArray::fromStdString(readWholeFile(fileName))).trimmed());
+        // Shown as plain text, never interpreted; only as much as the box shows is read.
+        const platform::FileRead advert = platform::readRegular(fileName, kAdvertLimit);
+        Rune->AdMemo->setPlainText(advertText(advert.bytes).trimmed());
         std::error_code ignored;
         std::filesystem::remove(fileName, ignored);
     }
     lastaddate = today();
+}
+
+QString advertText(QByteArrayView utf8) {
+    utf8 = utf8.first(std::min(utf8.size(), kAdvertLimit));
+    // A character cut off at the end is left out whole.
+    qsizetype lead = utf8.size();
+    while (lead > 0 && utf8.size() - lead < 4 && (static_cast<unsigned char>(utf8[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead > 0) {
+        const auto first = static_cast<unsigned char>(utf8[lead - 1]);
+        const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (utf8.size() - (lead - 1) < length) utf8 = utf8.first(lead - 1);
+    }
+    return QString::fromUtf8(utf8);
 }
 
 // ---- the companion program ----

@@ -4,6 +4,8 @@
 // download and start of the companion program.
 #pragma once
 
+#include <QByteArrayView>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +29,10 @@ inline std::string CompanionPublicKey = "d8a9cc55e0b8d164081e31ba588cd88ee1a92af
 inline constexpr const char* kCompanionProgram = "tomevault";
 inline constexpr const char* kCompanionDownloadName = "Tomevault";
 inline constexpr const char* kAdvertFile = "advert.inf";
+// The advert box shows at most this many bytes of text (UTF-8), wherever the
+// text comes from: a few lines of news never come near it, and a longer one
+// would hold the window for seconds.
+inline constexpr qsizetype kAdvertLimit = 64 * 1024;
 
 inline constexpr const char* kResetQuestion =
     "Are you sure that you want to reset all of the settings to their default values?";
@@ -69,6 +75,8 @@ void Button9Click();      // help topic "AutoWoodCut"
 void hlpShotreelClick();  // help topic "Shotreel"
 void Button5Click();      // help topic "Stat_Ranking"
 void AdMemoDblClick();    // the advert refresh
+// Text for the advert box: the UTF-8 bytes cut to kAdvertLimit, never inside a character.
+QString advertText(QByteArrayView utf8);
 void tomevaultClick();
 void TomevaultOnProgress(std::int64_t total, std::int64_t received);
 

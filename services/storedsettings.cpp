@@ -6,23 +6,34 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <iostream>
 #include <limits>
+#include <map>
 #include <optional>
+#include <sys/stat.h>
+#include <cstring>
+#include <set>
 
 #include "engine/runeunit.h"
 #include "platform/dataprotection.h"
 #include "platform/paths.h"
+#include "platform/platform.h"
+#include "platform/settingsfile.h"
 #include "runs/bankrununit.h"
 #include "runs/bonecollectorunit.h"
 #include "runs/staythereunit.h"
+#include "services/menus.h"
 #include "services/routines.h"
 #include "services/screenshotunit.h"
 #include "services/serialunit.h"
@@ -36,6 +47,128 @@ namespace {
 std::string& fileOverride() {
     static std::string path;
     return path;
+}
+
+// What this run of the program learned about its settings file and sealed
+// values. Every load starts it afresh, as does pointing at another file.
+struct RunState {
+    // The file is left as it is at close, and why (follows "the settings file ...").
+    bool hold = false;
+    std::string holdReason;
+    // Damaged files (device, inode) already kept beside themselves, with the name.
+    std::map<std::pair<dev_t, ino_t>, std::string> keptAside;
+    // Sealed values that could not be opened: written back as they are while
+    // the edit that stayed empty for them is still empty.
+    struct Kept {
+        QPointer<QLineEdit> edit;
+        QVariant stored;
+    };
+    std::map<std::string, Kept> kept;
+    // What the user is told once the load or the save is over.
+    std::vector<std::string> unopened;  // descriptions of sealed values not opened
+    std::vector<std::string> unsealed;  // descriptions of new values not sealed
+};
+
+RunState& run() {
+    static RunState state;
+    return state;
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& last) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += i + 1 == parts.size() ? last : ", ";
+        text += parts[i];
+    }
+    return text;
+}
+
+// One message for everything the user has to know, or nothing. Once the
+// application is ending there is nobody to answer a dialog: the text goes to
+// the error output instead.
+void tell(const std::vector<std::string>& paragraphs) {
+    if (paragraphs.empty()) return;
+    std::string text;
+    for (const std::string& p : paragraphs) text += (text.empty() ? "" : "\n\n") + p;
+    if (!platform::installed() || platform::ending()) {
+        std::cerr << text << "\n";
+        return;
+    }
+    platform::MessageRequest request;
+    request.kind = platform::DialogKind::Warning;
+    request.caption = "Grindolet";
+    request.text = text;
+    platform::dialogs().message(request);
+}
+
+std::string errorText(int error) { return std::strerror(error); }
+
+// What to do about a key file fault, said after the fault.
+std::string keyAdvice(platform::KeyFault fault, const std::string& keyFile) {
+    switch (fault) {
+        case platform::KeyFault::Missing:
+            return "If you have a copy of the key file, put it back and start the program again.";
+        case platform::KeyFault::OpenToOthers:
+            return "Make it readable by you alone (chmod 600 " + keyFile + ") and start the program again.";
+        default:
+            return "Put your own key file back in its place, readable by you alone, and start the program again.";
+    }
+}
+
+// The paragraph about sealed values that could not be opened.
+std::string unopenedText() {
+    const std::string what = joined(run().unopened, " and ");
+    const bool one = run().unopened.size() == 1;
+    const std::string kept = std::string(one ? " It is" : " They are") + " kept in " + settingsFile() +
+                             " as " + (one ? "it is" : "they are") + " until you type " + (one ? "a new one." : "new ones.");
+    const std::string keyFile = platform::protectionKeyFile();
+    int error = 0;
+    const platform::KeyFault fault = platform::protectionKeyFault(&error);
+    if (fault == platform::KeyFault::None)
+        return "The stored " + what + " could not be opened with the key file " + keyFile + ": " +
+               (one ? "it was" : "they were") + " sealed with another key, or changed since." + kept +
+               " If you still have the key file " + (one ? "it was" : "they were") +
+               " sealed with, put it in its place and start the program again.";
+    return "The stored " + what + " could not be opened: the key file " + keyFile + " " +
+           platform::keyFaultText(fault, error) + "." + kept + " " + keyAdvice(fault, keyFile);
+}
+
+// The paragraph about new values that could not be sealed.
+std::string unsealedText() {
+    const std::string what = joined(run().unsealed, " and ");
+    const std::string keyFile = platform::protectionKeyFile();
+    int error = 0;
+    const platform::KeyFault fault = platform::protectionKeyFault(&error);
+    const std::string why = fault == platform::KeyFault::None
+                                ? "they could not be sealed with the key file " + keyFile + "."
+                                : "the key file " + keyFile + " " + platform::keyFaultText(fault, error) + ". " +
+                                      keyAdvice(fault, keyFile);
+    return "The new " + what + " could not be stored, and what was stored before is kept: " + why;
+}
+
+// Keeps a damaged settings file beside itself before it is replaced (once per
+// file); the name it is kept under, or why it could not be.
+struct Aside {
+    std::optional<std::string> name;
+    int error = 0;
+};
+Aside keepAside(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {std::nullopt, errno};
+    const auto id = std::make_pair(info.st_dev, info.st_ino);
+    if (auto found = run().keptAside.find(id); found != run().keptAside.end()) return {found->second, 0};
+    Aside aside;
+    aside.name = platform::keepBeside(path, ".damaged", &aside.error);
+    if (aside.name) run().keptAside[id] = *aside.name;
+    return aside;
+}
+
+std::string lineList(const std::vector<int>& lines) {
+    constexpr std::size_t kShown = 10;
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) numbers.push_back(std::to_string(lines[i]));
+    if (lines.size() > kShown) numbers.push_back("...");
+    return (lines.size() == 1 ? "line " : "lines ") + joined(numbers, ", ");
 }
 
 // ---- reading stored values: a value of another type counts as missing ----
@@ -189,17 +322,64 @@ Row date(const char* value, TDateTime& variable) {
             [&variable] { return QVariant(variable); }, {}, {}};
 }
 
-Row login(const char* value, const char* name) {
+// Every character exclusive-ored with the older form's key byte (its own inverse).
+QString flipped(QString text) {
+    for (QChar& c : text) c = QChar(static_cast<char16_t>(c.unicode() ^ kOldScrambleKey));
+    return text;
+}
+
+// Back from any of the three stored forms; nothing for sealed data that cannot be opened.
+std::optional<std::string> openStored(const QVariant& stored) {
+    if (stored.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = stored.toByteArray();
+        return platform::unprotectText(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    }
+    const QString plain = stored.toString();
+    if (!plain.startsWith('!')) return plain.toStdString();
+    return flipped(plain.mid(1)).toStdString();
+}
+
+// A text stored sealed in an edit (what: the value for the user, as in "the
+// stored ReLogon password"). Sealed data that cannot be opened leaves the
+// edit empty and stays stored as it is until the user types a new text; a new
+// text that cannot be sealed leaves the stored value as it is. Either is told.
+Row sealedText(const char* value, FormOf form, const char* name, const char* what) {
+    const std::string key = value;
     return {value,
             [=](const QVariant& v, QSettings&) {
-                if (auto* edit = control<QLineEdit>(runeForm, name))
-                    edit->setText(QString::fromStdString(unscramblelogin(v)));
+                auto* edit = control<QLineEdit>(form, name);
+                if (edit == nullptr) return;
+                const std::optional<std::string> text = openStored(v);
+                edit->setText(QString::fromStdString(text.value_or(std::string())));
+                if (text) return;
+                run().kept[key] = {edit, v};
+                run().unopened.emplace_back(what);
+                QObject::connect(edit, &QLineEdit::textChanged, edit, [key, edit](const QString& typed) {
+                    auto found = run().kept.find(key);
+                    if (!typed.isEmpty() && found != run().kept.end() && found->second.edit == edit)
+                        run().kept.erase(found);
+                });
             },
             [=] {
-                auto* edit = control<QLineEdit>(runeForm, name);
-                return edit ? scramblelogin(edit->text().toStdString()) : QVariant();
+                auto* edit = control<QLineEdit>(form, name);
+                if (edit == nullptr) return QVariant();
+                const auto found = run().kept.find(key);
+                if (found != run().kept.end() && found->second.edit == edit && edit->text().isEmpty())
+                    return found->second.stored;
+                const QVariant stored = scramblelogin(edit->text().toStdString());
+                if (!stored.isValid()) run().unsealed.emplace_back(what);
+                return stored;
             },
             {}, {}};
+}
+
+// The advert text, however long the stored one is.
+Row advert(const char* value, FormOf form, const char* name) {
+    Row row = text(value, form, name);
+    row.apply = [=](const QVariant& v, QSettings&) {
+        if (QWidget* w = control<QWidget>(form, name)) setControlText(w, menus::advertText(v.toString().toUtf8()));
+    };
+    return row;
 }
 
 // A slider kept as whole minutes and the remaining seconds in two variables:
@@ -277,8 +457,8 @@ std::vector<Row> rows() {
     table.push_back(radioPair("AutoAttack", runeForm, "autoattackcheck", "advancedauto", true));
     table.push_back(listIndex("AssaultEnemy", runeForm, "autoattacktype"));
     table.push_back(radioPair("UseCustomColour", runeForm, "assaultcustomcolour", "myenemy", false));  // read only
-    table.push_back(login("Username", "Usernamebox"));
-    table.push_back(login("Password", "Passwordbox"));
+    table.push_back(sealedText("Username", runeForm, "Usernamebox", "ReLogon user name"));
+    table.push_back(sealedText("Password", runeForm, "Passwordbox", "ReLogon password"));
     table.push_back(checkWithHandling("AutoRelogon", "Autologbox"));
     table.push_back(intervalMinutes("RelogonMins", "RelogonSecs", relogonmins, "relogontrackbar"));
     table.push_back(intervalSeconds("RelogonSecs", relogonsecs));
@@ -333,7 +513,7 @@ std::vector<Row> rows() {
     table.push_back(intervalMinutes("MinuteTimerMins", "MinuteTimerSecs", minutemins, "Minutetimertrackbar"));
     table.push_back(intervalSeconds("MinuteTimerSecs", minutesecs));
     table.push_back(date("LastAdDate", lastaddate));
-    table.push_back(text("AD", runeForm, "AdMemo"));
+    table.push_back(advert("AD", runeForm, "AdMemo"));
     table.push_back(check("InfoDownload", settingsForm, "infodownloadcheck"));
     table.push_back(check("RelogonMultiRock", settingsForm, "relogonmultirock"));
     Row premium = listIndex("PremiumButton", settingsForm, "btnclrbox");
@@ -359,13 +539,24 @@ const char* const kWriteOrder[] = {
     "PositionFix", "MinuteTimer", "MinuteTimerMins", "MinuteTimerSecs", "LastAdDate", "AD", "InfoDownload",
     "RelogonMultiRock", "ShowLog"};
 
-// Every character exclusive-ored with the older form's key byte (its own inverse).
-QString flipped(QString text) {
-    for (QChar& c : text) c = QChar(static_cast<char16_t>(c.unicode() ^ kOldScrambleKey));
-    return text;
+
+// The real file behind the settings file's name: a symbolic link is followed,
+// so that what is written replaces its target and the link stays.
+std::string realFile(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string found = real;
+    std::free(real);
+    return found;
 }
 
-QSettings openFile() { return QSettings(QString::fromStdString(settingsFile()), QSettings::IniFormat); }
+// The settings file's readable text, or what stands in the way of reading it.
+platform::SettingsFileRead readFile() { return platform::readSettingsFile(settingsFile()); }
+
+bool holdsGroup(const QByteArray& text) {
+    platform::SettingsCopy copy(text);
+    return copy.settings().childGroups().contains(kGroup);
+}
 
 // ---- the online services ----
 
@@ -420,19 +611,69 @@ std::string settingsFile() {
     return (folder + "/Grindolet/Grindolet.conf").toStdString();
 }
 
-void setSettingsFile(const std::string& path) { fileOverride() = path; }
+void setSettingsFile(const std::string& path) {
+    fileOverride() = path;
+    run() = RunState{};
+}
 
 bool settingskeyexists() {
-    if (!QFileInfo::exists(QString::fromStdString(settingsFile()))) return false;
-    return openFile().childGroups().contains(kGroup);
+    const platform::SettingsFileRead read = readFile();
+    if (read.result == platform::FileRead::Result::Missing) return false;
+    // A file that is there but cannot be read is no first run.
+    if (read.result != platform::FileRead::Result::Read) return true;
+    return holdsGroup(read.text.text);
 }
 
 void loadsetup() {
-    if (!settingskeyexists()) {
+    run() = RunState{};
+    const std::string path = settingsFile();
+    const platform::SettingsFileRead read = readFile();
+    std::vector<std::string> told;
+    using Result = platform::FileRead::Result;
+    const bool damaged = read.result == Result::TooLarge || !read.text.skippedLines.empty();
+    if (damaged) {
+        const Aside aside = keepAside(path);
+        const std::string kept = aside.name ? "The file as it was is kept as " + *aside.name + "."
+                                            : "No copy of it could be kept beside it (" + errorText(aside.error) +
+                                                  "), so it is left as it is.";
+        if (read.result == Result::TooLarge) {
+            told.push_back("The settings file " + path + " is far larger (" + std::to_string(read.size) +
+                           " bytes) than any settings file of this program, so it is taken as damaged and the "
+                           "default settings are used. " + kept);
+        } else {
+            const std::size_t count = read.text.skippedLines.size();
+            told.push_back("The settings file " + path + " is damaged: " + std::to_string(count) +
+                           (count == 1 ? " line" : " lines") + " could not be read and " +
+                           (count == 1 ? "was" : "were") + " skipped (" + lineList(read.text.skippedLines) +
+                           "); every other setting was loaded. " + kept);
+        }
+        if (!aside.name) {
+            run().hold = true;
+            run().holdReason = "is damaged and no copy of it could be kept beside it";
+        }
+    } else if (read.result == Result::NotRegular) {
+        told.push_back("The settings file " + path +
+                       " is not a regular file (it is a folder, a FIFO or a device), so the default settings are "
+                       "used and it is left as it is. Remove or rename it, then start the program again.");
+        run().hold = true;
+        run().holdReason = "is not a regular file";
+    } else if (read.result == Result::Failed) {
+        told.push_back("The settings file " + path + " cannot be read (" + errorText(read.error) +
+                       "), so the default settings are used and it is left as it is. Make it readable by you, then "
+                       "start the program again.");
+        run().hold = true;
+        run().holdReason = "could not be read at start (" + errorText(read.error) + ")";
+    }
+
+    platform::SettingsCopy copy(read.text.text);
+    QSettings& file = copy.settings();
+    const bool firstRun = read.result == Result::Missing || (read.result == Result::Read && !damaged &&
+                                                             !file.childGroups().contains(kGroup));
+    if (firstRun) {
+        tell(told);
         savesetup();  // the first run: the whole set from the present state
         return;
     }
-    QSettings file = openFile();
     file.beginGroup(kGroup);
     for (const Row& row : rows()) {
         if (file.contains(row.name)) {
@@ -442,11 +683,47 @@ void loadsetup() {
         }
         if (row.after) row.after();
     }
+    if (!run().unopened.empty()) told.push_back(unopenedText());
+    tell(told);
 }
 
 void savesetup() {
-    QSettings file = openFile();
-    if (!file.isWritable()) return;  // nothing is written, silently
+    const std::string path = settingsFile();
+    std::vector<std::string> told;
+    run().unsealed.clear();
+    const auto notSaved = [&](const std::string& why) {
+        told.push_back("Your settings were not saved: the settings file " + path + " " + why + ".");
+    };
+    if (run().hold) {
+        notSaved(run().holdReason + ", and it was left as it is");
+        tell(told);
+        return;
+    }
+    // What the file holds now is the start: other groups and values stay.
+    using Result = platform::FileRead::Result;
+    const platform::SettingsFileRead read = readFile();
+    const bool damaged = read.result == Result::TooLarge || !read.text.skippedLines.empty();
+    if (read.result == Result::NotRegular) {
+        notSaved("is not a regular file");
+        tell(told);
+        return;
+    }
+    if (read.result == Result::Failed) {
+        notSaved("cannot be read (" + errorText(read.error) + "), and it was left as it is");
+        tell(told);
+        return;
+    }
+    if (damaged) {
+        const Aside aside = keepAside(path);
+        if (!aside.name) {
+            notSaved("is damaged and no copy of it could be kept beside it (" + errorText(aside.error) +
+                     "), so it was left as it is");
+            tell(told);
+            return;
+        }
+    }
+    platform::SettingsCopy copy(read.text.text);
+    QSettings& file = copy.settings();
     file.beginGroup(kGroup);
     const std::vector<Row> table = rows();
     for (const char* name : kWriteOrder) {
@@ -457,16 +734,29 @@ void savesetup() {
         }
         const auto row = std::find_if(table.begin(), table.end(), [&](const Row& r) { return value == r.name; });
         if (row == table.end()) continue;
+        // Nothing to write (a form that does not exist, a text that could not
+        // be sealed): what is stored stays.
         const QVariant current = row->current();
-        if (current.isValid()) {
-            file.setValue(name, current);
-        } else if (value == "Username" || value == "Password") {
-            file.remove(name);  // a secret that cannot be sealed is not kept at all
-        }
+        if (current.isValid()) file.setValue(name, current);
     }
     file.endGroup();
     sealFtpPassword(file);
-    file.sync();
+    const std::optional<QByteArray> text = copy.text();
+    std::error_code ignored;
+    const std::string target = realFile(path);
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
+    int error = 0;
+    if (!text) {
+        told.push_back("Your settings could not be saved to " + path +
+                       ": no private copy of them could be made in the temporary folder " +
+                       QDir::tempPath().toStdString() + ". Check that it exists and that the disk has free space.");
+    } else if (!platform::writeFileReplacing(target, *text, &error)) {
+        told.push_back("Your settings could not be saved to " + path + ": " + errorText(error) +
+                       ". The file is as it was before. Check that its folder can be written and that the disk has "
+                       "free space.");
+    }
+    if (!run().unsealed.empty()) told.push_back(unsealedText());
+    tell(told);
 }
 
 QVariant scramblelogin(const std::string& text) {
@@ -476,16 +766,7 @@ QVariant scramblelogin(const std::string& text) {
     return QVariant(QByteArray(reinterpret_cast<const char*>(sealed->data()), static_cast<qsizetype>(sealed->size())));
 }
 
-std::string unscramblelogin(const QVariant& stored) {
-    if (stored.typeId() == QMetaType::QByteArray) {
-        const QByteArray bytes = stored.toByteArray();
-        const auto text = platform::unprotectText(std::vector<unsigned char>(bytes.begin(), bytes.end()));
-        return text.value_or(std::string());
-    }
-    const QString plain = stored.toString();
-    if (!plain.startsWith('!')) return plain.toStdString();
-    return flipped(plain.mid(1)).toStdString();
-}
+std::string unscramblelogin(const QVariant& stored) { return openStored(stored).value_or(std::string()); }
 
 std::string oldscramble(const std::string& text) { return ("!" + flipped(QString::fromStdString(text))).toStdString(); }
 
@@ -510,7 +791,8 @@ std::vector<std::string> serviceKeys() {
 }
 
 void loadservicesettings() {
-    QSettings file = openFile();
+    platform::SettingsCopy copy(readFile().text.text);
+    QSettings& file = copy.settings();
     file.beginGroup(kServicesGroup);
     for (const ServiceKey& key : serviceTable()) {
         const QVariant stored = file.value(key.name);

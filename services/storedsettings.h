@@ -29,17 +29,24 @@ bool settingskeyexists();
 
 // Reads every stored value into its control or variable; a missing value
 // leaves its control as it is. Without any stored values it writes the whole
-// set from the present state instead.
+// set from the present state instead. Lines of the file that cannot be read
+// are skipped (the file as it was is kept beside it first); a file that
+// cannot be read at all, or is far too large, leaves the defaults. Whatever
+// the user has to know is told in one message.
 void loadsetup();
-// Writes every value from the present state of the controls and variables.
-// Controls of a form that does not exist (yet) are left out.
+// Writes every value from the present state of the controls and variables,
+// into a new file that then replaces the old one; other values of the file
+// stay. Controls of a form that does not exist (yet) are left out, as is a
+// text that cannot be sealed (its stored value stays). A file that could not
+// be read at start is left as it is. Whatever fails is told in one message.
 void savesetup();
 
 // The stored form of a user name or password: empty text stays empty, any
 // other is sealed (a byte array); an unusable key stores nothing (null).
 QVariant scramblelogin(const std::string& text);
 // Back from any of the three stored forms; sealed data that cannot be opened
-// (another user's, damaged) reads as empty.
+// (another user's, damaged, the key not readable) reads as empty. Loading
+// keeps such a value stored as it is until the user types a new one.
 std::string unscramblelogin(const QVariant& stored);
 // The older scrambled form, for tests of reading it.
 std::string oldscramble(const std::string& text);

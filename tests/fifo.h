@@ -9,8 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace testfifo {
 
@@ -33,5 +37,50 @@ bool returnsWithoutWaiting(const std::string& fifo, Call call) {
     if (reader >= 0) ::close(reader);
     return false;
 }
+
+// For code that must run on the main thread (widgets): while a guard lives,
+// a watcher opens the other ends of its FIFOs once the grace period is over,
+// so a call stuck opening one returns; hung() then fails the test.
+class Guard {
+public:
+    explicit Guard(std::vector<std::string> fifos) : fifos_(std::move(fifos)), watcher_([this] { watch(); }) {}
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+    ~Guard() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        watcher_.join();
+    }
+    bool hung() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return hung_;
+    }
+
+private:
+    void watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_) {
+            if (wake_.wait_for(lock, std::chrono::seconds(5)) == std::cv_status::timeout && !done_) {
+                hung_ = true;
+                for (const std::string& fifo : fifos_) {
+                    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+                    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                    if (writer >= 0) ::close(writer);
+                    if (reader >= 0) ::close(reader);
+                }
+            }
+        }
+    }
+
+    std::vector<std::string> fifos_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    bool hung_ = false;
+    std::thread watcher_;
+};
 
 }  // namespace testfifo

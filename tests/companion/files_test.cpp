@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "fifo.h"
 #include "companion/mapfile.h"
 #include "companion/monsterunit.h"
 #include "companion/routines.h"
@@ -215,6 +216,26 @@ TEST(CompanionConfig, IsReadFromTomevaultConfBesideGrindoletConf) {
     }
     config() = CompanionConfig{};
     qputenv("XDG_CONFIG_HOME", savedHome);
+}
+
+TEST(CompanionConfig, ReadWithoutWaitingAndLineByLine) {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("Tomevault.conf").toStdString();
+    setConfigFile(path);
+    const CompanionConfig defaults = config();
+    ASSERT_TRUE(testfifo::make(path));
+    EXPECT_TRUE(testfifo::returnsWithoutWaiting(path, [] { loadConfig(); }));
+    EXPECT_EQ(config().webSite, defaults.webSite);
+    QFile::remove(QString::fromStdString(path));
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("WebSite=\"http://unclosed\nEditWord=secretword\n");
+    file.close();
+    loadConfig();
+    EXPECT_EQ(config().webSite, defaults.webSite);
+    EXPECT_EQ(config().editWord, "secretword");
+    config() = defaults;
+    setConfigFile("");
 }
 
 TEST(Progress, PercentRoundsHalvesToEven) {

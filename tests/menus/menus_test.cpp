@@ -336,6 +336,29 @@ TEST_F(MenusTest, TheAdvertRefreshShowsTheTextAndRemembersTheDay) {
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(MenusTest, ALongAdvertFromTheSiteIsCut) {
+    struct Case {
+        const char* what;
+        QByteArray served;
+        qsizetype shown;  // bytes of UTF-8 in the memo
+    };
+    const std::vector<Case> cases = {
+        {"four megabytes", QByteArray(4 << 20, 'n'), menus::kAdvertLimit},
+        {"a character across the limit", QByteArray(menus::kAdvertLimit - 1, 'n') + "\xc3\xa9", menus::kAdvertLimit - 1},
+        {"just fits", QByteArray(menus::kAdvertLimit, 'n'), menus::kAdvertLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.serve("/addrv2.inf", listFile({{kSiteAdvert, server.url("/advert.inf")}}));
+        server.serve("/advert.inf", c.served.toStdString());
+        menus::AdMemoDblClick();
+        const QByteArray shown = rune->AdMemo->toPlainText().toUtf8();
+        EXPECT_EQ(shown.size(), c.shown);
+        EXPECT_TRUE(c.served.startsWith(shown));
+        EXPECT_FALSE(std::filesystem::exists(inFolder(menus::kAdvertFile)));
+    }
+}
+
 TEST_F(MenusTest, TheAdvertRefreshIsQuietWhenTheSiteIsDown) {
     rune->AdMemo->setPlainText("old");
     lastaddate = 0;

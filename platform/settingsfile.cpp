@@ -1,0 +1,125 @@
+#include "platform/settingsfile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <atomic>
+
+namespace platform {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool validUtf8(QByteArrayView line) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(line);
+    return !decoder.hasError();
+}
+
+// Whether QSettings reads this one line (without its line end, leading blanks
+// removed) as a comment, a group or a value, and reads nothing of the next
+// line with it.
+bool readableLine(QByteArrayView line) {
+    if (line.isEmpty() || line.front() == ';') return true;
+    for (const char c : line)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) return false;
+    // QSettings writes other characters of names as "%U..." escapes: a byte
+    // order mark can only begin a line as the first bytes of the file.
+    if (!validUtf8(line) || line.startsWith("\xef\xbb\xbf")) return false;
+    bool quoted = false;
+    qsizetype equals = -1;
+    qsizetype end = line.size();  // where a comment starts, if one does
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\') {
+            if (i + 1 == line.size()) return false;  // would carry on into the next line
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '=' && !quoted && equals < 0) {
+            equals = i;
+        } else if (c == ';' && !quoted) {
+            end = i;
+            break;
+        }
+    }
+    if (quoted) return false;  // an open quote would take in the following lines
+    if (line.front() == '[') return line.first(end).contains(']');
+    if (equals < 0) return false;
+    // QSettings writes a text that begins with "@" as "@@..."; a single "@"
+    // starts a typed value such as "@ByteArray(...)", which ends in ")". One
+    // cut short is damage, not a text.
+    QByteArrayView value = line.sliced(equals + 1, end - equals - 1).trimmed();
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.sliced(1, value.size() - 2);
+    if (value.startsWith('@') && !value.startsWith("@@") && !value.endsWith(')')) return false;
+    return true;
+}
+
+}  // namespace
+
+SettingsText readableSettingsText(QByteArrayView bytes) {
+    SettingsText result;
+    if (bytes.startsWith("\xef\xbb\xbf")) bytes = bytes.sliced(3);
+    result.text.reserve(bytes.size() + 1);
+    qsizetype start = 0;
+    int number = 0;
+    while (start < bytes.size()) {
+        qsizetype stop = start;
+        while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r') ++stop;
+        ++number;
+        QByteArrayView line = bytes.sliced(start, stop - start);
+        while (!line.isEmpty() && isBlank(line.front())) line = line.sliced(1);
+        if (readableLine(line)) {
+            result.text.append(line.data(), line.size());
+            result.text.append('\n');
+        } else {
+            result.skippedLines.push_back(number);
+        }
+        // "\r\n" ends one line, as does "\r" or "\n" alone.
+        if (stop + 1 < bytes.size() && bytes[stop] == '\r' && bytes[stop + 1] == '\n') ++stop;
+        start = stop + 1;
+    }
+    return result;
+}
+
+SettingsFileRead readSettingsFile(const std::string& path, qint64 limit) {
+    const FileRead file = readRegular(path, limit);
+    SettingsFileRead read;
+    read.result = file.result;
+    read.size = file.size;
+    read.error = file.error;
+    if (file.result == FileRead::Result::Read) read.text = readableSettingsText(file.bytes);
+    return read;
+}
+
+SettingsCopy::SettingsCopy(const QByteArray& text) {
+    // One private folder holds the copies of the whole run, each under a name
+    // of its own (QSettings remembers files by name). Nothing else can be at
+    // the name, and nothing needs to reach the disk.
+    static QTemporaryDir folder;
+    static std::atomic<unsigned> copies{0};
+    if (folder.isValid()) {
+        path_ = folder.filePath(QString("settings-%1.ini").arg(copies++));
+        QFile copy(path_);
+        ok_ = copy.open(QIODevice::NewOnly | QIODevice::WriteOnly) && copy.write(text) == text.size();
+    }
+    // Without a copy, QSettings looks at a name that can never be made.
+    settings_ = std::make_unique<QSettings>(ok_ ? path_ : QString("/dev/null/settings.ini"), QSettings::IniFormat);
+}
+
+SettingsCopy::~SettingsCopy() {
+    settings_.reset();
+    if (!path_.isEmpty()) QFile::remove(path_);
+}
+
+std::optional<QByteArray> SettingsCopy::text() {
+    if (!ok_) return std::nullopt;
+    settings_->sync();
+    if (settings_->status() != QSettings::NoError) return std::nullopt;
+    const FileRead read = readRegular(settings_->fileName().toStdString(), kSettingsFileLimit * 8);
+    if (read.result != FileRead::Result::Read) return std::nullopt;
+    return read.bytes;
+}
+
+}  // namespace platform
