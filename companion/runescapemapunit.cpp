@@ -327,6 +327,7 @@ void Trunescapemap::setEditing(bool on) {
     Map1->menuAction()->setVisible(on);
     Edit1->menuAction()->setVisible(on);
     Text->setReadOnly(!on);
+    FormResize();
 }
 
 void Trunescapemap::showStatus(const std::string& text) {
@@ -555,7 +556,9 @@ void Trunescapemap::FormResize() {
 void Trunescapemap::resizetextbox() {
     QWidget* client = centralWidget();
     const int right = client->width() - kRightColumn;
-    const int bottom = !key->isHidden() ? key->y() : client->height();
+    int bottom = !key->isHidden() ? key->y() : client->height();
+    // The editor's tools stand below the description, not over it.
+    if (editing()) bottom = std::min(bottom, editpanel->y());
     int textTop = kInsetTop + 4;
     if (!insetPicture_.isNull()) {
         const int ownHeight = insetPicture_.height();
