@@ -174,7 +174,6 @@ void TRune::logadd(const std::string& text) {
     const int minute = minutesOfDay % 60;
     const QString stamp = QString("[%1:%2] ").arg(hour).arg(minute, 2, 10, QChar('0'));
     Logwin->appendPlainText(stamp + line);
-    if (logfollows_) showlogend();
 }
 
 void TRune::showlogend() {
