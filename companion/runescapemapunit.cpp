@@ -327,7 +327,10 @@ void Trunescapemap::setEditing(bool on) {
     Map1->menuAction()->setVisible(on);
     Edit1->menuAction()->setVisible(on);
     Text->setReadOnly(!on);
+    // The description makes room for the tools; typing in it goes on where it was.
+    const QTextCursor typing = Text->textCursor();
     FormResize();
+    Text->setTextCursor(typing);
 }
 
 void Trunescapemap::showStatus(const std::string& text) {
