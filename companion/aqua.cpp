@@ -1,8 +1,6 @@
 #include "companion/aqua.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QWindow>
 
 namespace tomevault {
@@ -53,11 +51,6 @@ QFrame* addRaisedBevel(QWidget* parent) {
     bevel->setGeometry(parent->rect());
     bevel->lower();
     return bevel;
-}
-
-void centreOnScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->geometry().center() - window->rect().center());
 }
 
 WindowDragger::WindowDragger(QWidget* handle, QWidget* window) : QObject(handle), window_(window) {

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include "platform/qt/placement.h"
+
 namespace tomevault {
 
 enum class AquaScheme { Rose, BurntOrange, PaleBlue };
@@ -22,7 +24,7 @@ QString aquaProgressStyle(AquaScheme scheme);
 QFrame* addRaisedBevel(QWidget* parent);
 
 // Places a window in the middle of the primary screen.
-void centreOnScreen(QWidget* window);
+using platform::centreOnScreen;
 
 // Moves a frameless window with the pointer: through the window system when
 // it can, by hand otherwise (a bare X server has no window manager).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "companion/aqua.h"
 #include "companion/routines.h"
@@ -56,6 +57,10 @@ TMonsters::TMonsters(QWidget* parent) : QWidget(parent, Qt::Window) {
     monsterlist = new QListWidget(this);
     monsterlist->addItems({"You need to click the link below to download the",
                            "monster list from Kestrelwyn's servers!"});
+    // A line wider than the window goes on below rather than out of sight.
+    monsterlist->setWordWrap(true);
+    monsterlist->setResizeMode(QListView::Adjust);
+    monsterlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A click, and a selection moved with the keyboard, show the entry.
     connect(monsterlist, &QListWidget::itemClicked, this, [this] { monsterlistClick(); });
     connect(monsterlist, &QListWidget::currentRowChanged, this, [this] { monsterlistClick(); });
@@ -63,10 +68,12 @@ TMonsters::TMonsters(QWidget* parent) : QWidget(parent, Qt::Window) {
     Monsterdownloadlink = new QLabel("Click here to download the latest Monsters!", this);
     Monsterdownloadlink->setStyleSheet("color: blue; text-decoration: underline;");
     Monsterdownloadlink->setCursor(Qt::PointingHandCursor);
+    Monsterdownloadlink->setWordWrap(true);
     Monsterdownloadlink->installEventFilter(this);
 
     Monsterok = new QPushButton("Ok", this);
     Monsterok->hide();
+    Monsterok->installEventFilter(this);
     connect(Monsterok, &QPushButton::clicked, this, &TMonsters::MonsterokClick);
 
     monstertext = new QPlainTextEdit(this);
@@ -105,15 +112,21 @@ void TMonsters::resizeEvent(QResizeEvent* event) {
 void TMonsters::layoutControls() {
     const int w = width();
     const int h = height();
-    const int bottomRow = 26;
+    const int okWidth = 56;
+    // The link keeps clear of "Ok" while that shows, on a second line when it needs one.
+    const int linkWidth = w - 8 - (Monsterok->isHidden() ? 0 : okWidth + 4);
+    const int linkHeight = std::max(18, Monsterdownloadlink->heightForWidth(linkWidth));
+    const int bottomRow = std::max(26, linkHeight + 8);
     monsterlist->setGeometry(0, 0, w, h - bottomRow);
     monsterdisplay->setGeometry(0, 0, w, h - bottomRow);
-    Monsterdownloadlink->setGeometry(4, h - bottomRow + 4, w - 8, 18);
-    Monsterok->setGeometry(w - 60, h - bottomRow + 2, 56, 22);
+    Monsterdownloadlink->setGeometry(4, h - bottomRow + 4, linkWidth, linkHeight);
+    Monsterok->setGeometry(w - okWidth - 4, h - 24, okWidth, 22);
     Monsterok->raise();
 }
 
 bool TMonsters::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Monsterok && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        layoutControls();
     if (watched == Monsterdownloadlink && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         MonsterdownloadlinkClick();
@@ -156,6 +169,7 @@ void TMonsters::MonsterdownloadlinkClick() {
     DownloadToFile(SiteBaseUrl + SiteDataPath + "monstersnames.inf", besideCompanion(kNamesFile));
     loadSavedNames();
     Monsterdownloadlink->setText("New Monster information downloaded!");
+    layoutControls();
     Monsterdownloadlink->repaint();
 }
 

@@ -343,6 +343,10 @@ void Trunescapemap::setEditing(bool on) {
     Map1->menuAction()->setVisible(on);
     Edit1->menuAction()->setVisible(on);
     Text->setReadOnly(!on);
+    // The description makes room for the tools; typing in it goes on where it was.
+    const QTextCursor typing = Text->textCursor();
+    FormResize();
+    Text->setTextCursor(typing);
 }
 
 void Trunescapemap::showStatus(const std::string& text) {
@@ -588,7 +592,9 @@ void Trunescapemap::FormResize() {
 void Trunescapemap::resizetextbox() {
     QWidget* client = centralWidget();
     const int right = client->width() - kRightColumn;
-    const int bottom = !key->isHidden() ? key->y() : client->height();
+    int bottom = !key->isHidden() ? key->y() : client->height();
+    // The editor's tools stand below the description, not over it.
+    if (editing()) bottom = std::min(bottom, editpanel->y());
     int textTop = kInsetTop + 4;
     if (!insetPicture_.isNull()) {
         const int ownHeight = insetPicture_.height();

@@ -1,11 +1,10 @@
 // The Netwisp tab: the game's play page inside the main window.
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTabWidget>
 
 #include "engine/runeunit.h"
 #include "engine/webbrowser.h"
 #include "platform/platform.h"
+#include "platform/qt/placement.h"
 
 namespace {
 constexpr int kBrowserWidth = 700;
@@ -27,11 +26,7 @@ void TRune::activatenetwispbtnClick() {
     web->show();
     fitToControls();
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size();
-        move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
-    }
+    platform::centreOnScreen(this);
     webactive = true;
     web->navigate(playpageaddress);
 }

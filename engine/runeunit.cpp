@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
@@ -23,6 +22,7 @@
 #include "engine/runeunit_pictures.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/qt/placement.h"
 
 TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     setObjectName("Rune");
@@ -90,15 +90,12 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
 
     // The first tab's sheet is kFirstSheetHeight high; the boxes below start under the tabs.
     const int tabbar = PageControl1->tabBar()->sizeHint().height();
-    PageControl1->resize(layout::kPageWidth, layout::kFirstSheetHeight + tabbar + 4);
+    PageControl1->resize(pagewidth_, layout::kFirstSheetHeight + tabbar + 4);
     autocustompanel->move(autocustompanel->x(), PageControl1->y() + PageControl1->height());
     web->resize(700, 742);
 
     stackboxes();  // no mode yet: the window fits the boxes as they stand
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    platform::centreOnScreen(this);
 }
 
 TRune::~TRune() {

@@ -596,6 +596,8 @@ private:
     void buildothertabs();
     void loadpictures();
     void binddiagmode();
+    // Brings the log's newest line into view.
+    void showlogend();
     void PageControl1Change();
     // Connects the ReLogon, AutoSell and MinuteTimer tabs, the AutoCustom
     // buttons and Superclick to their handlers (at creation).
@@ -619,6 +621,10 @@ private:
     void jitter();
     void repeatdelaywait();
 
+    // The page control's width: the layout's, or what its row of tabs needs.
+    int pagewidth_ = 0;
+    // False while the user has the log scrolled up from its newest line.
+    bool logfollows_ = true;
     bool painted_ = false;
     bool formpainted_ = false;
     bool pagechangebound_ = false;

@@ -2,6 +2,7 @@
 // first tab and the group boxes below the tabs. Places are fixed, because the
 // mode panels are moved to fixed places by mode; the window fits itself to what is visible (see ChoiceBoxChange).
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -11,13 +12,19 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "engine/runeunit.h"
 #include "engine/runeunit_layout.h"
@@ -29,6 +36,35 @@ const char* const kModeNames[kModeCount] = {
     "AutoClick",   "AutoPickup", "Random Mine",  "AutoThief"};
 
 namespace {
+
+constexpr int kTabRowFrame = 4;
+
+// The main window's look beside the platform's: tabs with half the room
+// beside their captions, so that a row of them stays short, and a password
+// shown as "*".
+class FormStyle : public QProxyStyle {
+public:
+    FormStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return '*';
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+// One for the whole run; the application owns it.
+QStyle* formstyle() {
+    static QPointer<FormStyle> style;
+    if (style.isNull()) {
+        style = new FormStyle();
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 template <typename W>
 W* make(QWidget* parent, const char* name, int left, int top, int width, int height) {
@@ -122,16 +158,17 @@ void TRune::buildfirsttab() {
     QWidget* sheet = AutoActionSheet;
 
     // The right column: the mode list and the two buttons.
-    Label1 = make<QLabel>(sheet, "Label1", "I want to..", kColumnLeft, 2, kColumnWidth, 16);
-    ChoiceBox = make<QComboBox>(sheet, "ChoiceBox", kColumnLeft, 20, kColumnWidth, 24);
+    const int columnwidth = pagewidth_ - kColumnLeft - 12;
+    Label1 = make<QLabel>(sheet, "Label1", "I want to..", kColumnLeft, 2, columnwidth, 16);
+    ChoiceBox = make<QComboBox>(sheet, "ChoiceBox", kColumnLeft, 20, columnwidth, 24);
     for (const char* name : kModeNames) ChoiceBox->addItem(name);
     ChoiceBox->setMaxVisibleItems(kModeCount);
     ChoiceBox->setCurrentIndex(-1);
     ChoiceBox->setPlaceholderText("(choose a task)");
-    positionbutton = make<QPushButton>(sheet, "positionbutton", "Position", kColumnLeft, 50, kColumnWidth, 26);
-    Markbutton = make<QPushButton>(sheet, "Markbutton", "Start", kColumnLeft, 80, kColumnWidth, 26);
+    positionbutton = make<QPushButton>(sheet, "positionbutton", "Position", kColumnLeft, 50, columnwidth, 26);
+    Markbutton = make<QPushButton>(sheet, "Markbutton", "Start", kColumnLeft, 80, columnwidth, 26);
 
-    instruct = make<QLabel>(sheet, "instruct", "Click Start to begin.", kPanelLeft, kInstructTop, kPageWidth - 12, 20);
+    instruct = make<QLabel>(sheet, "instruct", "Click Start to begin.", kPanelLeft, kInstructTop, pagewidth_ - 12, 20);
     instruct->setFrameShape(QFrame::StyledPanel);
     instruct->setContentsMargins(4, 0, 4, 0);
 
@@ -193,7 +230,7 @@ void TRune::buildfirsttab() {
 void TRune::buildlowerboxes() {
     using namespace layout;
     QWidget* client = centralWidget();
-    const int width = kPageWidth;
+    const int width = pagewidth_;
 
     rockpickpanel = makebox(client, "rockpickpanel", "Rockpicking and AutoFishing", 0, 0, width, 128);
     am1 = make<QLabel>(rockpickpanel, "am1", "Mine", 10, 24, 40, 20);
@@ -239,6 +276,14 @@ void TRune::buildlowerboxes() {
     Logwin = make<QPlainTextEdit>(client, "Logwin", 0, 0, width, 130);
     Logwin->setReadOnly(true);
     Logwin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The log follows its newest line unless the user has scrolled up to read;
+    // scrolling back to the bottom follows again.
+    QScrollBar* logbar = Logwin->verticalScrollBar();
+    connect(logbar, &QAbstractSlider::actionTriggered, this,
+            [this, logbar] { logfollows_ = logbar->sliderPosition() >= logbar->maximum(); });
+    connect(logbar, &QAbstractSlider::rangeChanged, this, [this] {
+        if (logfollows_) showlogend();
+    });
 
     for (QWidget* box : {static_cast<QWidget*>(rockpickpanel), static_cast<QWidget*>(autotrainextra),
                          static_cast<QWidget*>(autocustompanel), static_cast<QWidget*>(Logwin)})
@@ -247,7 +292,7 @@ void TRune::buildlowerboxes() {
 
 void TRune::buildothertabs() {
     using namespace layout;
-    const int width = kPageWidth - 6;
+    const int width = pagewidth_ - 6;
 
     // ReLogon
     QWidget* sheet = ReLogonSheet;
@@ -256,6 +301,7 @@ void TRune::buildothertabs() {
     Usernamebox = make<QLineEdit>(sheet, "Usernamebox", 82, 30, 120, 24);
     Label3 = make<QLabel>(sheet, "Label3", "Password:", 6, 60, 74, 20);
     Passwordbox = make<QLineEdit>(sheet, "Passwordbox", 82, 58, 120, 24);
+    Passwordbox->setStyle(formstyle());
     Passwordbox->setEchoMode(QLineEdit::Password);
     relogontimecaption = make<QLabel>(sheet, "relogontimecaption", "Check if logged off every 40 secs", 6, 88, width - 12, 16);
     relogontrackbar = makeslider(sheet, "relogontrackbar", 10, 180, 40, 6, 104, width - 12);
@@ -353,6 +399,7 @@ void TRune::buildform() {
     PageControl1 = make<QTabWidget>(client, "PageControl1", 0, 0, layout::kPageWidth, 160);
     PageControl1->setUsesScrollButtons(true);
     PageControl1->setElideMode(Qt::ElideNone);
+    PageControl1->tabBar()->setStyle(formstyle());
     auto sheet = [this](const char* name, const char* caption) {
         auto* page = new QWidget();
         page->setObjectName(name);
@@ -366,11 +413,15 @@ void TRune::buildform() {
     ShotreelSheet = sheet("ShotreelSheet", "Shotreel and stats");
     TomevaultSheet = sheet("TomevaultSheet", "Tomevault");
     NetwispSheet = sheet("NetwispSheet", "Netwisp");
+    // Every caption shows at once: the page control is as wide as its row of
+    // tabs, beside the tab bar's own frame.
+    pagewidth_ = std::max(layout::kPageWidth, PageControl1->tabBar()->sizeHint().width() + kTabRowFrame);
+    PageControl1->resize(pagewidth_, PageControl1->height());
 
     buildfirsttab();
     buildlowerboxes();
     buildothertabs();
 
-    web = make<TWebBrowser>(client, "web", layout::kPageWidth, 0, 700, 742);
+    web = make<TWebBrowser>(client, "web", pagewidth_, 0, 700, 742);
     web->hide();
 }

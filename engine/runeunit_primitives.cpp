@@ -1,6 +1,7 @@
 // Input, waiting and pixel primitives of the main window.
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -174,6 +175,14 @@ void TRune::logadd(const std::string& text) {
     const int minute = minutesOfDay % 60;
     const QString stamp = QString("[%1:%2] ").arg(hour).arg(minute, 2, 10, QChar('0'));
     Logwin->appendPlainText(stamp + line);
+}
+
+void TRune::showlogend() {
+    // The text cursor goes along, so that the log's first showing, which
+    // scrolls to the cursor, shows the end too.
+    Logwin->moveCursor(QTextCursor::End);
+    QScrollBar* bar = Logwin->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void TRune::makescreencanvas() { screencanvas = true; }

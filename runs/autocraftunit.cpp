@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "engine/runeunit.h"
+#include "platform/qt/placement.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ TAutoCraft::TAutoCraft(QWidget* parent) : QWidget(parent) {
     // The lists take the height; the buttons keep to the top.
     layout->setRowStretch(4, 1);
     resize(420, 300);
+    platform::centreOnScreen(this);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(craftlist, &QListWidget::itemDoubleClicked, this, [this] { craftlistDblClick(); });

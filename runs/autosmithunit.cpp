@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "engine/runeunit.h"
+#include "platform/qt/placement.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ Tautosmithform::Tautosmithform(QWidget* parent) : QWidget(parent) {
     // The lists take the height; the buttons keep to the top.
     layout->setRowStretch(4, 1);
     resize(560, 420);
+    platform::centreOnScreen(this);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

@@ -1,20 +1,16 @@
 #include "runs/autotrainareaunit.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 #include "engine/runeunit.h"
+#include "platform/qt/placement.h"
 
 Tautotrainarea::Tautotrainarea(QWidget* parent)
     : seethrough::Window("AutoTrain Area",
                          {.toolFrame = false, .sizeable = true, .maximizeButton = true, .stayOnTop = false}, parent) {
     resize(kInitialWidth, kInitialHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - kInitialWidth) / 2, area.top() + (area.height() - kInitialHeight) / 2);
-    }
+    platform::centreOnScreen(this);
 }
 
 void Tautotrainarea::maximizeRequested() {

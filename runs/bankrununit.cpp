@@ -14,6 +14,7 @@
 
 #include "engine/runeunit_pictures.h"
 #include "platform/platform.h"
+#include "platform/qt/placement.h"
 #include "screen/pictures.h"
 #include "screen/searchcolour.h"
 #include "screen/searchimage.h"
@@ -75,6 +76,7 @@ Tbankrun::Tbankrun(QWidget* parent) : QWidget(parent), delaytimer([this] { delay
     loadpictures();
     buildform();
     FormCreate();
+    platform::centreOnScreen(this);
 }
 
 void Tbankrun::buildform() {

@@ -1,16 +1,15 @@
 #include "runs/cusomcolourunit.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "engine/appletlocator.h"
 #include "engine/runeunit.h"
+#include "platform/qt/placement.h"
 #include "screen/pictures.h"
 #include "screen/searchimage.h"
 #include "services/helpfiles.h"
@@ -91,10 +90,7 @@ Tcustomcolourform::Tcustomcolourform(QWidget* parent) : QDialog(parent) {
     connect(overlay, &TColourPicture::moved, this, [this](int x, int y) { overlayMouseMove(x, y); });
     connect(overlay, &TColourPicture::clicked, this, [this](int x, int y) { overlayClick(x, y); });
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    platform::centreOnScreen(this);
 }
 
 Tcustomcolourform::~Tcustomcolourform() { Timer1.setEnabled(false); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/qt/placement.h"
 
 namespace roadmap {
 
@@ -118,6 +119,7 @@ TRoadmapform::TRoadmapform(QWidget* parent) : QWidget(parent) {
     }
     roadstart = 0;
     roadphase = 0;
+    platform::centreOnScreen(this);
 }
 
 std::vector<QPushButton*> TRoadmapform::townButtons() const {

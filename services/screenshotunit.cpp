@@ -264,6 +264,12 @@ Tscreenshotform::Tscreenshotform(QWidget* parent) : QWidget(parent) {
     dir->setObjectName("dir");
     dir->setGeometry(8, 139, kClientWidth_px - 16 - 26, 22);
     dir->installEventFilter(this);
+    // A folder's path is longer than the narrow bar: the field keeps its end,
+    // the folder itself, in view, and the whole path shows as its tip.
+    connect(dir, &QLineEdit::textChanged, dir, [this](const QString& path) {
+        dir->setToolTip(path);
+        if (!dir->hasFocus()) dir->setCursorPosition(static_cast<int>(path.size()));
+    });
     Button1 = new QPushButton("...", this);
     Button1->setObjectName("Button1");
     Button1->setGeometry(kClientWidth_px - 8 - 24, 139, 24, 22);

@@ -7,13 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "engine/enginelinks.h"
 #include "engine/runeunit.h"
 #include "platform/platform.h"
+#include "platform/qt/placement.h"
 #include "services/mailsend.h"
 #include "services/menus.h"
 #include "services/routines.h"
@@ -56,8 +56,7 @@ void setenabled(std::initializer_list<QWidget*> controls, bool enabled) {
 
 void centre(QWidget* form) {
     form->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        form->move(screen->geometry().center() - form->rect().center());
+    platform::centreOnScreen(form);
 }
 
 std::string versiontext() {

@@ -1,22 +1,18 @@
 #include "services/splashunit.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
 
 #include "platform/platform.h"
+#include "platform/qt/placement.h"
 
 Tsplashscreen::Tsplashscreen(QWidget* parent) : QWidget(parent), picture_(":/other/splash.png") {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle("Grindolet");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(kPictureWidth, kPictureHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    }
+    platform::centreOnScreen(this);
 }
 
 void Tsplashscreen::showAndPaint() {

@@ -1,6 +1,8 @@
 #include "services/statranking.h"
 
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QStyle>
 #include <QShowEvent>
 #include <QTimer>
 #include <QTreeWidget>
@@ -11,6 +13,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/qt/placement.h"
 #include "services/routines.h"
 
 namespace {
@@ -21,6 +24,8 @@ constexpr int kListHeight = 225;
 constexpr int kMarkWidth = 25;
 constexpr int kNameWidth = 100;
 constexpr int kFirstListStats = 10;
+constexpr int kHeaderSlack = 4;          // the section's edge lines
+constexpr int kSmallestHeaderType = 8;  // pixels
 
 const char* const kList1Columns[] = {"?",      "Name",   "Attack", "Defense", "Strength", "Hits",
                                      "Ranged", "Prayer", "Magic",  "Cooking", "Woodcut",  "Fletching"};
@@ -47,6 +52,31 @@ int toint(const std::string& text) {
     return value;
 }
 
+// The stat columns share what the mark and the name leave, beside a vertical
+// scroll bar; each is as wide as its caption needs, and the rest is shared out.
+// When the captions do not fit at the header's type size, the type steps down.
+void fitstatcolumns(QTreeWidget* list, const char* const* columns, int count) {
+    QHeaderView* header = list->header();
+    const int frame = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int room = kClientWidth - frame - kMarkWidth - kNameWidth;
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + kHeaderSlack;
+    QFont type = header->font();
+    std::vector<int> needs;
+    int total = 0;
+    for (;;) {
+        const QFontMetrics metrics(type);
+        needs.clear();
+        total = 0;
+        for (int i = 2; i < count; ++i) total += needs.emplace_back(metrics.horizontalAdvance(columns[i]) + margins);
+        const int size = QFontInfo(type).pixelSize();
+        if (total <= room || size <= kSmallestHeaderType) break;
+        type.setPixelSize(size - 1);
+    }
+    header->setFont(type);
+    const int spare = std::max(0, room - total) / (count - 2);
+    for (int i = 2; i < count; ++i) list->setColumnWidth(i, needs[static_cast<std::size_t>(i - 2)] + spare);
+}
+
 QTreeWidget* makelist(QWidget* parent, const char* name, const char* const* columns, int count) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(name);
@@ -60,8 +90,7 @@ QTreeWidget* makelist(QWidget* parent, const char* name, const char* const* colu
     list->header()->setStretchLastSection(false);
     list->setColumnWidth(0, kMarkWidth);
     list->setColumnWidth(1, kNameWidth);
-    const int statWidth = (kClientWidth - kMarkWidth - kNameWidth - 4) / (count - 2);
-    for (int i = 2; i < count; ++i) list->setColumnWidth(i, statWidth);
+    fitstatcolumns(list, columns, count);
     return list;
 }
 
@@ -125,6 +154,7 @@ Tstats::Tstats(QWidget* parent) : QWidget(parent) {
     layout->addWidget(List1);
     layout->addWidget(list2);
     setFixedSize(kClientWidth, kClientHeight);
+    platform::centreOnScreen(this);
     connect(List1->header(), &QHeaderView::sectionClicked, this, &Tstats::List1ColumnClick);
     connect(list2->header(), &QHeaderView::sectionClicked, this, &Tstats::list2ColumnClick);
 }

@@ -15,6 +15,7 @@
 #include "engine/runeunit.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/qt/placement.h"
 #include "services/routines.h"
 #include "services/statranking.h"
 
@@ -94,6 +95,7 @@ Tstatupload::Tstatupload(QWidget* parent) : QWidget(parent) {
     connect(uploadbtn, &QPushButton::clicked, this, &Tstatupload::uploadbtnClick);
     connect(cancelbtn, &QPushButton::clicked, this, &Tstatupload::Button2Click);
     adjustSize();
+    platform::centreOnScreen(this);
 }
 
 void Tstatupload::showEvent(QShowEvent* event) {

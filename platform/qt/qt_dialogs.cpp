@@ -1,8 +1,14 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QFileDialog>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -19,9 +25,29 @@ QMessageBox::StandardButton toQt(DialogButton b) {
     }
     return QMessageBox::Ok;
 }
+
+// Room kept beside a message box on the screen.
+constexpr int kScreenMargin_px = 200;
+
+// A text broken into lines by hand keeps each line whole: the box widens to
+// its widest line, as far as the screen allows, instead of wrapping a word on
+// to a line of its own.
+void keeplineswhole(QMessageBox& box, const QString& text) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    if (label == nullptr || !text.contains('\n')) return;
+    // Measured as the label lays text out, to the part of a pixel, with a
+    // space to spare so that a line of exactly the width does not break.
+    const QFontMetricsF metrics(label->font());
+    int widest = 0;
+    for (const QString& line : text.split('\n'))
+        widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(line + ' '))));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        widest = std::min(widest, screen->availableGeometry().width() - kScreenMargin_px);
+    label->setMinimumWidth(widest);
+}
 }  // namespace
 
-DialogButton QtDialogs::message(const MessageRequest& request) {
+std::unique_ptr<QMessageBox> messageBox(const MessageRequest& request) {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (request.kind) {
         case DialogKind::Information: icon = QMessageBox::Information; break;
@@ -29,11 +55,18 @@ DialogButton QtDialogs::message(const MessageRequest& request) {
         case DialogKind::Error: icon = QMessageBox::Critical; break;
         case DialogKind::Confirmation: icon = QMessageBox::Question; break;
     }
-    QMessageBox box(icon, QString::fromStdString(request.caption), QString::fromStdString(request.text));
+    // Lines end in CR LF or LF; the box breaks at LF alone.
+    const QString text = QString::fromStdString(request.text).replace("\r\n", "\n");
+    auto box = std::make_unique<QMessageBox>(icon, QString::fromStdString(request.caption), text);
     // A path or address in a message can be copied from it.
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    for (DialogButton b : request.buttons) box.addButton(toQt(b));
-    const int answer = box.exec();
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (DialogButton b : request.buttons) box->addButton(toQt(b));
+    keeplineswhole(*box, text);
+    return box;
+}
+
+DialogButton QtDialogs::message(const MessageRequest& request) {
+    const int answer = messageBox(request)->exec();
     for (DialogButton b : request.buttons)
         if (answer == toQt(b)) return b;
     return request.buttons.empty() ? DialogButton::Ok : request.buttons.back();

@@ -1,9 +1,16 @@
 // Real dialogs through Qt's standard boxes.
 #pragma once
 
+#include <memory>
+
 #include "platform/platform.h"
 
+class QMessageBox;
+
 namespace platform {
+
+// The box that message() shows, built but not yet shown.
+std::unique_ptr<QMessageBox> messageBox(const MessageRequest& request);
 
 class QtDialogs final : public Dialogs {
 public:
