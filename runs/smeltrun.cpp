@@ -62,6 +62,8 @@ public:
             form_.bankobject(form_.copper, false, kOreEach);
             seconds(2);
         }
+        // Stopped in the bank: the task's stop test ends it with nothing more sent.
+        if (stopped()) return;
         log("Closing bank");
         form_.closebank();
 
@@ -100,6 +102,7 @@ public:
             form_.bankobject(form_.bronze, true, kAll);
             seconds(2);
         }
+        if (stopped()) return;
         log("Closing bank");
         form_.closebank();
         seconds(1);
