@@ -407,7 +407,6 @@ bool Tbankrun::talktobanker(const std::string& runname) {
             else seconds(1);
         }
         if (!open) continue;  // busy, or no answer: a new banker search
-        if (rune().shouldstop()) return false;
         rune().logadd(runname + " - Talking to banker");
         click(ingame(kDialogueLinePoint));
         for (int i = 0; i < 10; ++i) {

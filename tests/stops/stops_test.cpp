@@ -11,6 +11,7 @@
 // instead of hanging the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -54,7 +55,8 @@ struct Stopped {
     std::string why;             // why it did not end
     int inputsAfterStop = 0;     // the program's presses, moves and keys after the stop (not releases)
     int lateInputs = 0;          // presses, moves and keys more than a click's length after it
-    bool taskStopped = false;    // "Action stopped" logged after the stop
+    std::int64_t taskStopped_ms = -1;  // when "Action stopped" was first logged after the stop
+    std::vector<std::string> logsAfterStop;  // every other log line after it, without its time stamp
 };
 
 // Plays the scenario with the user's stop action at t_ms: "close", or "hold
@@ -85,7 +87,10 @@ Stopped playStopped(const std::string& file, std::int64_t t_ms, const std::strin
         if (!after) continue;
         // Releases are what the close owes a button held down; they are no new input.
         if (l.kind == "input" && l.text.find(" up") == std::string::npos) ++out.inputsAfterStop;
-        if (l.kind == "log" && l.text.find("Action stopped") != std::string::npos) out.taskStopped = true;
+        if (l.kind != "log") continue;
+        const std::string logged = l.text.substr(l.text.find("] ") + 2);
+        if (logged != "Action stopped") out.logsAfterStop.push_back(logged);
+        else if (out.taskStopped_ms < 0) out.taskStopped_ms = l.time_ms;
     }
     // A click under way when the button went down ends with its press within
     // the click's 200 ms of aiming; nothing may begin after that.
@@ -143,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(Stops, CloseSweep, ::testing::ValuesIn(kCloseSweeps),
 class HoldSweep : public ::testing::TestWithParam<Sweep> {};
 
 TEST_P(HoldSweep, TheTaskStopsAndNoClickFollowsTheOneUnderWay) {
+    // The longest wait of the bank window that does not look at the button:
+    // the 4 s before an item is looked for again.
+    constexpr std::int64_t kStopSeenWithin_ms = 5000;
+    // The only thing a run may still log: the item search under way gave up.
+    const std::vector<std::string> kAllowed{"Bank Run - Could not find ore!"};
     const Sweep& s = GetParam();
     int tried = 0;
     int late = 0;
@@ -152,8 +162,12 @@ TEST_P(HoldSweep, TheTaskStopsAndNoClickFollowsTheOneUnderWay) {
         late += r.lateInputs;
         ASSERT_TRUE(r.stopCame) << s.name << " held at " << t << " ms";
         EXPECT_TRUE(r.ended) << s.name << " held at " << t << " ms: " << r.why;
-        EXPECT_TRUE(r.taskStopped) << s.name << " held at " << t << " ms";
+        EXPECT_GE(r.taskStopped_ms, t) << s.name << " held at " << t << " ms: the task did not stop";
+        EXPECT_LE(r.taskStopped_ms, t + kStopSeenWithin_ms) << s.name << " held at " << t << " ms";
         EXPECT_EQ(r.lateInputs, 0) << s.name << " held at " << t << " ms";
+        for (const std::string& l : r.logsAfterStop)
+            EXPECT_NE(std::find(kAllowed.begin(), kAllowed.end(), l), kAllowed.end())
+                << s.name << " held at " << t << " ms, then logged: " << l;
     }
     std::cout << "hold sweep " << s.name << ": " << tried << " hold times, " << late
               << " inputs begun after the click under way\n";
