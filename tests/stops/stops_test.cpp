@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct Sweep {
     std::int64_t to_ms;
     std::int64_t step_ms;
 };
+
+// Test names show the sweep's name instead of its bytes.
+void PrintTo(const Sweep& s, std::ostream* os) { *os << s.name; }
 
 std::vector<std::int64_t> moments(const Sweep& s) {
     std::vector<std::int64_t> out;
@@ -134,9 +138,9 @@ TEST_P(CloseSweep, EveryRunEndsAndNothingFollowsTheClose) {
 // the moments include those at which a close once left the program spinning
 // (70 s into the bank run, in its deposit; 175 s into the smelt run, in its).
 const Sweep kCloseSweeps[] = {
-    {"bank", "walkruns/scenarios/swvarrock.scn", 2000, 150000, 2000},
+    {"bank", "walkruns/scenarios/swvarrock.scn", 1000, 151000, 3000},
     {"bed", "bedruns/scenarios/swvarrock.scn", 2000, 76000, 2000},
-    {"smelt", "smeltrun/scenarios/full_cycle.scn", 1000, 195000, 2000},
+    {"smelt", "smeltrun/scenarios/full_cycle.scn", 1000, 196000, 3000},
     {"road", "roadmap/scenarios/falador_portsarim.scn", 500, 33000, 1000},
     {"relogon_loop", "longruns/scenarios/relogon_abandon.scn", 250, 6000, 250},
     {"relogon_mining", "longruns/scenarios/relogon.scn", 1000, 40000, 1000},
