@@ -27,9 +27,9 @@ inline void cursorto(platform::Point p) { Rune->movemouse(gamex + p.x, gamey + p
 inline void click(platform::Point screen) { Rune->mouseclick(screen.x, screen.y); }
 
 // The user's stop (the secondary button held now, or a stop the running task
-// has seen) or the application's end. For the loops of the bank window and
-// the general walks, which have no task stop test of their own: it logs
-// nothing and leaves the stopping of the task to the caller's test.
+// has seen) or the application's end. For the bank window's moves, the
+// banker search and the general walks, which have no task stop test of their
+// own: it logs nothing and leaves the stopping of the task to the caller's test.
 inline bool stopped() { return stopalreadyseen() || Rune->ButtonIsDown(kSecondary); }
 
 // A round that found nothing still lets the queue and the clock move on.
