@@ -56,12 +56,17 @@ public:
         if (!form_.talktobanker(kRunName)) return;
         log("Withdrawing ore");
         status("Withdrawing ore..");
+        // Stopped in the bank: the task's stop test ends the run at once,
+        // with nothing more sent and no wait.
         if (bronze()) {
             form_.bankobject(form_.tin, false, kOreEach);
+            if (stopped()) return;
             seconds(1);
             form_.bankobject(form_.copper, false, kOreEach);
+            if (stopped()) return;
             seconds(2);
         }
+        if (stopped()) return;
         log("Closing bank");
         form_.closebank();
 
@@ -98,8 +103,10 @@ public:
         if (!form_.talktobanker(kRunName)) return;
         if (bronze()) {
             form_.bankobject(form_.bronze, true, kAll);
+            if (stopped()) return;
             seconds(2);
         }
+        if (stopped()) return;
         log("Closing bank");
         form_.closebank();
         seconds(1);

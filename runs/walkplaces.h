@@ -26,6 +26,12 @@ inline void seconds(int s) { Rune->BSleep(0, s); }
 inline void cursorto(platform::Point p) { Rune->movemouse(gamex + p.x, gamey + p.y); }
 inline void click(platform::Point screen) { Rune->mouseclick(screen.x, screen.y); }
 
+// The user's stop (the secondary button held now, or a stop the running task
+// has seen) or the application's end. For the bank window's moves, the
+// banker search and the general walks, which have no task stop test of their
+// own: it logs nothing and leaves the stopping of the task to the caller's test.
+inline bool stopped() { return stopalreadyseen() || Rune->ButtonIsDown(kSecondary); }
+
 // A round that found nothing still lets the queue and the clock move on.
 inline void breathe() {
     platform::Clock& clock = platform::clock();

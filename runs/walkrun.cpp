@@ -323,7 +323,7 @@ void generalwalk(Tbankrun& form, EndTest ended, TColor pathcolour, ScanOrder ord
     seconds(1);
     for (;;) {
         if (ended()) return;
-        if (rune().ButtonIsDown(kSecondary) || platform::clock().applicationEnding()) return;
+        if (stopped()) return;
         status("Finding Path");
         Point found;
         if (!form.findfirstcolour(pathcolour, found, order.topToBottom, order.leftToRight, order.columnMajor,
@@ -357,7 +357,6 @@ void Tbankrun::dowalkcolour(TColor target, TColor pathcolour, bool topToBottom, 
 // ---- banker and bank window ----
 
 void Tbankrun::findbanker(Point& point) {
-    platform::Clock& clock = platform::clock();
     bool found = false;
     int x = 0;
     int y = 0;
@@ -376,8 +375,7 @@ void Tbankrun::findbanker(Point& point) {
             if (!found) rune().relogonwatchdog();
         }
         if (found) break;
-        if (rune().ButtonIsDown(kSecondary)) break;
-        if (clock.applicationEnding()) break;
+        if (stopped()) break;
         if (!waited && ++idleprobes >= kProbesPerBreath) {
             idleprobes = 0;
             breathe();
@@ -422,7 +420,10 @@ bool Tbankrun::talktobanker(const std::string& runname) {
 void Tbankrun::bankobject(const TImage& item, bool deposit, int count) {
     const Rect optionarea = ingame(deposit ? kDepositOptionArea : kWithdrawOptionArea);
     const Rect itemarea = ingame(kBankItemArea);
+    // Every round looks for the stop first: after it the clicks go nowhere, the
+    // item stays in sight, and a count of -1 would never run out.
     while (count != 0) {
+        if (stopped()) return;
         Rect found;
         if (!findbitmap(item.bitmap(), found, itemarea)) {
             seconds(4);
@@ -436,6 +437,7 @@ void Tbankrun::bankobject(const TImage& item, bool deposit, int count) {
         Rect option;
         if (!findbitmap(whiteone.bitmap(), option, optionarea)) return;
         for (;;) {
+            if (stopped()) return;
             click(option.centre());
             msleep(500);
             if (--count == 0) break;
@@ -494,6 +496,7 @@ void Tbankrun::dobankrun() {
     // A stop during the banker search sends nothing more to the game.
     if (!talktobanker("Bank Run")) return;
     bankobject(*itempicture(), true, -1);
+    if (stopped()) return;  // stopped in the bank: the window stays as it is
     closebank();
     gohome(false);
     seconds(kStepWait_s);

@@ -228,3 +228,49 @@ TEST(RunnerTest, TheUserLogsBackOnAfterTheGameLoggedOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program loop for the runner's watch: reads a pixel a round, letting the
+// clock move a millisecond between reads unless "still", and looks at the
+// application's end unless "deaf" (then it never ends by itself).
+void registerLoopAction() {
+    sim::ActionRegistry::actions().add(
+        "test-readloop", {"test-readloop still|moving deaf|ending", 2, 2, [](sim::ActionContext& c, const sim::Args& a) {
+                              const bool still = a[0] == "still";
+                              const bool deaf = a[1] == "deaf";
+                              platform::Clock& clock = platform::clock();
+                              while (deaf || !clock.applicationEnding()) {
+                                  c.rune.readcolour(c.origin.x + 5, c.origin.y + 5);
+                                  if (!still) clock.idle(1);
+                              }
+                              // A few looks more on the way out, as a program unwinding does.
+                              for (int i = 0; i < 100; ++i) c.rune.readcolour(c.origin.x + 5, c.origin.y + 5);
+                          }});
+}
+
+TEST(RunnerTest, TheWatchFailsARunThatDoesNotEndInsteadOfHanging) {
+    registerLoopAction();
+    const struct {
+        const char* loop;
+        bool ends;
+    } cases[] = {
+        {"moving ending", true},   // ends at the close
+        {"moving deaf", false},    // goes on reading after the close
+        {"still ending", false},   // reads with the clock standing still: the close never comes
+    };
+    for (const auto& c : cases) {
+        sim::ScenarioRun run(std::string("user at 2000 close\ndo test-readloop ") + c.loop + "\nend 5000\n");
+        bool ended = true;
+        try {
+            run.run();
+        } catch (const sim::RunDidNotEnd&) {
+            ended = false;
+        }
+        EXPECT_EQ(ended, c.ends) << c.loop;
+        // The watch looks only while the run goes on: reading afterwards is free.
+        for (int i = 0; i < 30000; ++i) run.desktop().readPixel(1, 1);
+    }
+}
+
+}  // namespace

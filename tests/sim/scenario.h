@@ -35,6 +35,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A run that does not end: the program went on reading the screen long after
+// the application began ending (a close or the end time), or read it over and
+// over while the virtual clock stood still. Thrown out of ScenarioRun::run
+// from inside the program's loop, so that a test fails instead of hanging.
+class RunDidNotEnd : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Splits a line into words: spaces separate, "double quotes" keep spaces,
 // a word starting with # begins a comment.
 std::vector<std::string> splitWords(const std::string& line, int lineNumber);
@@ -94,6 +103,9 @@ private:
     void userStatement(const Args& w, int line);
     void timedEvent(const Timed& t);
     void execute(const std::vector<Step>& steps, ActionContext& context);
+    // Called before every screen read and after every input event while the
+    // run is going: throws RunDidNotEnd past the limits below.
+    void watchForEnd();
     ActionContext context();
 
     platform::VirtualDesktop* desktop_ = nullptr;
@@ -116,6 +128,12 @@ private:
     std::vector<std::pair<int, UserAction>> pendingChecks_;  // checked once every object exists
     std::vector<std::pair<int, std::string>> whereChecks_;   // objects' places, checked once the map is read
     bool ran_ = false;
+    // The watch for a run that does not end (see RunDidNotEnd).
+    bool watching_ = false;
+    std::int64_t endingSeen_ms_ = -1;   // virtual time the ending was first seen
+    std::int64_t readsAfterEnding_ = 0;
+    std::int64_t stillSince_ms_ = -1;   // virtual time of the last reads counted below
+    std::int64_t readsWhileStill_ = 0;
     double runSeconds_ = 0.0;
 };
 

@@ -1,0 +1,191 @@
+// Stops at every moment of a run. The scenarios of the walking runs (bank,
+// bed, smelt, the road map's walk) and of a ReLogon check are played again
+// and again with the main window closed a little later each time: every run
+// ends and no press, move or key goes to the game after the close (a button
+// held down at that moment is released). The same is done with
+// the secondary button held during the bank window's deposits and
+// withdrawals: the task stops, and no press, move or key follows beyond the
+// click under way when the button went down.
+//
+// A run that does not end fails through the runner's watch (sim::RunDidNotEnd)
+// instead of hanging the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/enginelinks.h"
+#include "engine/runeunit.h"
+#include "platform/virtual/virtual_desktop.h"
+#include "sim/reviewedtrace.h"
+#include "sim/scenario.h"
+#include "sim/trace.h"
+
+namespace {
+
+using Line = sim::Trace::Line;
+
+std::string scenarioFile(const std::string& relative) {
+    return std::string(GRINDOLET_TEST_SOURCES) + "/" + relative;
+}
+
+// One scenario and the moments at which the stop comes: from, from + step,
+// ... up to to (virtual milliseconds).
+struct Sweep {
+    const char* name;
+    const char* file;  // below tests/
+    std::int64_t from_ms;
+    std::int64_t to_ms;
+    std::int64_t step_ms;
+};
+
+// Test names show the sweep's name instead of its bytes.
+void PrintTo(const Sweep& s, std::ostream* os) { *os << s.name; }
+
+std::vector<std::int64_t> moments(const Sweep& s) {
+    std::vector<std::int64_t> out;
+    for (std::int64_t t = s.from_ms; t <= s.to_ms; t += s.step_ms) out.push_back(t);
+    return out;
+}
+
+// What one stopped run left.
+struct Stopped {
+    bool stopCame = false;       // the user's stop is in the trace at its time
+    bool ended = true;
+    std::string why;             // why it did not end
+    int inputsAfterStop = 0;     // the program's presses, moves and keys after the stop (not releases)
+    int lateInputs = 0;          // presses, moves and keys more than a click's length after it
+    std::int64_t taskStopped_ms = -1;  // when "Action stopped" was first logged after the stop
+    std::vector<std::string> logsAfterStop;  // every other log line after it, without its time stamp
+};
+
+// Plays the scenario with the user's stop action at t_ms: "close", or "hold
+// secondary". The trace keeps the program's input, the user and the log, in
+// the order they happened.
+Stopped playStopped(const std::string& file, std::int64_t t_ms, const std::string& action) {
+    resetModuleState();
+    links = EngineLinks{};
+    const std::string text = sim::readTextFile(scenarioFile(file)) + "\ntrace input user log\nuser at " +
+                             std::to_string(t_ms) + " " + action + "\n";
+    Stopped out;
+    sim::ScenarioRun run(text);
+    try {
+        run.run();
+    } catch (const sim::RunDidNotEnd& e) {
+        out.ended = false;
+        out.why = e.what();
+    }
+    // In the trace's order: everything the program sent after the user's stop.
+    const std::string stopLine = action == "close" ? "user close" : "user right down";
+    bool after = false;
+    for (const Line& l : run.trace().lines()) {
+        if (!after && l.kind == "user" && l.text == stopLine && l.time_ms == t_ms) {
+            after = true;
+            out.stopCame = true;
+            continue;
+        }
+        if (!after) continue;
+        // Releases are what the close owes a button held down; they are no new input.
+        if (l.kind == "input" && l.text.find(" up") == std::string::npos) ++out.inputsAfterStop;
+        if (l.kind != "log") continue;
+        const std::string logged = l.text.substr(l.text.find("] ") + 2);
+        if (logged != "Action stopped") out.logsAfterStop.push_back(logged);
+        else if (out.taskStopped_ms < 0) out.taskStopped_ms = l.time_ms;
+    }
+    // A click under way when the button went down ends with its press within
+    // the click's 200 ms of aiming; nothing may begin after that.
+    constexpr std::int64_t kClickUnderWay_ms = 300;
+    using Kind = platform::InputEvent::Kind;
+    for (const platform::InputEvent& e : run.desktop().syntheticEvents())
+        if (e.time_ms > t_ms + kClickUnderWay_ms && e.kind != Kind::ButtonUp && e.kind != Kind::KeyUp)
+            ++out.lateInputs;
+    links = EngineLinks{};
+    return out;
+}
+
+// The sweep's figures, printed for the record and checked.
+struct Figures {
+    int tried = 0;
+    std::vector<std::int64_t> notEnded;
+    int inputsAfter = 0;
+};
+
+class CloseSweep : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(CloseSweep, EveryRunEndsAndNothingFollowsTheClose) {
+    const Sweep& s = GetParam();
+    Figures f;
+    for (const std::int64_t t : moments(s)) {
+        const Stopped r = playStopped(s.file, t, "close");
+        ++f.tried;
+        if (!r.ended) f.notEnded.push_back(t);
+        f.inputsAfter += r.inputsAfterStop;
+        ASSERT_TRUE(r.stopCame) << s.name << " closed at " << t << " ms";
+        EXPECT_TRUE(r.ended) << s.name << " closed at " << t << " ms: " << r.why;
+        EXPECT_EQ(r.inputsAfterStop, 0) << s.name << " closed at " << t << " ms";
+    }
+    std::cout << "close sweep " << s.name << ": " << f.tried << " close times (" << s.from_ms << ".." << s.to_ms
+              << " ms every " << s.step_ms << "), " << f.notEnded.size() << " runs did not end, " << f.inputsAfter
+              << " inputs after a close\n";
+    EXPECT_GT(f.tried, 0);
+}
+
+// Each whole walking run and a ReLogon check, a close every few seconds of it;
+// the moments include those at which a close once left the program spinning
+// (70 s into the bank run, in its deposit; 175 s into the smelt run, in its).
+const Sweep kCloseSweeps[] = {
+    {"bank", "walkruns/scenarios/swvarrock.scn", 1000, 151000, 3000},
+    {"bed", "bedruns/scenarios/swvarrock.scn", 2000, 76000, 2000},
+    {"smelt", "smeltrun/scenarios/full_cycle.scn", 1000, 196000, 3000},
+    {"road", "roadmap/scenarios/falador_portsarim.scn", 500, 33000, 1000},
+    {"relogon_loop", "longruns/scenarios/relogon_abandon.scn", 250, 6000, 250},
+    {"relogon_mining", "longruns/scenarios/relogon.scn", 1000, 40000, 1000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stops, CloseSweep, ::testing::ValuesIn(kCloseSweeps),
+                         [](const ::testing::TestParamInfo<Sweep>& i) { return std::string(i.param.name); });
+
+class HoldSweep : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(HoldSweep, TheTaskStopsAndNoClickFollowsTheOneUnderWay) {
+    // The longest wait of the bank window that does not look at the button:
+    // the 4 s before an item is looked for again.
+    constexpr std::int64_t kStopSeenWithin_ms = 5000;
+    // The only thing a run may still log: the item search under way gave up.
+    const std::vector<std::string> kAllowed{"Bank Run - Could not find ore!"};
+    const Sweep& s = GetParam();
+    int tried = 0;
+    int late = 0;
+    for (const std::int64_t t : moments(s)) {
+        const Stopped r = playStopped(s.file, t, "hold secondary");
+        ++tried;
+        late += r.lateInputs;
+        ASSERT_TRUE(r.stopCame) << s.name << " held at " << t << " ms";
+        EXPECT_TRUE(r.ended) << s.name << " held at " << t << " ms: " << r.why;
+        EXPECT_GE(r.taskStopped_ms, t) << s.name << " held at " << t << " ms: the task did not stop";
+        EXPECT_LE(r.taskStopped_ms, t + kStopSeenWithin_ms) << s.name << " held at " << t << " ms";
+        EXPECT_EQ(r.lateInputs, 0) << s.name << " held at " << t << " ms";
+        for (const std::string& l : r.logsAfterStop)
+            EXPECT_NE(std::find(kAllowed.begin(), kAllowed.end(), l), kAllowed.end())
+                << s.name << " held at " << t << " ms, then logged: " << l;
+    }
+    std::cout << "hold sweep " << s.name << ": " << tried << " hold times, " << late
+              << " inputs begun after the click under way\n";
+}
+
+// The bank window's moves of items, a hold every 700 ms (never in step with
+// the 800 ms rhythm of the option's clicks).
+const Sweep kHoldSweeps[] = {
+    {"bank_deposit", "walkruns/scenarios/swvarrock.scn", 57900, 89300, 700},
+    {"smelt_withdrawal", "smeltrun/scenarios/full_cycle.scn", 6100, 37500, 700},
+    {"smelt_deposit", "smeltrun/scenarios/full_cycle.scn", 171600, 191300, 700},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stops, HoldSweep, ::testing::ValuesIn(kHoldSweeps),
+                         [](const ::testing::TestParamInfo<Sweep>& i) { return std::string(i.param.name); });
+
+}  // namespace
