@@ -1,6 +1,7 @@
 // The start-up block: command-line words, the permanent forms in their order,
 // the new-version greeting, and the program run as a whole.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -240,6 +241,30 @@ TEST_F(StartupTest, AnEndSignalClosesTheRunLettingGoOfWhatItHolds) {
         resetModuleState();
         desktop = testsupport::installVirtualDesktop();
     }
+}
+
+// The first end signal is handed to the message loop; the next one is no
+// longer caught, so that it ends a run whose loop stands still. A signal the
+// run was started to ignore (as nohup does with SIGHUP) stays ignored.
+TEST(EndSignals, OnlyTheFirstIsCaughtAndAnIgnoredOneStaysIgnored) {
+    const auto handlerOf = [](int signal) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        return action.sa_handler;
+    };
+    std::signal(SIGHUP, SIG_IGN);
+    std::vector<int> seen;
+    platform::catchEndSignals([&seen](int signal) { seen.push_back(signal); });
+    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+    for (const int signal : {SIGTERM, SIGINT}) EXPECT_NE(handlerOf(signal), SIG_DFL) << signal;
+    ASSERT_EQ(::raise(SIGINT), 0);
+    for (const int signal : {SIGTERM, SIGINT}) EXPECT_EQ(handlerOf(signal), SIG_DFL) << signal;
+    for (QDeadlineTimer deadline(10000); seen.empty() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(seen, std::vector<int>{SIGINT});
+    platform::releaseEndSignals();
+    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 TEST(Splash, ThePictureWithTheRedLoadingLine) {
