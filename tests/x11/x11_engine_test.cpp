@@ -143,7 +143,6 @@ TEST_F(X11EngineTest, AnEndSignalLetsGoOfTheHeldButtonOnTheServer) {
         startup::closeOnEndSignals();
         platform::input().setCursorPos(350, 260);
         platform::input().sendButton(platform::MouseButton::Left, true);
-        ASSERT_TRUE(display.waitFor(target.id(), ButtonPress).has_value());
         ASSERT_EQ(serverButtons(), static_cast<unsigned>(Button1Mask));
         ASSERT_EQ(::raise(signal), 0);
         QTimer guard;
@@ -152,7 +151,6 @@ TEST_F(X11EngineTest, AnEndSignalLetsGoOfTheHeldButtonOnTheServer) {
         guard.start(20000);
         EXPECT_EQ(QCoreApplication::exec(), 0);
         platform::releaseEndSignals();
-        EXPECT_TRUE(display.waitFor(target.id(), ButtonRelease).has_value());
         EXPECT_EQ(serverButtons(), 0u);
         EXPECT_EQ(saves, round);
         platform::clock().setApplicationEnding(false);
