@@ -13,7 +13,8 @@
 namespace {
 
 // A burst ended with the left button down; it is let go at the first tick
-// that sends no burst, so that it does not stay held once the user let go.
+// that sends no burst, or when Superclick is switched off, so that it does
+// not stay held once the user let go.
 bool burstleftdown = false;
 
 QString steptext(const TCustomStep& step) {
@@ -123,7 +124,14 @@ void TRune::bindlongruns() {
     connect(autocustomdelete, &QPushButton::clicked, this, [this] { autocustomdeleteClick(); });
     connect(autocustomclear, &QPushButton::clicked, this, [this] { autocustomclearClick(); });
     // The menu item toggles its own check mark; the timer follows it.
-    connect(SuperclickMode1, &QAction::toggled, this, [this](bool on) { SuperClickTimer.setEnabled(on); });
+    connect(SuperclickMode1, &QAction::toggled, this, [this](bool on) {
+        SuperClickTimer.setEnabled(on);
+        // No tick comes any more to let go of the last burst's press.
+        if (!on && burstleftdown) {
+            platform::input().sendButton(platform::MouseButton::Left, false);
+            burstleftdown = false;
+        }
+    });
     SuperClickTimer.setOnTimer([this] { SuperClickTimerTimer(); });
     // The tab's controls start in step with their boxes.
     AutologboxClick();

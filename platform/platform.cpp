@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,13 @@ void install(std::unique_ptr<Platform> platform) {
 
 bool installed() { return slot() != nullptr; }
 bool ending() { return installed() && clock().applicationEnding(); }
+
+namespace {
+std::atomic<std::uint64_t> beats{0};
+}  // namespace
+
+void beatProgress() noexcept { beats.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t progressBeats() noexcept { return beats.load(std::memory_order_relaxed); }
 
 InputGate& inputGate() {
     static InputGate gate;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -17,5 +18,14 @@ bool isThisProgram(std::int64_t pid);
 // Ends the process at once (it cannot be asked: it may be frozen) and waits
 // up to wait_ms for it to be gone. True when it is gone.
 bool endProcess(std::int64_t pid, int wait_ms);
+
+// From now on the signals that ask the program to end (SIGTERM, SIGINT,
+// SIGHUP) end nothing by themselves: the first calls onEnd(signal) from the
+// message loop of the calling thread, as the user's close would be handled.
+// A further one ends the process at once, for a run that no longer handles
+// messages. Needs the application object.
+void catchEndSignals(std::function<void(int signal)> onEnd);
+// The signals end the process at once again.
+void releaseEndSignals();
 
 }  // namespace platform

@@ -272,11 +272,60 @@ std::string mainThreadState() {
     return text;
 }
 
-FreezeWatchdog::FreezeWatchdog(int limit_ms) : limit_ms_(limit_ms) {
-    lastBeat_ms_ = steadyNow_ms();
+FreezeWatch::FreezeWatch(std::int64_t limit_ms, std::int64_t loopBeat_ms, std::int64_t now_ms)
+    : limit_ms_(limit_ms),
+      loopBeat_ms_(loopBeat_ms),
+      loopRan_ms_(now_ms),
+      progress_(platform::progressBeats()),
+      progressSeen_ms_(now_ms),
+      nextLook_ms_(now_ms + loopBeat_ms + limit_ms) {}
+
+void FreezeWatch::loopRan(std::int64_t now_ms) { loopRan_ms_ = now_ms; }
+
+bool FreezeWatch::look(std::int64_t now_ms) {
+    // The engine's beats are only counted here: when they moved, they did so
+    // some time since the last look, at the latest now.
+    const std::uint64_t progress = platform::progressBeats();
+    const bool moved = progress != progress_;
+    if (moved) {
+        progress_ = progress;
+        progressSeen_ms_ = now_ms;
+    }
+    const std::int64_t loopStill_ms = loopRan_ms_.load() + loopBeat_ms_;
+    const std::int64_t movedLast_ms = std::max(loopStill_ms, progressSeen_ms_);
+    stillFor_ms_ = std::max<std::int64_t>(0, now_ms - movedLast_ms);
+    if (stillFor_ms_ >= limit_ms_) {
+        // Looks again now and then, only to see the run move again.
+        nextLook_ms_ = now_ms + loopBeat_ms_;
+        if (movedLast_ms == reportedStill_ms_) return false;
+        reportedStill_ms_ = movedLast_ms;
+        return true;
+    }
+    nextLook_ms_ = movedLast_ms + limit_ms_;
+    // While only the engine's beats keep the run alive, look sooner, so that
+    // their end is seen well before twice the limit.
+    if (moved && progressSeen_ms_ > loopStill_ms) nextLook_ms_ = std::min(nextLook_ms_, now_ms + loopBeat_ms_);
+    return false;
+}
+
+void reportFrozen(std::int64_t stillFor_ms) {
+    const std::string what = "the message loop has not run for " + std::to_string(stillFor_ms / 1000) +
+                             " s, and no task made progress meanwhile";
+    writeReport(buildReport(kFrozenHeadline, what, mainThreadState()), false);
+    startReporter(platform::currentProcessId());
+}
+
+namespace {
+// The loop's beat: slow, so that the idle program wakes for it only now and
+// then, and well inside the limit.
+int loopBeatFor(int limit_ms) { return std::clamp(limit_ms / 4, 1, 15000); }
+}  // namespace
+
+FreezeWatchdog::FreezeWatchdog(int limit_ms) : freeze_(limit_ms, loopBeatFor(limit_ms), steadyNow_ms()) {
     beat_ = std::make_unique<QTimer>();
-    beat_->setInterval(std::clamp(limit_ms / 4, 1, 1000));
-    QObject::connect(beat_.get(), &QTimer::timeout, [this] { lastBeat_ms_ = steadyNow_ms(); });
+    beat_->setTimerType(Qt::CoarseTimer);
+    beat_->setInterval(loopBeatFor(limit_ms));
+    QObject::connect(beat_.get(), &QTimer::timeout, [this] { freeze_.loopRan(steadyNow_ms()); });
     beat_->start();
     thread_ = std::thread([this] { watch(); });
 }
@@ -291,17 +340,12 @@ FreezeWatchdog::~FreezeWatchdog() {
 }
 
 void FreezeWatchdog::watch() {
-    const auto step = std::chrono::milliseconds(std::clamp(limit_ms_ / 10, 1, 1000));
-    std::int64_t reportedBeat_ms = -1;  // the beat before the freeze last reported
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!wake_.wait_for(lock, step, [this] { return stopping_; })) {
-        const std::int64_t beat = lastBeat_ms_.load();
-        const std::int64_t still_ms = steadyNow_ms() - beat;
-        if (still_ms < limit_ms_ || beat == reportedBeat_ms) continue;
-        reportedBeat_ms = beat;
-        const std::string what = "the message loop has not run for " + std::to_string(still_ms / 1000) + " s";
-        writeReport(buildReport(kFrozenHeadline, what, mainThreadState()), false);
-        startReporter(platform::currentProcessId());
+    for (;;) {
+        // Asleep until a freeze could first be due.
+        const std::chrono::steady_clock::time_point due{std::chrono::milliseconds(freeze_.nextLook_ms())};
+        if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
+        if (freeze_.look(steadyNow_ms())) reportFrozen(freeze_.stillFor_ms());
     }
 }
 

@@ -93,10 +93,41 @@ private:
 // The main thread's state as far as the notes tell, in words.
 std::string mainThreadState();
 
-// Watches the message loop of the thread that creates it (the main thread):
-// a timer there beats while the loop runs; a thread of its own writes the
-// report and starts the reporter run when no beat came for limit_ms. Once per
-// freeze: after a report it waits for the loop to run again.
+// Tells a frozen run from a busy one. The message loop beats while it runs;
+// the engine beats while it works without handling messages (a search that
+// probes point after point). The run counts as frozen once neither beat came
+// for the limit. Times are milliseconds on any one monotonic scale.
+class FreezeWatch {
+public:
+    // loopBeat_ms: how often the running loop beats at least; a beat may be
+    // that late, so the loop counts as still only that long after its last.
+    FreezeWatch(std::int64_t limit_ms, std::int64_t loopBeat_ms, std::int64_t now_ms);
+
+    // The message loop ran at now_ms. Safe from any thread.
+    void loopRan(std::int64_t now_ms);
+    // Looks at both beats at now_ms: true once per freeze, when the run has
+    // stood still for the limit; it then waits for the run to move again.
+    bool look(std::int64_t now_ms);
+    // How long the run had stood still at the last look.
+    std::int64_t stillFor_ms() const { return stillFor_ms_; }
+    // When the next look is due: no freeze can be reached before it.
+    std::int64_t nextLook_ms() const { return nextLook_ms_; }
+
+private:
+    const std::int64_t limit_ms_;
+    const std::int64_t loopBeat_ms_;
+    std::atomic<std::int64_t> loopRan_ms_;
+    std::uint64_t progress_ = 0;       // the engine's beats at the last look
+    std::int64_t progressSeen_ms_ = 0;  // the look that saw them move last
+    std::int64_t reportedStill_ms_ = -1;
+    std::int64_t stillFor_ms_ = 0;
+    std::int64_t nextLook_ms_ = 0;
+};
+
+// Watches the message loop of the thread that creates it (the main thread) and
+// the engine's progress: a slow timer there beats while the loop runs; a thread
+// of its own sleeps until a freeze could be due, and writes the report and
+// starts the reporter run when the run stood still for limit_ms.
 class FreezeWatchdog {
 public:
     explicit FreezeWatchdog(int limit_ms = kFreezeLimit_ms);
@@ -107,14 +138,17 @@ public:
 private:
     void watch();
 
-    const int limit_ms_;
-    std::atomic<std::int64_t> lastBeat_ms_{0};
+    FreezeWatch freeze_;
     std::unique_ptr<QTimer> beat_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
     std::thread thread_;
 };
+
+// Writes the freeze report (the run stood still for stillFor_ms) and starts
+// the reporter run for this process.
+void reportFrozen(std::int64_t stillFor_ms);
 
 // The reporter run for a frozen run of this program (started with
 // kFrozenArgument): shows the dialog with kFrozenHeadline and the report

@@ -4,6 +4,7 @@
 
 #include "engine/runeunit.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "services/crashreport.h"
 #include "services/startup.h"
 #include "services/versionstamp.h"
@@ -32,7 +33,11 @@ int main(int argc, char** argv) {
         return crashreport::showFrozenReport(frozen);
     const crashreport::FreezeWatchdog watchdog;
     int result = 1;
-    if (startup::startNormalRun(word)) result = GrindoletApplication::exec();
+    if (startup::startNormalRun(word)) {
+        startup::closeOnEndSignals();
+        result = GrindoletApplication::exec();
+        platform::releaseEndSignals();
+    }
     startup::destroyPermanentForms();
     return result;
 }

@@ -9,6 +9,7 @@
 #include "engine/runeunit.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "runs/autocraftunit.h"
 #include "runs/autosmithunit.h"
 #include "runs/autotrainareaunit.h"
@@ -135,6 +136,12 @@ bool startNormalRun(CommandWord word) {
     menus::bindMainWindow(*Rune);
     Rune->show();
     return true;
+}
+
+void closeOnEndSignals() {
+    platform::catchEndSignals([](int) {
+        if (Rune != nullptr && !platform::ending()) Rune->close();
+    });
 }
 
 }  // namespace startup

@@ -44,4 +44,8 @@ void destroyPermanentForms();
 // False when the main window could not be created.
 bool startNormalRun(CommandWord word);
 
+// From now on SIGTERM, SIGINT and SIGHUP close the main window as the user's
+// close does: what the program holds down is let go and the settings are saved.
+void closeOnEndSignals();
+
 }  // namespace startup

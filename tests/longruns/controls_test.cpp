@@ -228,4 +228,26 @@ TEST_F(ControlsTest, TheSuperclickMenuItemSwitchesItsTimer) {
     EXPECT_FALSE(r.SuperClickTimer.enabled());
 }
 
+// The last burst leaves the left button down until a tick without a burst;
+// switching Superclick off before that tick lets it go at once.
+TEST_F(ControlsTest, SwitchingSuperclickOffRightAfterABurstLetsGoOfTheLeftButton) {
+    TRune& r = makeRune();
+    r.SuperclickMode1->trigger();
+    desktop->userButton(platform::MouseButton::Middle, true);
+    desktop->idle(250);  // one tick: down, up, down
+    ASSERT_TRUE(desktop->buttonHeld(platform::MouseButton::Left));
+    desktop->userButton(platform::MouseButton::Middle, false);
+    desktop->clearEvents();
+    r.SuperclickMode1Click();
+    const std::vector<platform::InputEvent> sent = desktop->syntheticEvents();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, platform::InputEvent::Kind::ButtonUp);
+    EXPECT_EQ(sent[0].button, platform::MouseButton::Left);
+    EXPECT_FALSE(desktop->buttonHeld(platform::MouseButton::Left));
+    // Off with nothing held: nothing to let go.
+    r.SuperclickMode1Click();
+    r.SuperclickMode1Click();
+    EXPECT_EQ(desktop->syntheticEvents().size(), 1u);
+}
+
 }  // namespace

@@ -267,6 +267,41 @@ TEST_F(FreezeTest, ALoopThatRunsIsNotReportedAndASecondFreezeIsReportedAgain) {
     EXPECT_EQ(startsSeen().size(), 2u);
 }
 
+// The watch's judgement on made-up timelines, looking whenever it asks to. The
+// loop beats at least every 15 s while it runs, so it counts as still only
+// from 15 s after its last beat; the engine's beats are seen at the looks.
+TEST(FreezeWatch, ReportsOnlyWhenNeitherTheLoopNorTheEngineMovedForTheLimit) {
+    constexpr std::int64_t kLimit = 60000, kBeat = 15000;
+    using World = std::function<void(std::int64_t t, crashreport::FreezeWatch&)>;
+    struct Case {
+        const char* what;
+        World world;  // what happens at t
+        std::vector<std::int64_t> reports;
+    };
+    const Case cases[] = {
+        {"the loop beats", [](std::int64_t t, crashreport::FreezeWatch& w) { if (t % kBeat == 0) w.loopRan(t); }, {}},
+        {"the engine works, the loop never runs",
+         [](std::int64_t t, crashreport::FreezeWatch&) { if (t % 100 == 0) platform::beatProgress(); },
+         {}},
+        {"the engine works for three minutes, then nothing moves",
+         [](std::int64_t t, crashreport::FreezeWatch&) { if (t <= 180000 && t % 100 == 0) platform::beatProgress(); },
+         {240000}},
+        {"nothing moves, the loop runs once, nothing moves",
+         [](std::int64_t t, crashreport::FreezeWatch& w) { if (t == 100000) w.loopRan(t); },
+         {kBeat + kLimit, 100000 + kBeat + kLimit}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        crashreport::FreezeWatch watch(kLimit, kBeat, 0);
+        std::vector<std::int64_t> reports;
+        for (std::int64_t t = 0; t <= 600000; t += 100) {
+            c.world(t, watch);
+            if (t >= watch.nextLook_ms() && watch.look(t)) reports.push_back(t);
+        }
+        EXPECT_EQ(reports, c.reports);
+    }
+}
+
 // The reporter run: the frozen headline with the usual choices; Restart and
 // Close end the frozen run first, Continue leaves it be.
 TEST_F(CrashTest, TheFrozenReporterEndsTheFrozenRunOnRestartAndClose) {

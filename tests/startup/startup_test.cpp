@@ -1,17 +1,23 @@
 // The start-up block: command-line words, the permanent forms in their order,
 // the new-version greeting, and the program run as a whole.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "engine/runeunit.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "runs/autocraftunit.h"
 #include "runs/autosmithunit.h"
@@ -30,6 +36,7 @@
 #include "services/startup.h"
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
+#include "services/storedsettings.h"
 #include "services/updatecenter.h"
 #include "support/loadedlibraries.h"
 #include "support/virtualdesktop.h"
@@ -199,6 +206,68 @@ TEST_F(StartupTest, TheScriptIsFoundWhateverTheCaseOfItsName) {
     EXPECT_FALSE(script.exists());
 }
 
+// A signal that asks the program to end while it holds a button and a key
+// down: the run closes as on the user's close, letting go of both and saving
+// the settings, and its message loop returns as after that close.
+TEST_F(StartupTest, AnEndSignalClosesTheRunLettingGoOfWhatItHolds) {
+    const QString settings = QString::fromStdString(storedsettings::settingsFile());
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+        startup::closeOnEndSignals();
+        QFile::remove(settings);  // the first run wrote it at start
+        platform::input().sendButton(platform::MouseButton::Left, true);
+        platform::input().sendKey(platform::key::Shift, true);
+        desktop->clearEvents();
+        ASSERT_EQ(::raise(signal), 0);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(20000);
+        EXPECT_EQ(QCoreApplication::exec(), 0) << "the close ends the message loop";
+        platform::releaseEndSignals();
+        EXPECT_TRUE(platform::ending());
+        EXPECT_FALSE(Rune->isVisible());
+        EXPECT_FALSE(desktop->buttonHeld(platform::MouseButton::Left));
+        // Both let go, and nothing else sent.
+        using Kind = platform::InputEvent::Kind;
+        const std::vector<platform::InputEvent> sent = desktop->syntheticEvents();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0].kind, Kind::ButtonUp);
+        EXPECT_EQ(sent[0].button, platform::MouseButton::Left);
+        EXPECT_EQ(sent[1].kind, Kind::KeyUp);
+        EXPECT_EQ(sent[1].key, platform::key::Shift);
+        EXPECT_TRUE(QFile::exists(settings));
+        startup::destroyPermanentForms();
+        resetModuleState();
+        desktop = testsupport::installVirtualDesktop();
+    }
+}
+
+// The first end signal is handed to the message loop; the next one is no
+// longer caught, so that it ends a run whose loop stands still. A signal the
+// run was started to ignore (as nohup does with SIGHUP) stays ignored.
+TEST(EndSignals, OnlyTheFirstIsCaughtAndAnIgnoredOneStaysIgnored) {
+    const auto handlerOf = [](int signal) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        return action.sa_handler;
+    };
+    std::signal(SIGHUP, SIG_IGN);
+    std::vector<int> seen;
+    platform::catchEndSignals([&seen](int signal) { seen.push_back(signal); });
+    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+    for (const int signal : {SIGTERM, SIGINT}) EXPECT_NE(handlerOf(signal), SIG_DFL) << signal;
+    ASSERT_EQ(::raise(SIGINT), 0);
+    for (const int signal : {SIGTERM, SIGINT}) EXPECT_EQ(handlerOf(signal), SIG_DFL) << signal;
+    for (QDeadlineTimer deadline(10000); seen.empty() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(seen, std::vector<int>{SIGINT});
+    platform::releaseEndSignals();
+    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+    std::signal(SIGHUP, SIG_DFL);
+}
+
 TEST(Splash, ThePictureWithTheRedLoadingLine) {
     Tsplashscreen splash;
     EXPECT_EQ(splash.size(), QSize(520, 512));
@@ -296,6 +365,7 @@ struct ProgramRun {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("GRINDOLET_PLATFORM", "virtual");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", configDir());
         process.setProcessEnvironment(env);
         process.start(copy, args);
         ASSERT_TRUE(process.waitForStarted(10000));
@@ -305,6 +375,7 @@ struct ProgramRun {
             reachedMainWindow = QFile::exists(contents);
         }
     }
+    QString configDir() const { return QDir(dir.path()).filePath("config"); }
     ~ProgramRun() {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
@@ -342,6 +413,40 @@ TEST(Program, NewVersionRunDeletesTheUpdateScript) {
     EXPECT_TRUE(run.reachedMainWindow);
     EXPECT_FALSE(QFile::exists(script));
     EXPECT_EQ(run.process.state(), QProcess::Running);
+}
+
+// Whether the process has a handler of its own for the signal.
+bool catches(qint64 pid, int signal) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:")) continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (mask >> (signal - 1) & 1u) != 0;
+    }
+    return false;
+}
+
+// The program itself, asked to end by a signal: it closes as on the user's
+// close, saving its settings, and ends normally.
+TEST(Program, AnEndSignalIsAClose) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ProgramRun run;
+        run.start({});
+        ASSERT_TRUE(run.reachedMainWindow);
+        const QString settings = QDir(run.configDir()).filePath("Grindolet/Grindolet.conf");
+        // Once the message loop is about to run, the signal is caught.
+        for (int tries = 0; tries < 200 && !catches(run.process.processId(), signal); ++tries) QThread::msleep(50);
+        ASSERT_TRUE(catches(run.process.processId(), signal));
+        QFile::remove(settings);  // written only by the close
+        ASSERT_EQ(::kill(static_cast<pid_t>(run.process.processId()), signal), 0);
+        ASSERT_TRUE(run.process.waitForFinished(20000));
+        EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.process.exitCode(), 0) << run.process.readAllStandardError().toStdString();
+        EXPECT_TRUE(QFile::exists(settings));
+    }
 }
 
 }  // namespace

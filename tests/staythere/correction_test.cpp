@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/staythere.h"
+#include "services/crashreport.h"
 #include "staythere/fixture.h"
 
 namespace {
@@ -346,6 +347,93 @@ TEST_F(HoverCorrection, OnlyKindsWithAHoverTextAreSearched) {
     form->staytherecheck->setChecked(false);
     EXPECT_FALSE(rune->staythereadvanced(false));
     EXPECT_EQ(staytherefails, 0);
+}
+
+// ---- the freeze watch over a search ----
+
+// The freeze watch on the virtual clock: the loop beats from an alarm, which
+// fires only while messages are handled; the watch looks from the outside
+// world's alarms, which fire also while the program blocks.
+class VirtualFreezeWatch {
+public:
+    VirtualFreezeWatch(platform::VirtualDesktop& desktop, std::int64_t limit_ms, std::int64_t beat_ms)
+        : desktop_(desktop), watch_(limit_ms, beat_ms, desktop.nowMs()), beat_ms_(beat_ms) {
+        armBeat();
+        armLook();
+    }
+    ~VirtualFreezeWatch() {
+        desktop_.cancelAlarm(beat_);
+        desktop_.cancelAlarm(look_);
+    }
+    const std::vector<std::int64_t>& reports() const { return reports_; }
+
+private:
+    void armBeat() {
+        beat_ = desktop_.setAlarm(beat_ms_, [this] {
+            watch_.loopRan(desktop_.nowMs());
+            armBeat();
+        });
+    }
+    void armLook() {
+        look_ = desktop_.atWorld(watch_.nextLook_ms(), [this] {
+            if (watch_.look(desktop_.nowMs())) reports_.push_back(desktop_.nowMs());
+            armLook();
+        });
+    }
+
+    platform::VirtualDesktop& desktop_;
+    crashreport::FreezeWatch watch_;
+    std::int64_t beat_ms_;
+    platform::AlarmId beat_ = 0;
+    platform::AlarmId look_ = 0;
+    std::vector<std::int64_t> reports_;
+};
+
+// StayThere+ with the form's range and spacing probes about 729 points, each
+// with a pause that handles no messages: more than a minute on the window
+// thread. A search that keeps failing is work, not a freeze; a handler that
+// only blocks is a freeze, reported once, and again after the loop ran.
+TEST_F(HoverCorrection, TheFreezeWatchTellsAFailingSearchFromAStalledLoop) {
+    constexpr std::int64_t kLimit_ms = crashreport::kFreezeLimit_ms;
+    constexpr std::int64_t kThreeMinutes_ms = 180000;
+    form->staythererange->setValue(40);
+    form->spacing->setValue(3);
+    links.failmax = [] { return std::string("0"); };  // no warning ends the task
+    rockat = {start.x + 500, start.y};
+
+    struct Case {
+        const char* what;
+        std::function<void(std::int64_t t0)> stall;  // holds the window thread from t0 on
+        std::vector<std::int64_t> stalls;            // when the loop stood still (from t0)
+    };
+    const Case cases[] = {
+        {"searches failing back to back for three minutes, no message handled between them",
+         [&](std::int64_t t0) {
+             while (desktop->nowMs() < t0 + kThreeMinutes_ms) EXPECT_FALSE(search());
+             EXPECT_GE(staytherefails, 2);
+         },
+         {}},
+        {"a handler that only blocks for a minute and a half, twice, the loop running between",
+         [&](std::int64_t t0) {
+             while (desktop->nowMs() < t0 + 90000) platform::clock().block(1000);
+             desktop->idle(30000);
+             while (desktop->nowMs() < t0 + 210000) platform::clock().block(1000);
+         },
+         {0, 120000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int64_t t0 = desktop->nowMs();
+        const VirtualFreezeWatch watch(*desktop, kLimit_ms, kLimit_ms / 4);
+        c.stall(t0);
+        ASSERT_EQ(watch.reports().size(), c.stalls.size());
+        // Each once the loop stood still for the limit, within one beat and one look more.
+        for (std::size_t i = 0; i < c.stalls.size(); ++i) {
+            const std::int64_t after_ms = watch.reports()[i] - (t0 + c.stalls[i]);
+            EXPECT_GE(after_ms, kLimit_ms);
+            EXPECT_LE(after_ms, kLimit_ms + kLimit_ms / 2);
+        }
+    }
 }
 
 }  // namespace

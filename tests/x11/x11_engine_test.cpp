@@ -6,8 +6,12 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "engine/runeunit.h"
 #include "platform/platform.h"
+#include "platform/process.h"
+#include "services/startup.h"
 #include "x11_test_display.h"
 
 #include <X11/extensions/XTest.h>
@@ -116,6 +120,40 @@ TEST_F(X11EngineTest, AnXTestPressEndsTheWaits) {
         XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
         XSync(display.get(), False);
         display.discardEvents(target.id());
+    }
+}
+
+// A signal that asks the program to end while it holds the primary button on
+// the X server: the server sees the button let go, and the settings are saved.
+TEST_F(X11EngineTest, AnEndSignalLetsGoOfTheHeldButtonOnTheServer) {
+    ASSERT_FALSE(swapbuttons);
+    int saves = 0;
+    links.savesetup = [&saves] { ++saves; };
+    const auto serverButtons = [&] {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(display.get(), display.root(), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        return mask & (Button1Mask | Button2Mask | Button3Mask);
+    };
+    int round = 0;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ++round;
+        startup::closeOnEndSignals();
+        platform::input().setCursorPos(350, 260);
+        platform::input().sendButton(platform::MouseButton::Left, true);
+        ASSERT_EQ(serverButtons(), static_cast<unsigned>(Button1Mask));
+        ASSERT_EQ(::raise(signal), 0);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(20000);
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        platform::releaseEndSignals();
+        EXPECT_EQ(serverButtons(), 0u);
+        EXPECT_EQ(saves, round);
+        platform::clock().setApplicationEnding(false);
     }
 }
 
