@@ -30,6 +30,7 @@
 #include "services/statuploadunit.h"
 #include "services/storedsettings.h"
 #include "services/updatecenter.h"
+#include "services/wiring.h"
 
 namespace startup {
 
@@ -121,8 +122,7 @@ bool startNormalRun(CommandWord word) {
     splashscreen = new Tsplashscreen();
     splashscreen->showAndPaint();
     if (word == CommandWord::NewVersion) greetNewVersion();
-    storedsettings::linkToMainWindow();
-    linkmailforms();
+    wiring::wireprogram();
     createPermanentForms();
     // The splash stays up and the program does not answer meanwhile.
     platform::clock().block(kSplashHold_ms);
@@ -130,7 +130,6 @@ bool startNormalRun(CommandWord word) {
     delete splashscreen;
     splashscreen = nullptr;
     if (Rune == nullptr) return false;
-    menus::formlinks.showupdatecenter = updates::showUpdateCenter;
     menus::bindMainWindow(*Rune);
     Rune->show();
     return true;

@@ -449,10 +449,4 @@ std::vector<std::string> readOrder() {
 
 std::vector<std::string> writeOrder() { return {std::begin(kWriteOrder), std::end(kWriteOrder)}; }
 
-void linkToMainWindow() {
-    links.settingskeyexists = [] { return settingskeyexists(); };
-    links.loadsetup = [] { loadsetup(); };
-    links.savesetup = [] { savesetup(); };
-}
-
 }  // namespace storedsettings

@@ -49,7 +49,4 @@ std::string oldscramble(const std::string& text);
 std::vector<std::string> readOrder();
 std::vector<std::string> writeOrder();
 
-// Sets the links of the main window (first paint, close) to this module.
-void linkToMainWindow();
-
 }  // namespace storedsettings

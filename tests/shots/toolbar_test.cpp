@@ -12,6 +12,7 @@
 
 #include "engine/appletlocator.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "services/wiring.h"
 #include "shots_fixture.h"
 
 namespace {
@@ -467,7 +468,7 @@ TEST_F(ToolbarTest, DraggingTheFrameOrTheStatusLineMovesTheBar) {
 }
 
 TEST_F(ToolbarTest, MainWindowHandsOverAndTakesBack) {
-    linkpermanentforms();
+    wiring::linkforms();
     rune->show();
     rune->cropimages->setChecked(false);
     rune->screenshotmodeClick();
@@ -485,7 +486,7 @@ TEST_F(ToolbarTest, MainWindowHandsOverAndTakesBack) {
 }
 
 TEST_F(ToolbarTest, TakeScreenshotsPositionsFirstWhenCropping) {
-    linkpermanentforms();
+    wiring::linkforms();
     rune->show();
     rune->cropimages->setChecked(true);
     rune->screenshotmodeClick();

@@ -92,7 +92,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         platform::setProgramDir(folder.path().toStdString());
-        resetModuleState();
+        resetEngineState();
         desktop = testsupport::installVirtualDesktop();
     }
     void TearDown() override {

@@ -148,7 +148,7 @@ TEST_F(ColourCorrection, TheRowPatternSearchesOnlyEverySpacingthRow) {
 
 TEST_F(ColourCorrection, OnlyTheRowPatternEndsWithTheLogOnCheck) {
     int checks = 0;
-    links.autologonscript = [&checks] {
+    standins.autologonscript = [&checks] {
         ++checks;
         return false;
     };
@@ -288,7 +288,7 @@ TEST_F(HoverCorrection, AStopEndsTheSearchWithoutAFailure) {
 
 TEST_F(HoverCorrection, ALogOffFoundDuringTheSpiralEndsItUncounted) {
     int checks = 0;
-    links.autologonscript = [&checks] {
+    standins.autologonscript = [&checks] {
         ++checks;
         return true;  // the game had logged the player off
     };

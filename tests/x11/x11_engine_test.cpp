@@ -8,6 +8,7 @@
 
 #include "engine/runeunit.h"
 #include "platform/platform.h"
+#include "services/wiring.h"
 #include "x11_test_display.h"
 
 #include <X11/extensions/XTest.h>
@@ -17,10 +18,11 @@ namespace {
 class X11EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         platform::install(testx::makeBackend());
         target.selectInput(ButtonPressMask | ButtonReleaseMask | ExposureMask);
         target.show();
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
     }
     void TearDown() override {
