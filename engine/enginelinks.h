@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/types.h"
@@ -40,9 +41,10 @@ struct EngineLinks {
     std::function<bool()> infodownloadcheck;  // "No InfoDownload"
     std::function<bool()> relogonmultirock;
     // Its template pictures by component name ("fish", "bonetext", "bonepic",
-    // "topleftofrunescape", "xptopleft", "rocks", "treetext"); null while the
-    // form does not exist. Unset or null, the engine uses its own copies.
-    std::function<TImage*(const std::string& name)> settingsimage;
+    // "topleftofrunescape", "xptopleft", "rocks", "treetext"): null when the
+    // form has no such picture, nothing while the form does not exist. Unset
+    // or answering nothing, the engine uses its own copies.
+    std::function<std::optional<TImage*>(const std::string& name)> settingsimage;
 
     // ---- bank run form `bankrun` ----
     std::function<bool()> usebankrun;

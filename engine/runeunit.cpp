@@ -129,7 +129,7 @@ void TRune::loadpictures() {
 
 TImage* TRune::settingsimage(const std::string& name) {
     if (links.settingsimage)
-        if (TImage* image = links.settingsimage(name)) return image;
+        if (const std::optional<TImage*> image = links.settingsimage(name)) return *image;
     // Until the advanced settings form holds them, the engine keeps its own copies.
     auto [it, added] = ownsettingsimages_.try_emplace(name);
     if (added) loadtemplate(it->second, name);

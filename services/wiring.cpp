@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <functional>
+#include <optional>
 
 #include "engine/runeunit.h"
 #include "platform/paths.h"
@@ -73,8 +74,10 @@ void linksettings() {
     fill(links.showlog, settingscheck(&TSettings::showlog));
     fill(links.infodownloadcheck, settingscheck(&TSettings::infodownloadcheck));
     fill(links.relogonmultirock, settingscheck(&TSettings::relogonmultirock));
-    fill(links.settingsimage,
-         [](const std::string& name) { return Settings != nullptr ? Settings->image(name) : nullptr; });
+    fill(links.settingsimage, [](const std::string& name) -> std::optional<TImage*> {
+        if (Settings == nullptr) return std::nullopt;
+        return Settings->image(name);
+    });
     fill(links.playinventoryalarm, [] { playinventoryalarm(); });
 }
 

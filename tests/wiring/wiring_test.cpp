@@ -99,7 +99,7 @@ TEST_F(Wiring, FormLinksAnswerForAbsentForms) {
     EXPECT_EQ(links.failmax(), "3");
     EXPECT_EQ(links.spacing(), 3);
     EXPECT_EQ(links.staythererange(), 40);
-    EXPECT_EQ(links.settingsimage("fish"), nullptr);
+    EXPECT_FALSE(links.settingsimage("fish").has_value());
     EXPECT_EQ(links.bankrunimage("imgTuna"), nullptr);
     EXPECT_EQ(links.trainareawindow(), nullptr);
     EXPECT_EQ(links.statuploadform(), nullptr);
