@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "engine/runeunit.h"
-#include "engine/templatesearch.h"
 #include "engine/webbrowser.h"
 #include "platform/platform.h"
+#include "screen/searchimage.h"
 
 namespace {
 

@@ -5,13 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "engine/colourprobe.h"
 #include "engine/runeunit.h"
-#include "runs/autotrainareaunit.h"
-#include "runs/bonecollectorunit.h"
 
 const TEnemyColour* findenemycolour(int index) {
     for (const TEnemyColour& enemy : kEnemyColours)
@@ -40,14 +39,15 @@ void TRune::controlledClick() {
 
 void TRune::autotrainareabtnClick() {
     positionbuttonClick(positionbutton);
-    if (autotrainarea == nullptr) return;
+    QDialog* area = links.trainareawindow ? links.trainareawindow() : nullptr;
+    if (area == nullptr) return;
     hide();
-    if (customarea.left == 0) autotrainarea->move(gamex, gamey);
-    autotrainarea->exec();
-    customarea.left = autotrainarea->x() - gamex;
-    customarea.top = autotrainarea->y() - gamey;
-    customarea.right = autotrainarea->width() + customarea.left;
-    customarea.bottom = autotrainarea->height() + customarea.top;
+    if (customarea.left == 0) area->move(gamex, gamey);
+    area->exec();
+    customarea.left = area->x() - gamex;
+    customarea.top = area->y() - gamey;
+    customarea.right = area->width() + customarea.left;
+    customarea.bottom = area->height() + customarea.top;
     show();
 }
 
@@ -66,12 +66,12 @@ void TRune::myenemyClick() {
 
 void TRune::btnCustomColourClick() {
     hide();
-    if (probelinks.customcolourmodal) probelinks.customcolourmodal();
+    if (links.customcolourmodal) links.customcolourmodal();
     show();
 }
 
 void TRune::Button7Click() {
-    if (bonecollector != nullptr) bonecollector->show();
+    if (links.showbonecollector) links.showbonecollector();
 }
 
 void TRune::bindautotrain() {

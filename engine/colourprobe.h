@@ -68,13 +68,3 @@ private:
     int captures_ = 0;
 };
 
-// Features of other forms the search and the fighting options reach; unset,
-// they do nothing.
-struct ProbeLinks {
-    // A stand-in for the minute timer's action of the search modes (tests).
-    std::function<void()> dominutetimertrain;
-    // Shows the custom colour form modally; it writes colourtest.grabbedcolour.
-    std::function<void()> customcolourmodal;
-};
-
-inline ProbeLinks probelinks;

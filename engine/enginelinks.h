@@ -1,18 +1,21 @@
 // What the main window's module reaches outside itself: the other permanent
-// forms (read as plain form state, as the design wants) and the task features
-// whose code lives elsewhere. Each link is optional. Unset, a form option reads
-// as switched off, a form as absent and a feature as doing nothing, so the
-// engine runs with whatever pieces the program has.
-//
-// The owner of a form or feature sets its links once, when it is created.
+// forms (read as plain form state when used, since the forms are created after
+// the main window) and the features whose code lives in the layers above the
+// engine. The program's start-up wiring (services/wiring.h) sets every link
+// before the first form is created. Unset, a form option reads as switched
+// off, a form as absent and a feature as doing nothing, so a test can run the
+// engine with just the pieces it needs.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/types.h"
 
+class QDialog;
+class QWidget;
 struct TImage;
 
 // What a mode's step tells the task loop.
@@ -23,15 +26,25 @@ enum class StepEnd {
 
 inline constexpr int kModeCount = 16;
 
+// The bone collector form's options; without the form, using bones in a fight
+// is off and bones are buried every 5 (the form's own start value).
+struct BoneOptions {
+    bool attackbone = false;
+    bool underplayer = false;
+    bool searchscreen = false;
+    int bonetrack = 5;
+};
+
 struct EngineLinks {
     // ---- advanced settings form `Settings` ----
     std::function<bool()> showlog;            // "Show Log Window"
     std::function<bool()> infodownloadcheck;  // "No InfoDownload"
     std::function<bool()> relogonmultirock;
     // Its template pictures by component name ("fish", "bonetext", "bonepic",
-    // "topleftofrunescape", "xptopleft", "rocks", "treetext"); null when the
-    // form has no such picture. Unset, the engine keeps its own copies.
-    std::function<TImage*(const std::string& name)> settingsimage;
+    // "topleftofrunescape", "xptopleft", "rocks", "treetext"): null when the
+    // form has no such picture, nothing while the form does not exist. Unset
+    // or answering nothing, the engine uses its own copies.
+    std::function<std::optional<TImage*>(const std::string& name)> settingsimage;
 
     // ---- bank run form `bankrun` ----
     std::function<bool()> usebankrun;
@@ -62,7 +75,7 @@ struct EngineLinks {
     // main window stays shown (there is nothing else to show).
     std::function<void()> showsignup;
 
-    // ---- registry settings ----
+    // ---- the stored settings ----
     std::function<bool()> settingskeyexists;  // unset: the key exists
     std::function<void()> loadsetup;
     std::function<void()> savesetup;
@@ -71,15 +84,15 @@ struct EngineLinks {
     std::function<void()> writehelpfiles;  // writes the help pages beside the program
     std::function<void()> advertrefresh;   // the advert memo's double-click
 
-    // ---- task features of their own ----
-    // Stand-ins: set, they replace the engine's own ReLogon check, minute-timer
-    // recording and minute-timer action (tests that only count the calls).
-    std::function<bool()> autologonscript;
-    std::function<void()> recordminutetimer;
-    std::function<void()> dominuteminder;
-    // Stand-ins for the mode steps by mode index: a step set here replaces
-    // the mode's own (modes without a step of their own do nothing unset).
-    std::array<std::function<StepEnd()>, kModeCount> modesteps;
+    // ---- the fighting options ----
+    // The custom training area window, or null when there is none; the main
+    // window places it, shows it modally and reads its place back.
+    std::function<QDialog*()> trainareawindow;
+    std::function<void()> showbonecollector;  // bone collector settings `bonecollector`
+    // The bone collector form's options; unset, its start values.
+    std::function<BoneOptions()> boneoptions;
+    // Shows the custom colour form modally; it writes colourtest.grabbedcolour.
+    std::function<void()> customcolourmodal;
 
     // ---- what the mode steps reach outside the main window ----
     // The bank run form `bankrun`: its choices, its checks and its pictures
@@ -89,7 +102,7 @@ struct EngineLinks {
     std::function<bool()> inventoryfull;  // an item lies in the last inventory slot
     std::function<bool()> istootired;     // the game says the character is too tired
     std::function<TImage*(const std::string& name)> bankrunimage;
-    // The walking runs. Until a run exists, its option counts as switched off.
+    // The walking runs; unset, a run does nothing.
     std::function<void()> dobankrun;
     std::function<void()> dobedrun;
     std::function<void()> dosmeltrun;
@@ -106,12 +119,27 @@ struct EngineLinks {
     // ---- the stat reader ----
     // The machine identity that heads a stat record. Unset: an empty line.
     std::function<std::string()> getdriveserial;
+    // The stat upload form, which the reader fills (its edits carry the row
+    // numbers as their "Tag") and shows; null when there is none.
+    std::function<QWidget*()> statuploadform;
+    // The diagnostic mode's button: fetches the stat ranking into stats.tmp.
+    std::function<void()> fetchstatranking;
 };
 
 inline EngineLinks links;
 
-// Fills the links that nobody set with the program's permanent forms (the
-// main window's creation does this).
-void linkpermanentforms();
-// The part of that which the mode steps read (bank run form, alarm, StayThere set-up).
-void linkstepforms();
+// Replacements that tests put in place of the engine's own work, so that a
+// test can count the calls or script a mode's step. The program sets none.
+struct EngineStandIns {
+    // The ReLogon check, the minute timer's recording and its action.
+    std::function<bool()> autologonscript;
+    std::function<void()> recordminutetimer;
+    std::function<void()> dominuteminder;
+    // The minute timer's action of the search modes.
+    std::function<void()> dominutetimertrain;
+    // The mode steps by mode index: a step set here replaces the mode's own
+    // (modes without a step of their own do nothing unset).
+    std::array<std::function<StepEnd()>, kModeCount> modesteps;
+};
+
+inline EngineStandIns standins;

@@ -1,8 +1,8 @@
 #include "engine/hovertext.h"
 
 #include "engine/runeunit.h"
-#include "engine/templatesearch.h"
 #include "platform/platform.h"
+#include "screen/searchimage.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ int scaledsecs(int k, double factor) { return static_cast<int>(std::nearbyint(k 
 }  // namespace
 
 void TRune::recordminutetimer() {
-    if (links.recordminutetimer) return links.recordminutetimer();  // a stand-in (tests)
+    if (standins.recordminutetimer) return standins.recordminutetimer();  // a stand-in (tests)
     waitms(500);
     setInstruct("Click on the \"Minute timer\" spot");
     waitclick();
@@ -39,7 +39,7 @@ void TRune::recordminutetimer() {
 }
 
 void TRune::dominuteminder() {
-    if (links.dominuteminder) return links.dominuteminder();  // a stand-in (tests)
+    if (standins.dominuteminder) return standins.dominuteminder();  // a stand-in (tests)
     const int k = speedfactor();
     minuteref = 0;
     logadd("Starting minute timer");
@@ -57,7 +57,7 @@ void TRune::dominuteminder() {
 }
 
 void TRune::dominutetimertrain() {
-    if (probelinks.dominutetimertrain) return probelinks.dominutetimertrain();  // a stand-in (tests)
+    if (standins.dominutetimertrain) return standins.dominutetimertrain();  // a stand-in (tests)
     if (minutetimercheck->isChecked()) {
         setInstruct("Minute timer is active..");
         const int y = gamey + 135 + Random(50);  // the vertical offset first

@@ -58,7 +58,7 @@ bool TRune::closelogondialogs(void (*find)(platform::Rect&), bool pressenter) {
 }
 
 bool TRune::autologonscript() {
-    if (links.autologonscript) return links.autologonscript();  // a stand-in (tests)
+    if (standins.autologonscript) return standins.autologonscript();  // a stand-in (tests)
     TimerBackOn timer(Timer1);
 
     setInstruct("Detecting if you're logged off..");

@@ -31,7 +31,6 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     if (Rune == nullptr) Rune = this;
-    linkpermanentforms();
 
     buildform();
     loadpictures();
@@ -64,9 +63,8 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     bindautotrain();
     bindlongruns();
 
-    // ---- creation: screen canvas, random seed, counters, help pages; the
-    // first paint and the first Start rely on all of them being set ----
-    makescreencanvas();
+    // ---- creation: random seed, counters, help pages; the first paint and
+    // the first Start rely on all of them being set ----
     fighting = false;
     Randomize(static_cast<std::uint32_t>(platform::clock().tickMs() ^ static_cast<std::int64_t>(platform::clock().now() * 86400000.0)));
     autoupdatelastcheck = today();
@@ -85,7 +83,6 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     customarea.left = 0;
     swapbuttons = platform::input().buttonsSwapped();
     currenttarget = -1;
-    screendc = true;
     extracthelp();
 
     // The first tab's sheet is kFirstSheetHeight high; the boxes below start under the tabs.
@@ -103,8 +100,6 @@ TRune::~TRune() {
     Timer1.setEnabled(false);
     pauseenabletimer.setEnabled(false);
     delaytimer.setEnabled(false);
-    screencanvas = false;
-    screendc = false;
     if (Rune == this) Rune = nullptr;
 }
 
@@ -130,7 +125,8 @@ void TRune::loadpictures() {
 }
 
 TImage* TRune::settingsimage(const std::string& name) {
-    if (links.settingsimage) return links.settingsimage(name);
+    if (links.settingsimage)
+        if (const std::optional<TImage*> image = links.settingsimage(name)) return *image;
     // Until the advanced settings form holds them, the engine keeps its own copies.
     auto [it, added] = ownsettingsimages_.try_emplace(name);
     if (added) loadtemplate(it->second, name);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,14 +120,14 @@ inline TColor smithanvilcolour = 0;
 inline std::vector<TCustomStep> customsteps;
 // The give-away site named in the "Say thanks" chat line (a setting).
 inline std::string giveawaysite = "almsfair.example.org";
-// The screen is the platform's; these flags say whether the main window has
-// taken it, so that creation and destruction stay symmetric.
-inline bool screendc = false;
-inline bool screencanvas = false;
 inline bool swapbuttons = false;
 inline bool delaydone = false;
 inline bool pixelwarned = false;
 inline bool altposlogged = false;
+// The stat record read last, until it is uploaded: line 0 the machine
+// identity, lines 1 to 19 the stat values in the ranking's order. Empty when
+// no record is held.
+inline std::optional<std::vector<std::string>> statslist;
 inline bool diagmode = false;
 inline int diagwordpos = 0;
 // The word that, typed into the main window, switches the diagnostic mode (a
@@ -143,8 +144,9 @@ inline bool stopsignalseen = false;
 // the game (no key, click, cursor move or probe).
 bool stopalreadyseen();
 
-// Puts every module variable back to its program-start value (zero, false, empty).
-void resetModuleState();
+// Puts the engine's module variables back to their program-start values
+// (zero, false, empty) and clears the test stand-ins; the links stay as wired.
+void resetEngineState();
 
 // Today's date (the integer part of the clock's now).
 TDateTime today();
@@ -226,7 +228,6 @@ public:
     // ---- life cycle ----
     void FormPaint();  // first paint: runs once
     void FormClose();  // saves the settings
-    void FormResize() {}
     void extracthelp();
 
     // ---- mode panels and small option handlers ----
@@ -331,7 +332,6 @@ public:
     int GetColourDepth();
     void logadd(const std::string& text);
     void delaytimerTimer();
-    void makescreencanvas();
 
     // The status line: set and repaint at once.
     void setInstruct(const std::string& text);
@@ -583,7 +583,6 @@ public:
     int speedfactor() const;
 
 protected:
-    void moveEvent(QMoveEvent* event) override;  // WMMove: does nothing
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -10,7 +10,6 @@
 #include "engine/runeunit.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "services/routines.h"
 
 namespace {
 
@@ -67,6 +66,5 @@ void TRune::diagtimerTimer() {
 }
 
 void TRune::btnStatFixClick() {
-    LoadSiteAddresses(false);
-    DownloadTextToFile(SiteAddresses[kSiteStatRanking], platform::programDir() + "/stats.tmp");
+    if (links.fetchstatranking) links.fetchstatranking();
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/runeunit.h"
-#include "engine/templatesearch.h"
 #include "platform/platform.h"
+#include "screen/searchimage.h"
 
 namespace {
 

@@ -77,7 +77,7 @@ void TRune::repeatdelaywait() {
 StepEnd TRune::modestep(int modeindex) {
     if (modeindex < 0 || modeindex >= kModeCount) return StepEnd::Done;
     // A step set in the links stands in for the mode's own.
-    if (const auto& standin = links.modesteps[static_cast<std::size_t>(modeindex)]) return standin();
+    if (const auto& standin = standins.modesteps[static_cast<std::size_t>(modeindex)]) return standin();
     switch (modeindex) {
         case mode::Rockpick: return stepmining();
         case mode::AutoCook: return stepcooking();

@@ -185,8 +185,6 @@ void TRune::showlogend() {
     bar->setValue(bar->maximum());
 }
 
-void TRune::makescreencanvas() { screencanvas = true; }
-
 void TRune::setInstruct(const std::string& text) {
     const QString caption = QString::fromStdString(text);
     // The same text shows already: a search that goes round writes it every
@@ -195,8 +193,6 @@ void TRune::setInstruct(const std::string& text) {
     instruct->setText(caption);
     instruct->repaint();  // at once, so that it shows while a step blocks
 }
-
-void TRune::moveEvent(QMoveEvent*) {}
 
 void showmessage(const std::string& text, platform::DialogKind kind) {
     platform::MessageRequest request;

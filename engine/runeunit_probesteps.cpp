@@ -13,7 +13,6 @@
 #include "engine/hovertext.h"
 #include "engine/runeunit.h"
 #include "platform/platform.h"
-#include "runs/bonecollectorunit.h"
 
 namespace {
 
@@ -30,24 +29,7 @@ constexpr platform::Rect kTreeTextArea{39, 2, 69, 16};
 
 constexpr TColourSpec kWhite = 0x00FFFFFF;
 
-// The bone collector form's options; without the form, using bones in a
-// fight is off and bones are buried every 5 (the form's own start value).
-struct BoneOptions {
-    bool attackbone = false;
-    bool underplayer = false;
-    bool searchscreen = false;
-    int bonetrack = 5;
-};
-
-BoneOptions boneoptions() {
-    BoneOptions o;
-    if (bonecollector == nullptr) return o;
-    o.attackbone = bonecollector->attackbone->isChecked();
-    o.underplayer = bonecollector->underplayer->isChecked();
-    o.searchscreen = bonecollector->searchscreen->isChecked();
-    o.bonetrack = bonecollector->bonetrack->value();
-    return o;
-}
+BoneOptions boneoptions() { return links.boneoptions ? links.boneoptions() : BoneOptions{}; }
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include "engine/runeunit.h"
 #include "platform/platform.h"
 
-void resetModuleState() {
+void resetEngineState() {
     gamex = gamey = 0;
     targets.clear();
     currenttarget = clicksleft = rockclicksleft = staytherefails = 0;
@@ -19,11 +19,13 @@ void resetModuleState() {
     smithbarx = smithbary = smithanvilx = smithanvily = 0;
     smithbarcolour = smithanvilcolour = 0;
     customsteps.clear();
-    screendc = screencanvas = swapbuttons = delaydone = pixelwarned = altposlogged = false;
+    swapbuttons = delaydone = pixelwarned = altposlogged = false;
     diagmode = webactive = false;
     diagwordpos = 0;
     loopdepth = 0;
     stopsignalseen = false;
+    statslist.reset();
+    standins = EngineStandIns{};
 }
 
 namespace {

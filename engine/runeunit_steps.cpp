@@ -10,8 +10,8 @@
 #include "engine/hovertext.h"
 #include "engine/runeunit.h"
 #include "engine/staythere.h"
-#include "engine/templatesearch.h"
 #include "platform/platform.h"
+#include "screen/searchimage.h"
 
 namespace {
 

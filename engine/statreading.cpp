@@ -7,7 +7,6 @@
 #include "engine/runeunit.h"
 #include "platform/platform.h"
 #include "screen/textrecog.h"
-#include "services/statuploadunit.h"
 
 namespace {
 
@@ -65,6 +64,7 @@ void TRune::Button11Click() {
             "not work on your computer");
         return;
     }
+    QWidget* statupload = links.statuploadform ? links.statuploadform() : nullptr;
     if (statupload == nullptr) return;
     for (int k = 1; k <= kStatRows; ++k) {
         // The first edit of the form carrying that tag, in the form's order.

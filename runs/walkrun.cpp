@@ -258,7 +258,8 @@ bool findbankertext(const TImage& picture, Point point) {
 
 bool Tbankrun::findfirstcolour(TColor colour, Point& point, bool topToBottom, bool leftToRight, bool columnMajor,
                                int tolerance, TMinimapSectors sectors) {
-    return findcolour(colour, point, ingame(kMinimapArea), topToBottom, leftToRight, columnMajor, tolerance, sectors);
+    return findcolour(colour, point, ingame(kMinimapArea), topToBottom, leftToRight, columnMajor, tolerance, sectors,
+                      {gamex, gamey});
 }
 
 void Tbankrun::decidelandmark() {

@@ -4,7 +4,6 @@
 #include <array>
 #include <limits>
 
-#include "engine/runeunit.h"
 #include "platform/platform.h"
 #include "screen/pixelscan.h"
 
@@ -42,7 +41,7 @@ struct RowSpans {
 // The pixels of row y (screen) that a pass may test, clipped to [left, right],
 // in ascending order. The grid's three columns touch, so the chosen columns of
 // a row merge into at most two runs.
-RowSpans eligible(int y, int left, int right, TMinimapSectors sectors) {
+RowSpans eligible(int y, int left, int right, TMinimapSectors sectors, platform::Point origin) {
     RowSpans out;
     auto add = [&](int first, int last) {
         first = std::max(first, left);
@@ -53,7 +52,7 @@ RowSpans eligible(int y, int left, int right, TMinimapSectors sectors) {
         add(left, right);
         return out;
     }
-    const int ry = y - gamey;
+    const int ry = y - origin.y;
     unsigned columns = 0;  // bit c: column c chosen in some row containing ry
     for (std::size_t cell = 0; cell < kCells.size(); ++cell) {
         if (!sectors.contains(static_cast<TMinimapSector>(cell))) continue;
@@ -68,14 +67,14 @@ RowSpans eligible(int y, int left, int right, TMinimapSectors sectors) {
         }
         const int begin = c;
         while (c < 3 && ((columns >> c) & 1u)) ++c;
-        add(gamex + kMinimapColumnEdges[begin], gamex + kMinimapColumnEdges[c]);
+        add(origin.x + kMinimapColumnEdges[begin], origin.x + kMinimapColumnEdges[c]);
     }
     return out;
 }
 
 // One pass over the snapshot. Returns true and sets pt on a match.
 bool scanpass(const platform::FrameView& snap, const platform::Rect& area, pixelscan::Window window, bool topToBottom,
-              bool leftToRight, bool columnMajor, TMinimapSectors sectors, platform::Point& pt) {
+              bool leftToRight, bool columnMajor, TMinimapSectors sectors, platform::Point origin, platform::Point& pt) {
     const int rows = area.bottom - area.top + 1;
     // Rows that follow each other in memory in the scan's own order (as a
     // capture of the screen's shared memory lays them) are one run: no
@@ -100,7 +99,7 @@ bool scanpass(const platform::FrameView& snap, const platform::Rect& area, pixel
     int limitRight = area.right;
     for (int i = 0; i < rows; ++i) {
         const int y = topToBottom ? area.top + i : area.bottom - i;
-        const RowSpans runs = eligible(y, limitLeft, limitRight, sectors);
+        const RowSpans runs = eligible(y, limitLeft, limitRight, sectors, origin);
         const std::uint32_t* row = snap.row(y - area.top);
         int hit = -1;
         if (leftToRight) {
@@ -164,7 +163,7 @@ bool insectors(int x, int y, TMinimapSectors sectors) {
 }
 
 bool findcolour(platform::Colour colour, platform::Point& pt, const platform::Rect& area, bool topToBottom,
-                bool leftToRight, bool columnMajor, int tolerance, TMinimapSectors sectors) {
+                bool leftToRight, bool columnMajor, int tolerance, TMinimapSectors sectors, platform::Point origin) {
     if (area.left > area.right || area.top > area.bottom) return false;  // no pixel at all
     if (tolerance < 0) return false;                                       // no colour is that close
 
@@ -174,7 +173,7 @@ bool findcolour(platform::Colour colour, platform::Point& pt, const platform::Re
         return false;
     const pixelscan::Window window = pixelscan::inOrder(pixelscan::windowAround(colour, tolerance), snap.order);
 
-    if (scanpass(snap, area, window, topToBottom, leftToRight, columnMajor, sectors, pt)) return true;
+    if (scanpass(snap, area, window, topToBottom, leftToRight, columnMajor, sectors, origin, pt)) return true;
     if (sectors.empty()) return false;
-    return scanpass(snap, area, window, topToBottom, leftToRight, columnMajor, TMinimapSectors{}, pt);
+    return scanpass(snap, area, window, topToBottom, leftToRight, columnMajor, TMinimapSectors{}, origin, pt);
 }

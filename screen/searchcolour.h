@@ -63,7 +63,11 @@ bool insectors(int x, int y, TMinimapSectors sectors);
 // of them matches and sectors is not empty, the whole area is searched again.
 // pt receives the screen position of the first match and is written only then.
 //
+// The cells lie relative to origin, the game's origin on the screen (read
+// only when sectors is not empty).
+//
 // The area is captured once and both passes scan that one snapshot. A capture
 // that fails counts as a miss.
 bool findcolour(platform::Colour colour, platform::Point& pt, const platform::Rect& area, bool topToBottom,
-                bool leftToRight, bool columnMajor, int tolerance, TMinimapSectors sectors);
+                bool leftToRight, bool columnMajor, int tolerance, TMinimapSectors sectors,
+                platform::Point origin = {});

@@ -43,13 +43,8 @@ namespace menus {
 
 namespace {
 
-// A form without any control of its own is a stand-in for one not built yet.
-bool formReady(const QWidget* form) {
-    return form != nullptr && !form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
-}
-
 void showForm(QWidget* form) {
-    if (!formReady(form)) return;
+    if (form == nullptr) return;
     form->show();
     form->raise();
     form->activateWindow();
@@ -283,7 +278,7 @@ void tomevaultClick() {
             const std::string address = SiteAddresses[kSiteCompanionDownload];
             program = dir + "/" + kCompanionDownloadName;
             // A downloaded program runs only when the maker's signature vouches for it.
-            if (!updates::downloadSignedProgram(address, program, CompanionPublicKey, 1, TomevaultOnProgress)) {
+            if (!updates::downloadSignedProgram(address, program, updates::signingkeys.companion, 1, TomevaultOnProgress)) {
                 platform::showMessage(kDownloadFailed);
                 return;  // the progress bar stays visible
             }
@@ -299,11 +294,11 @@ void tomevaultClick() {
 void updateAvailability(TRune& rune) {
     rune.Checkforupdates1->setEnabled(static_cast<bool>(formlinks.showupdatecenter));
     rune.Newslettersignupleave1->setEnabled(static_cast<bool>(formlinks.shownewsletter));
-    rune.Settings1->setEnabled(formReady(Settings));
-    rune.BankrunandBedrunsettings1->setEnabled(formReady(bankrun));
-    rune.BoneCollectorSettings1->setEnabled(formReady(bonecollector));
-    rune.StayThereSettings1->setEnabled(formReady(Staytheresetup));
-    rune.RoadmapAutoWalk1->setEnabled(formReady(Roadmapform));
+    rune.Settings1->setEnabled(Settings != nullptr);
+    rune.BankrunandBedrunsettings1->setEnabled(bankrun != nullptr);
+    rune.BoneCollectorSettings1->setEnabled(bonecollector != nullptr);
+    rune.StayThereSettings1->setEnabled(Staytheresetup != nullptr);
+    rune.RoadmapAutoWalk1->setEnabled(Roadmapform != nullptr);
 }
 
 void bindMainWindow(TRune& rune) {
@@ -335,7 +330,6 @@ void bindMainWindow(TRune& rune) {
     onClick(rune.Button5, Button5Click);
     rune.AdMemo->viewport()->installEventFilter(new DoubleClickFilter(rune.AdMemo));
     rune.tomevault->installEventFilter(new ClickFilter(rune.tomevault));
-    links.advertrefresh = [] { AdMemoDblClick(); };
 
     // Forms of other features may be linked after the main window exists.
     for (QMenu* menu : rune.menuBar()->findChildren<QMenu*>())

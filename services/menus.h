@@ -22,7 +22,7 @@ inline std::string FallbackContactMail = "grindolet@example.net";
 // The Ed25519 public key (64 hexadecimal digits) that a downloaded companion
 // program's detached signature must verify against before it is started. The
 // signature is fetched from the program's address with ".sig" appended (64 bytes).
-inline std::string CompanionPublicKey = "d8a9cc55e0b8d164081e31ba588cd88ee1a92af6286232aef67608da2bdef2de";
+inline constexpr const char* kCompanionPublicKey = "d8a9cc55e0b8d164081e31ba588cd88ee1a92af6286232aef67608da2bdef2de";
 
 // The companion program beside this one (found whatever the case of its name)
 // and the name a download gets.
@@ -52,7 +52,7 @@ inline FormLinks formlinks;
 // Connects every menu entry and button of the main window handled here, and
 // the main window's advert refresh.
 void bindMainWindow(TRune& rune);
-// Enables the entries whose forms exist (a form without controls is not built yet).
+// Enables the entries whose forms exist.
 void updateAvailability(TRune& rune);
 
 // ---- the handlers ----

@@ -148,23 +148,6 @@ void sendmailcustom(const std::string& from, const std::string& subject, const s
     mailservers.reset();
 }
 
-void linkmailforms() {
-    if (!endprogram)
-        endprogram = [] {
-            platform::beginEnding();
-            QCoreApplication::quit();
-        };
-    links.showsignup = [] {
-        Serialgen = new TSerialgen();
-        Serialgen->show();
-    };
-    menus::formlinks.shownewsletter = [] {
-        newsletterform = new Tnewsletterform();
-        newsletterform->setWindowModality(Qt::ApplicationModal);
-        newsletterform->show();
-    };
-}
-
 // ---- the sign-up form ----
 
 TSerialgen::TSerialgen(QWidget* parent) : QWidget(parent) {

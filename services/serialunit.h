@@ -65,9 +65,6 @@ void sendmailcustom(const std::string& from, const std::string& subject, const s
 // Shows text in the status form's "statusline" and lets pending messages run.
 void Msg(const std::string& text);
 
-// Links the first run's sign-up and the Help menu's newsletter form.
-void linkmailforms();
-
 class TSerialgen : public QWidget {
     Q_OBJECT
 public:

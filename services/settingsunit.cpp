@@ -179,15 +179,9 @@ TSettings::TSettings(QWidget* parent) : QDialog(parent) {
     columns->setSizeConstraint(QLayout::SetFixedSize);
     btnclrboxChange();
     showpictures();
-
-    // The engine reads these pictures from here once the form exists; until
-    // then (and after it is gone) it keeps its own copies.
-    links.settingsimage = [this](const std::string& name) { return image(name); };
 }
 
-TSettings::~TSettings() {
-    links.settingsimage = nullptr;
-}
+TSettings::~TSettings() = default;
 
 std::array<std::pair<const char*, TImage*>, 7> TSettings::pictures() {
     return {{{"fish", &fish},

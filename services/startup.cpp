@@ -31,6 +31,7 @@
 #include "services/statuploadunit.h"
 #include "services/storedsettings.h"
 #include "services/updatecenter.h"
+#include "services/wiring.h"
 
 namespace startup {
 
@@ -123,8 +124,7 @@ bool startNormalRun(CommandWord word) {
     splashscreen = new Tsplashscreen();
     splashscreen->showAndPaint();
     if (word == CommandWord::NewVersion) greetNewVersion();
-    storedsettings::linkToMainWindow();
-    linkmailforms();
+    wiring::wireprogram();
     createPermanentForms();
     // The splash stays up and the program does not answer meanwhile.
     platform::clock().block(kSplashHold_ms);
@@ -132,7 +132,6 @@ bool startNormalRun(CommandWord word) {
     delete splashscreen;
     splashscreen = nullptr;
     if (Rune == nullptr) return false;
-    menus::formlinks.showupdatecenter = updates::showUpdateCenter;
     menus::bindMainWindow(*Rune);
     Rune->show();
     return true;

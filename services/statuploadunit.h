@@ -12,9 +12,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// The record being uploaded: line 0 the machine identity, lines 1 to 19 the
-// stat values in the ranking's order. Empty when no record is held.
-inline std::optional<std::vector<std::string>> statslist;
+// The record being uploaded is the stat reader's statslist (engine/runeunit.h).
 
 // The captions of the 19 stats, in the record's order (line k is stat k - 1).
 inline constexpr const char* kStatCaptions[19] = {

@@ -778,12 +778,6 @@ std::vector<std::string> readOrder() {
 
 std::vector<std::string> writeOrder() { return {std::begin(kWriteOrder), std::end(kWriteOrder)}; }
 
-void linkToMainWindow() {
-    links.settingskeyexists = [] { return settingskeyexists(); };
-    links.loadsetup = [] { loadsetup(); };
-    links.savesetup = [] { savesetup(); };
-}
-
 std::vector<std::string> serviceKeys() {
     std::vector<std::string> names;
     for (const ServiceKey& key : serviceTable()) names.emplace_back(key.name);

@@ -56,9 +56,6 @@ std::string oldscramble(const std::string& text);
 std::vector<std::string> readOrder();
 std::vector<std::string> writeOrder();
 
-// Sets the links of the main window (first paint, close) to this module.
-void linkToMainWindow();
-
 // ---- the online services' addresses and account ----
 // The group of the configuration file that holds them. The program reads
 // them at start and never writes them, except that an FTP password put into

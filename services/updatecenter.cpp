@@ -249,7 +249,7 @@ void Tupdatecenter::downloadgrindoletClick() {
     bar->setValue(0);
     bar->show();
     const std::string newProgram = folder + "/" + kNewProgramFile;
-    const bool ok = downloadSignedProgram(SiteAddresses[kSiteProgramDownload], newProgram, ProgramPublicKey,
+    const bool ok = downloadSignedProgram(SiteAddresses[kSiteProgramDownload], newProgram, updates::signingkeys.program,
                                           kMinimumProgramBytes, [this](std::int64_t total, std::int64_t received) {
                                               doProgress(total, received);
                                           });
@@ -277,7 +277,7 @@ void Tupdatecenter::downloadtomevaultClick() {
     const std::string folder = std::filesystem::path(programfile).parent_path().string();
     std::string companion = platform::findNoCase(folder, menus::kCompanionProgram);
     if (!std::filesystem::exists(companion)) companion = folder + "/" + menus::kCompanionDownloadName;
-    const bool ok = downloadSignedProgram(SiteAddresses[kSiteCompanionDownload], companion, menus::CompanionPublicKey, 1,
+    const bool ok = downloadSignedProgram(SiteAddresses[kSiteCompanionDownload], companion, updates::signingkeys.companion, 1,
                                           [this](std::int64_t total, std::int64_t received) {
                                               doProgress(total, received);
                                           });

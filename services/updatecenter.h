@@ -4,7 +4,7 @@
 //
 // A downloaded program is accepted only when the maker's detached Ed25519
 // signature (the program's address with ".sig" appended) verifies against
-// ProgramPublicKey. The new main program is installed by a small shell script
+// the program's public key (signingkeys). The new main program is installed by a small shell script
 // beside the program: it waits for a pause run of the installed program ("WAIT"),
 // moves the downloaded file over it and starts it with "NEWVER", which
 // removes the script and greets the user.
@@ -27,7 +27,15 @@ namespace updates {
 // ---- settings of the program ----
 // The public key (64 hexadecimal digits) that a downloaded program's detached
 // signature must verify against before it is installed or started.
-inline std::string ProgramPublicKey = "d8a9cc55e0b8d164081e31ba588cd88ee1a92af6286232aef67608da2bdef2de";
+inline constexpr const char* kProgramPublicKey = "d8a9cc55e0b8d164081e31ba588cd88ee1a92af6286232aef67608da2bdef2de";
+
+// The keys downloads are verified against: start-up sets them to
+// kProgramPublicKey and menus::kCompanionPublicKey. Empty, nothing verifies.
+struct SigningKeys {
+    std::string program;    // the main program
+    std::string companion;  // the companion program
+};
+inline SigningKeys signingkeys;
 
 // A downloaded main program below this size is no program.
 inline constexpr std::int64_t kMinimumProgramBytes = 100000;

@@ -8,15 +8,17 @@
 #include "engine/colourprobe.h"
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "services/wiring.h"
 #include "sim/scenario.h"
 
 static void BM_SearchFindingNothingForAVirtualMinute(benchmark::State& state) {
     for (auto _ : state) {
-        resetModuleState();
+        resetEngineState();
         auto owned = std::make_unique<platform::VirtualDesktop>();
         platform::VirtualDesktop* desktop = owned.get();
         platform::install(std::move(owned));
         {
+            wiring::linkforms();
             TRune rune;
             rune.Timer1.setInterval(0);
             rune.Timer1.setEnabled(true);

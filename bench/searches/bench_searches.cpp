@@ -316,7 +316,7 @@ Rect minimapOnScreen() {
 
 void BM_X11_Minimap_OneCapture(benchmark::State& state) {
     platform::Point pt;
-    for (auto _ : state) benchmark::DoNotOptimize(findcolour(kAbsent, pt, minimapOnScreen(), true, true, false, 8, kBottomCells));
+    for (auto _ : state) benchmark::DoNotOptimize(findcolour(kAbsent, pt, minimapOnScreen(), true, true, false, 8, kBottomCells, {gamex, gamey}));
 }
 void BM_X11_Minimap_PixelReads(benchmark::State& state) {
     platform::Point pt;

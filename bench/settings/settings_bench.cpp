@@ -24,7 +24,7 @@ struct Forms {
     Forms() {
         storedsettings::setSettingsFile(folder.filePath("Grindolet.conf").toStdString());
         platform::setProtectionKeyFile(folder.filePath("protection.key").toStdString());
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
         testsupport::installVirtualDesktop();
         rune = std::make_unique<TRune>();

@@ -19,6 +19,7 @@
 #include "bench/median.h"
 #include "engine/runeunit.h"
 #include "platform/platform.h"
+#include "services/wiring.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -83,8 +84,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
-    resetModuleState();
+    resetEngineState();
     platform::install(platform::makeDefault());
+    wiring::linkforms();
     TRune rune;
     rune.show();
     constexpr unsigned kPrimary = 1, kSecondary = 3;

@@ -13,13 +13,14 @@
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "services/wiring.h"
 #include "support/virtualdesktop.h"
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rune.reset();  // a case table may start over without tearing down
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
         desktop = testsupport::installVirtualDesktop();
     }
@@ -29,6 +30,7 @@ protected:
         platform::install(nullptr);
     }
     TRune& makeRune() {
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
         Randomize(7);
         return *rune;

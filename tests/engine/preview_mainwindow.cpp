@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "engine/runeunit.h"
+#include "services/wiring.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     const int tab = argc > 2 ? std::atoi(argv[2]) : 0;
     const bool showlog = argc > 3 && std::atoi(argv[3]) != 0;
     if (showlog) links.showlog = [] { return true; };
+    wiring::linkforms();
     TRune rune;
     rune.show();
     QTimer::singleShot(300, [&] {

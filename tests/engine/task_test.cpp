@@ -37,7 +37,7 @@ protected:
     }
     // A stand-in for a mode's own step: clicks the current target.
     void clickTargetStep(int m) {
-        links.modesteps[static_cast<std::size_t>(m)] = [this] {
+        standins.modesteps[static_cast<std::size_t>(m)] = [this] {
             ++steps;
             const TTarget& t = targets[static_cast<std::size_t>(std::max(currenttarget, 0))];
             rune->mouseclick(t.X, t.Y);
@@ -123,7 +123,7 @@ TEST_F(TaskTest, PlainClickingClicksInPlaceWithoutMovingTheCursor) {
 TEST_F(TaskTest, OtherKindsJitterTheCursorByAtMostFivePixels) {
     gamex = gamey = 10;
     int moves = 0;
-    links.modesteps[mode::RandomMine] = [&] {
+    standins.modesteps[mode::RandomMine] = [&] {
         const platform::Point p = platform::input().cursorPos();
         EXPECT_GE(p.x, 600 - 5 * (moves + 1));
         EXPECT_LE(p.x, 600 + 4 * (moves + 1));
@@ -269,16 +269,16 @@ TEST_F(TaskTest, ReLogonAndTheMinuteTimerFallDueOnTheirIntervals) {
         links.positionwindowplace = [] { return platform::Point{50, 50}; };
         std::vector<std::int64_t> relogons;
         std::vector<std::int64_t> minutes;
-        links.autologonscript = [&] {
+        standins.autologonscript = [&] {
             relogons.push_back(desktop->nowMs());
             relogonref = 0;
             return false;
         };
-        links.dominuteminder = [&] {
+        standins.dominuteminder = [&] {
             minutes.push_back(desktop->nowMs());
             minuteref = 0;
         };
-        links.modesteps[mode::AutoWoodCut] = [&] {
+        standins.modesteps[mode::AutoWoodCut] = [&] {
             desktop->block(1000);
             platform::clock().handleAllMessages();
             return StepEnd::Done;
@@ -316,7 +316,7 @@ TEST_F(TaskTest, ReLogonSkipsTwoRockMiningUnlessTheSettingAllowsIt) {
         SetUp();
         int relogons = 0;
         links.relogonmultirock = [multirock] { return multirock; };
-        links.autologonscript = [&] {
+        standins.autologonscript = [&] {
             ++relogons;
             relogonref = 0;
             return false;
@@ -341,7 +341,7 @@ TEST_F(TaskTest, ReLogonSkipsTwoRockMiningUnlessTheSettingAllowsIt) {
 
 TEST_F(TaskTest, OnceTheStopSignalIsSeenTheTaskClicksNoMore) {
     gamex = gamey = 10;
-    links.modesteps[mode::RandomMine] = [&] {
+    standins.modesteps[mode::RandomMine] = [&] {
         ++steps;
         rune->waitseconds(0, 3, true);  // the user's press cuts this short ...
         rune->mouseclick(0, 0);         // ... and this click must not follow
@@ -366,7 +366,7 @@ TEST_F(TaskTest, StartDuringARunningStepDoesNotNestASecondChain) {
     gamex = gamey = 10;
     int deepest = 0;
     std::vector<std::int64_t> stepTimes;
-    links.modesteps[mode::RandomMine] = [&] {
+    standins.modesteps[mode::RandomMine] = [&] {
         deepest = std::max(deepest, loopdepth);
         stepTimes.push_back(desktop->nowMs());
         return StepEnd::Done;
@@ -567,7 +567,7 @@ TEST_F(TaskTest, RecordingByMode) {
         gamex = gamey = 7;
         links.positionwindowplace = [] { return platform::Point{60, 60}; };
         int recordings = 0;
-        links.recordminutetimer = [&] { ++recordings; };
+        standins.recordminutetimer = [&] { ++recordings; };
         int craftforms = 0;
         links.showautocraft = [&] { ++craftforms; };
         // An earlier task left positions and colours in the list.

@@ -7,6 +7,7 @@
 
 #include "engine/appletlocator.h"
 #include "engine/runeunit.h"
+#include "services/wiring.h"
 #include "x11_test_display.h"
 
 namespace {
@@ -14,9 +15,10 @@ namespace {
 class LocatorX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
         platform::install(testx::makeBackend());
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
     }
     void TearDown() override {

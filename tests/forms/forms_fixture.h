@@ -10,14 +10,16 @@
 #include "runs/bankrununit.h"
 #include "runs/bonecollectorunit.h"
 #include "services/settingsunit.h"
+#include "services/wiring.h"
 #include "support/virtualdesktop.h"
 
 class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
         desktop = testsupport::installVirtualDesktop();
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
         bankrunform = std::make_unique<Tbankrun>();
         bankrun = bankrunform.get();

@@ -289,7 +289,7 @@ TEST_F(WalkRunTest, BankerSearchSkipsTheTopRightCornerAndKeepsTheReLogonWatchdog
     relogonmins = 0;
     relogonsecs = 1;
     int logons = 0;
-    links.autologonscript = [&] {
+    standins.autologonscript = [&] {
         ++logons;
         rune->setInstruct("Logging on");
         relogonref = 0;

@@ -238,7 +238,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class LongRunScenario : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
     }
     void TearDown() override { links = EngineLinks{}; }

@@ -18,6 +18,7 @@
 #include "services/routines.h"
 #include "services/serialunit.h"
 #include "services/versionstamp.h"
+#include "services/wiring.h"
 #include "support/dnsserver.h"
 #include "support/smtpserver.h"
 
@@ -85,7 +86,7 @@ protected:
         ended = 0;
         endprogram = [this] { ++ended; };
         menus::formlinks = {};
-        linkmailforms();
+        wiring::linkmail();
     }
     void TearDown() override {
         delete newsletterform;

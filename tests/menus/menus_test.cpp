@@ -35,6 +35,7 @@
 #include "services/menus.h"
 #include "services/routines.h"
 #include "services/settingsunit.h"
+#include "services/updatecenter.h"
 #include "services/versionstamp.h"
 #include "support/httpserver.h"
 
@@ -114,14 +115,22 @@ TEST_F(MenusTest, OptionEntriesShowTheirForms) {
     };
     for (const auto& [action, form] : cases) {
         SCOPED_TRACE(action->text().toStdString());
-        // A stand-in form without controls is not offered.
-        const bool built = !form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
-        EXPECT_EQ(action->isEnabled(), built);
+        EXPECT_TRUE(action->isEnabled());
         EXPECT_FALSE(form->isVisible());
         action->trigger();
-        EXPECT_EQ(form->isVisible(), built);
+        EXPECT_TRUE(form->isVisible());
     }
-    EXPECT_TRUE(rune->BankrunandBedrunsettings1->isEnabled());
+}
+
+TEST_F(MenusTest, AnEntryWhoseFormIsMissingIsDisabled) {
+    TRoadmapform* const kept = Roadmapform;
+    Roadmapform = nullptr;
+    menus::updateAvailability(*rune);
+    EXPECT_FALSE(rune->RoadmapAutoWalk1->isEnabled());
+    rune->RoadmapAutoWalk1->trigger();  // nothing to show, and no crash
+    Roadmapform = kept;
+    menus::updateAvailability(*rune);
+    EXPECT_TRUE(rune->RoadmapAutoWalk1->isEnabled());
 }
 
 TEST_F(MenusTest, ExitClosesTheMainWindow) {
@@ -330,7 +339,7 @@ TEST_F(MenusTest, TheAdvertRefreshShowsTheTextAndRemembersTheDay) {
     // No advert on the server: the memo is left empty, the day still remembered.
     server.remove("/advert.inf");
     lastaddate = 0;
-    links.advertrefresh();
+    menus::AdMemoDblClick();
     EXPECT_TRUE(rune->AdMemo->toPlainText().isEmpty());
     EXPECT_EQ(lastaddate, today());
     EXPECT_TRUE(messages().empty());
@@ -378,12 +387,12 @@ protected:
         crypto_sign_keypair(publicKey, secretKey);
         char hex[crypto_sign_PUBLICKEYBYTES * 2 + 1] = {};
         sodium_bin2hex(hex, sizeof hex, publicKey, sizeof publicKey);
-        savedKey = menus::CompanionPublicKey;
-        menus::CompanionPublicKey = hex;
+        savedKey = updates::signingkeys.companion;
+        updates::signingkeys.companion = hex;
         server.serve("/addrv2.inf", listFile({{kSiteCompanionDownload, server.url("/tomevault")}}));
     }
     void TearDown() override {
-        menus::CompanionPublicKey = savedKey;
+        updates::signingkeys.companion = savedKey;
         MenusTest::TearDown();
     }
     void serveCompanion(const std::string& program, const std::string& signedText) {

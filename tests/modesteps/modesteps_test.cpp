@@ -437,7 +437,7 @@ const Case kCases[] = {
 class ModeStepScenario : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
     }
     void TearDown() override { links = EngineLinks{}; }
@@ -462,7 +462,7 @@ namespace {
 class SimRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
     }
     void TearDown() override { links = EngineLinks{}; }

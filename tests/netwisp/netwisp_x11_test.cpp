@@ -21,6 +21,7 @@
 #include "engine/webbrowser.h"
 #include "platform/platform.h"
 #include "support/loadedlibraries.h"
+#include "services/wiring.h"
 #include "x11_test_display.h"
 
 namespace {
@@ -56,9 +57,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(kSandboxChosen);
         ASSERT_TRUE(pages.isValid());
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
         platform::install(testx::makeBackend());
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
         rune->show();
         savedaddress = playpageaddress;

@@ -6,6 +6,7 @@
 #include "engine/runeunit.h"
 #include "platform/platform.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "services/wiring.h"
 #include "support/virtualdesktop.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr double kMonday = 46027.0;  // 5 January 2026
 class PrimitivesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         desktop = testsupport::installVirtualDesktop();
     }
     void TearDown() override {
@@ -27,6 +28,7 @@ protected:
         platform::install(nullptr);
     }
     TRune& makeRune() {
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
         return *rune;
     }

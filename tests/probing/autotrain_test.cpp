@@ -207,7 +207,7 @@ TEST_F(AutoTrainTest, GrabColourHidesTheMainWindowWhileTheColourFormShows) {
     TRune& r = makeRune();
     r.show();
     bool shownWhileHidden = false;
-    probelinks.customcolourmodal = [&] {
+    links.customcolourmodal = [&] {
         shownWhileHidden = !r.isVisible();
         colourtest.grabbedcolour = platform::rgb(1, 2, 3);
     };
@@ -216,7 +216,7 @@ TEST_F(AutoTrainTest, GrabColourHidesTheMainWindowWhileTheColourFormShows) {
     EXPECT_TRUE(shownWhileHidden);
     EXPECT_TRUE(r.isVisible());
     EXPECT_EQ(r.indextocolour(0), static_cast<int>(platform::rgb(1, 2, 3)));
-    probelinks = ProbeLinks{};
+    links.customcolourmodal = nullptr;
 }
 
 }  // namespace

@@ -29,13 +29,13 @@ std::vector<std::string> linesWith(const std::string& trace, const std::string& 
 class ProbeScenarioTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
-        probelinks = ProbeLinks{};
+        standins = EngineStandIns{};
     }
     void TearDown() override {
         links = EngineLinks{};
-        probelinks = ProbeLinks{};
+        standins = EngineStandIns{};
     }
     static std::string run(const std::string& name) {
         sim::ScenarioRun r(scenarioFile(name + ".scn"));
@@ -116,7 +116,7 @@ TEST_F(FightingOptionsTest, AttackModeCustomAreaAndBonesDecideWhatTheSearchFinds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetModuleState();
+        resetEngineState();
         const std::string trace = fight(c.settings);
         EXPECT_EQ(!linesWith(trace, "status Finding a monster..").empty(), c.searches) << trace;
         EXPECT_EQ(!linesWith(trace, "game fights guard").empty(), c.attacks) << trace;

@@ -24,12 +24,12 @@ class ProbeTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        probelinks = ProbeLinks{};
+        standins = EngineStandIns{};
         gamex = kOrigin.x;
         gamey = kOrigin.y;
     }
     void TearDown() override {
-        probelinks = ProbeLinks{};
+        standins = EngineStandIns{};
         EngineTest::TearDown();
     }
     // A main window with a task running (the loop timer enabled, not ticking).
@@ -180,13 +180,13 @@ TEST_F(ProbeTest, AfterAMissTheMinuteTimerRunsBeforeReLogonAndTheStatusComesBack
     TRune& r = running();
     std::vector<std::string> calls;
     std::vector<std::string> statusSeen;
-    probelinks.dominutetimertrain = [&] {
+    standins.dominutetimertrain = [&] {
         calls.push_back("minute");
         statusSeen.push_back(status());
         r.setInstruct("Minute timer is active..");
         minuteref = 0;
     };
-    links.autologonscript = [&] {
+    standins.autologonscript = [&] {
         calls.push_back("relogon");
         statusSeen.push_back(status());
         r.setInstruct("Checking if logged out");
@@ -219,11 +219,11 @@ TEST_F(ProbeTest, IntervalsStartAtTheFirstMissAndFallDueOnTime) {
         desktop->setStartDate(startdate);
         running();
         std::vector<std::int64_t> minuteTimes, relogonTimes;
-        probelinks.dominutetimertrain = [&] {
+        standins.dominutetimertrain = [&] {
             minuteTimes.push_back(desktop->nowMs());
             minuteref = 0;
         };
-        links.autologonscript = [&] {
+        standins.autologonscript = [&] {
             relogonTimes.push_back(desktop->nowMs());
             relogonref = 0;
             return false;
@@ -365,8 +365,8 @@ TEST_F(ProbeTest, TheLoopLeavesTheMinuteTimerOfTheSearchingModesToTheSearch) {
         targets.resize(1);
         targets[0].setKind(m == mode::BoneCollector ? "BONE" : m == mode::AutoWoodCut ? "TREE" : "TRAIN");
         int clickingActions = 0, searchActions = 0;
-        links.dominuteminder = [&] { ++clickingActions; };
-        probelinks.dominutetimertrain = [&] {
+        standins.dominuteminder = [&] { ++clickingActions; };
+        standins.dominutetimertrain = [&] {
             ++searchActions;
             minuteref = 0;
         };

@@ -4,6 +4,7 @@
 
 #include "engine/colourprobe.h"
 #include "engine/runeunit.h"
+#include "services/wiring.h"
 #include "x11_test_display.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 using platform::rgb;
 
 TEST(ProbeX11Test, TheCopyAnswersWhatALiveReadAnswers) {
-    resetModuleState();
+    resetEngineState();
     platform::install(testx::makeBackend());
     testx::TestDisplay display;
     testx::TestWindow window{display, 0, 200, 150, 120, 60};
@@ -22,6 +23,7 @@ TEST(ProbeX11Test, TheCopyAnswersWhatALiveReadAnswers) {
     for (int i = 0; i < 8; ++i) window.fill((i % 4) * 30, (i / 4) * 30, 30, 30, colours[i]);
     XSync(display.get(), False);
     {
+        wiring::linkforms();
         TRune rune;
         // The copy reaches beyond the window on every side.
         ProbeSnapshot copy({190, 140, 330, 220});

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "engine/runeunit.h"
 #include "platform/paths.h"
 #include "services/statuploadunit.h"
 #include "sim/scenario.h"

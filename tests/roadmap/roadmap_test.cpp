@@ -149,7 +149,7 @@ const WalkCase kWalks[] = {
 class RoadMapWalk : public ::testing::TestWithParam<WalkCase> {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
     }
     void TearDown() override { links = EngineLinks{}; }

@@ -84,7 +84,7 @@ protected:
         road::registerTaskSettings(sim::ActionRegistry::settings());
     }
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
     }
     void TearDown() override { links = EngineLinks{}; }

@@ -37,7 +37,7 @@ void registerTaskSettings(sim::ActionRegistry& r) {
                          }});
     r.add("stepclicks", {"stepclicks MODE", 1, 1, [](ActionContext& c, const Args& a) {
                              TRune* rune = &c.rune;
-                             links.modesteps.at(static_cast<std::size_t>(sim::toInt(a[0]))) = [rune] {
+                             standins.modesteps.at(static_cast<std::size_t>(sim::toInt(a[0]))) = [rune] {
                                  const TTarget& t = targets.at(static_cast<std::size_t>(std::max(currenttarget, 0)));
                                  rune->mouseclick(t.X, t.Y);
                                  return StepEnd::Done;

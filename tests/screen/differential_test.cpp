@@ -129,7 +129,7 @@ TEST_P(Differential, FindColourAgreesOnEveryOrderAndSectorSet) {
             const int tolerance = std::array{0, 8, 8, 9, 3, 30, -1, 300}[static_cast<std::size_t>(uniform(0, 7))];
             const bool ttb = order & 1, ltr = order & 2, cm = order & 4;
             Point fast{-99, -99}, plain{-99, -99};
-            const bool f = findcolour(target, fast, area, ttb, ltr, cm, tolerance, sectors);
+            const bool f = findcolour(target, fast, area, ttb, ltr, cm, tolerance, sectors, {gamex, gamey});
             const bool r = reference::findcolour(target, plain, area, ttb, ltr, cm, tolerance, sectors);
             ASSERT_EQ(f, r) << "set " << set << " order " << order << " tol " << tolerance;
             ASSERT_EQ(fast, plain) << "set " << set << " order " << order << " tol " << tolerance;

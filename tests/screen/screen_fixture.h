@@ -15,7 +15,7 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { useDesktop(640, 480); }
     void TearDown() override {
-        resetModuleState();
+        resetEngineState();
         platform::install(nullptr);
     }
     void useDesktop(int width, int height) {

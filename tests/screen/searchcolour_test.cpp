@@ -100,7 +100,7 @@ TEST_F(FindColour, ToleranceEightAcceptsEightRejectsNine) {
 
 TEST_F(FindColour, MissLeavesPointAsTheCallerSetIt) {
     Point pt{-7, 13};
-    EXPECT_FALSE(findcolour(kTarget, pt, {0, 0, 100, 100}, true, true, false, 8, {msBottom, msBottomLeft}));
+    EXPECT_FALSE(findcolour(kTarget, pt, {0, 0, 100, 100}, true, true, false, 8, {msBottom, msBottomLeft}, {gamex, gamey}));
     EXPECT_EQ(pt, (Point{-7, 13}));
     EXPECT_FALSE(findcolour(kTarget, pt, {0, 0, 100, 100}, false, false, true, -1, {}));
     EXPECT_EQ(pt, (Point{-7, 13}));
@@ -114,12 +114,12 @@ TEST_F(FindColour, SectorsRestrictTheFirstPassOnly) {
     desk->setPixel(360, 40, kTarget);   // top left cell
     desk->setPixel(430, 160, kTarget);  // bottom cell
     Point pt;
-    ASSERT_TRUE(findcolour(kTarget, pt, minimap, true, true, false, 0, {msBottom}));
+    ASSERT_TRUE(findcolour(kTarget, pt, minimap, true, true, false, 0, {msBottom}, {gamex, gamey}));
     EXPECT_EQ(pt, (Point{430, 160}));
     ASSERT_TRUE(findcolour(kTarget, pt, minimap, true, true, false, 0, {}));
     EXPECT_EQ(pt, (Point{360, 40}));
     // Nothing inside the cells: the second pass searches everything.
-    ASSERT_TRUE(findcolour(kTarget, pt, minimap, true, true, false, 0, {msRight}));
+    ASSERT_TRUE(findcolour(kTarget, pt, minimap, true, true, false, 0, {msRight}, {gamex, gamey}));
     EXPECT_EQ(pt, (Point{360, 40}));
 
     // x = 509 lies in no cell: found only by the unrestricted pass.
@@ -127,12 +127,12 @@ TEST_F(FindColour, SectorsRestrictTheFirstPassOnly) {
     gamex = 10;
     gamey = 20;
     desk->setPixel(10 + 509, 20 + 100, kTarget);
-    ASSERT_TRUE(findcolour(kTarget, pt, {0, 0, 600, 300}, true, false, true, 0, {msRight, msCentre}));
+    ASSERT_TRUE(findcolour(kTarget, pt, {0, 0, 600, 300}, true, false, true, 0, {msRight, msCentre}, {gamex, gamey}));
     EXPECT_EQ(pt, (Point{519, 120}));
     // The cell border (404, 87) belongs to the centre cell too.
     desk->setPixel(10 + 380, 20 + 60, kTarget);
     desk->setPixel(10 + 404, 20 + 87, kTarget);
-    ASSERT_TRUE(findcolour(kTarget, pt, {0, 0, 600, 300}, true, true, true, 0, {msCentre}));
+    ASSERT_TRUE(findcolour(kTarget, pt, {0, 0, 600, 300}, true, true, true, 0, {msCentre}, {gamex, gamey}));
     EXPECT_EQ(pt, (Point{414, 107}));
 }
 
@@ -141,7 +141,7 @@ TEST_F(FindColour, OneCaptureAndNoPixelReadsPerSearch) {
     gamey = 0;
     const int captures = desk->captures();
     Point pt;
-    EXPECT_FALSE(findcolour(kTarget, pt, {353, 36, 508, 187}, true, true, false, 8, {msBottom, msBottomLeft}));
+    EXPECT_FALSE(findcolour(kTarget, pt, {353, 36, 508, 187}, true, true, false, 8, {msBottom, msBottomLeft}, {gamex, gamey}));
     EXPECT_EQ(desk->captures(), captures + 1);
     EXPECT_EQ(desk->primaryReads(), 0);
     EXPECT_EQ(desk->alternateReads(), 0);

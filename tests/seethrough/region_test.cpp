@@ -92,7 +92,7 @@ TEST(FrameRegion, RoundedShapesCutTheirCorners) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         platform::install(std::make_unique<platform::VirtualDesktop>());
     }
     void TearDown() override {

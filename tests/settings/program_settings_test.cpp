@@ -40,7 +40,7 @@ protected:
     }
     // One start of the program up to its first paint.
     void start() {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
         platform::install(std::make_unique<platform::VirtualDesktop>());
         ASSERT_TRUE(startup::startNormalRun(startup::CommandWord::None));

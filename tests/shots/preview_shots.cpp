@@ -15,12 +15,14 @@
 #include "services/picviewunit.h"
 #include "services/screenshotunit.h"
 #include "services/screenviewerunit.h"
+#include "services/wiring.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::install(platform::makeDefault());
     const std::string what = argc > 1 ? argv[1] : "toolbar";
     const QString folder = argc > 2 ? QString(argv[2]) : QString("/tmp");
+    wiring::linkforms();
     TRune rune;
     Rune = &rune;
     Tpicview preview;

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "services/picviewunit.h"
 #include "services/screenshotunit.h"
+#include "services/wiring.h"
 
 namespace platform {
 class VirtualDesktop;
@@ -55,12 +56,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(programFolder.isValid());
         platform::setProgramDir(programFolder.path().toStdString());
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
     }
     // A virtual desktop as the platform; the fixture keeps a pointer to it.
     platform::VirtualDesktop& installDesktop();
     void makeForms() {
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
         Rune = rune.get();
         preview = std::make_unique<Tpicview>();

@@ -16,6 +16,7 @@
 
 #include "engine/appletlocator.h"
 #include "platform/virtual/virtual_desktop.h"
+#include "services/wiring.h"
 #include "shots_fixture.h"
 
 namespace {
@@ -510,7 +511,7 @@ TEST_F(ToolbarTest, DraggingTheFrameOrTheStatusLineMovesTheBar) {
 }
 
 TEST_F(ToolbarTest, MainWindowHandsOverAndTakesBack) {
-    linkpermanentforms();
+    wiring::linkforms();
     rune->show();
     rune->cropimages->setChecked(false);
     rune->screenshotmodeClick();
@@ -528,7 +529,7 @@ TEST_F(ToolbarTest, MainWindowHandsOverAndTakesBack) {
 }
 
 TEST_F(ToolbarTest, TakeScreenshotsPositionsFirstWhenCropping) {
-    linkpermanentforms();
+    wiring::linkforms();
     rune->show();
     rune->cropimages->setChecked(true);
     rune->screenshotmodeClick();

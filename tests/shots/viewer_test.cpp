@@ -9,6 +9,7 @@
 
 #include "platform/virtual/virtual_desktop.h"
 #include "services/screenviewerunit.h"
+#include "services/wiring.h"
 #include "shots_fixture.h"
 #include "support/bitmaps.h"
 
@@ -200,7 +201,7 @@ TEST_F(ViewerTest, LoadsAfterTheFirstPaintAndFreesItselfWhenClosed) {
 
 TEST_F(ViewerTest, ViewScreenshotsOpensANewViewerOnTheToolbarsFolder) {
     makeForms();
-    linkpermanentforms();
+    wiring::linkforms();
     save("RuneScape0000.jpg", 30, 20);
     toolbar->dir->setText(folder.path());
     rune->Button12Click();

@@ -18,6 +18,7 @@
 #include "runs/bonecollectorunit.h"
 #include "services/settingsunit.h"
 #include "services/statuploadunit.h"
+#include "services/wiring.h"
 #include "sim/game.h"
 #include "sim/modeactions.h"
 #include "sim/trace.h"
@@ -634,7 +635,8 @@ void ScenarioRun::execute(const std::vector<Step>& steps, ActionContext& c) {
 std::string ScenarioRun::run() {
     if (ran_) throw ScenarioError("a scenario runs once");
     ran_ = true;
-    resetModuleState();
+    resetEngineState();
+    wiring::linkforms();
     rune_ = std::make_unique<TRune>();
     forms_ = std::make_unique<PermanentForms>();
     // Shown (on the offscreen platform) and exposed, so that the status line's

@@ -143,7 +143,7 @@ void PrintTo(const SmeltCase& c, std::ostream* os) { *os << c.name; }
 class SmeltScenario : public ::testing::TestWithParam<SmeltCase> {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
     }
     void TearDown() override { links = EngineLinks{}; }

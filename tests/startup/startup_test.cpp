@@ -100,7 +100,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         platform::setProgramDir(folder.path().toStdString());
-        resetModuleState();
+        resetEngineState();
         desktop = testsupport::installVirtualDesktop();
     }
     void TearDown() override {
@@ -239,7 +239,7 @@ TEST_F(StartupTest, AnEndSignalClosesTheRunLettingGoOfWhatItHolds) {
         EXPECT_EQ(sent[1].key, platform::key::Shift);
         EXPECT_TRUE(QFile::exists(settings));
         startup::destroyPermanentForms();
-        resetModuleState();
+        resetEngineState();
         desktop = testsupport::installVirtualDesktop();
     }
 }

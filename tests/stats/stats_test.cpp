@@ -42,7 +42,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class StatReading : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
         statslist.reset();
     }

@@ -149,7 +149,7 @@ TEST_F(ColourCorrection, TheRowPatternSearchesOnlyEverySpacingthRow) {
 
 TEST_F(ColourCorrection, OnlyTheRowPatternEndsWithTheLogOnCheck) {
     int checks = 0;
-    links.autologonscript = [&checks] {
+    standins.autologonscript = [&checks] {
         ++checks;
         return false;
     };
@@ -289,7 +289,7 @@ TEST_F(HoverCorrection, AStopEndsTheSearchWithoutAFailure) {
 
 TEST_F(HoverCorrection, ALogOffFoundDuringTheSpiralEndsItUncounted) {
     int checks = 0;
-    links.autologonscript = [&checks] {
+    standins.autologonscript = [&checks] {
         ++checks;
         return true;  // the game had logged the player off
     };

@@ -5,11 +5,13 @@
 
 #include "engine/engine_fixture.h"
 #include "runs/staythereunit.h"
+#include "services/wiring.h"
 
 class StayThereTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
         form = std::make_unique<TStaytheresetup>();
         Staytheresetup = form.get();

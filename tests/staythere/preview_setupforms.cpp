@@ -14,9 +14,11 @@
 #include "runs/autocraftunit.h"
 #include "runs/autosmithunit.h"
 #include "runs/staythereunit.h"
+#include "services/wiring.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    wiring::linkforms();
     TRune rune;
     TStaytheresetup stay;
     Tautosmithform smith;

@@ -67,7 +67,7 @@ struct Stopped {
 // secondary". The trace keeps the program's input, the user and the log, in
 // the order they happened.
 Stopped playStopped(const std::string& file, std::int64_t t_ms, const std::string& action) {
-    resetModuleState();
+    resetEngineState();
     links = EngineLinks{};
     const std::string text = sim::readTextFile(scenarioFile(file)) + "\ntrace input user log\nuser at " +
                              std::to_string(t_ms) + " " + action + "\n";

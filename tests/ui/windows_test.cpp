@@ -55,7 +55,7 @@ namespace {
 class WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
         desktop = testsupport::installVirtualDesktop();
         rune = std::make_unique<TRune>();

@@ -48,10 +48,10 @@ protected:
         crypto_sign_keypair(publicKey, secretKey);
         char hex[crypto_sign_PUBLICKEYBYTES * 2 + 1] = {};
         sodium_bin2hex(hex, sizeof hex, publicKey, sizeof publicKey);
-        savedProgramKey = updates::ProgramPublicKey;
-        savedCompanionKey = menus::CompanionPublicKey;
-        updates::ProgramPublicKey = hex;
-        menus::CompanionPublicKey = hex;
+        savedProgramKey = updates::signingkeys.program;
+        savedCompanionKey = updates::signingkeys.companion;
+        updates::signingkeys.program = hex;
+        updates::signingkeys.companion = hex;
         serveList("5.7,213", "2.1,5");
 
         program = inFolder("grindolet");
@@ -66,8 +66,8 @@ protected:
     }
     void TearDown() override {
         delete center;
-        updates::ProgramPublicKey = savedProgramKey;
-        menus::CompanionPublicKey = savedCompanionKey;
+        updates::signingkeys.program = savedProgramKey;
+        updates::signingkeys.companion = savedCompanionKey;
         releaseVersionInfo();
         NetTest::TearDown();
     }

@@ -96,7 +96,7 @@ std::unique_ptr<sim::ScenarioRun> runScenario(const std::string& name) {
 class WalkScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         links = EngineLinks{};
     }
     void TearDown() override { links = EngineLinks{}; }

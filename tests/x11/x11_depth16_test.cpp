@@ -92,7 +92,7 @@ protected:
         Display* d = display->get();
         ASSERT_EQ(DefaultDepth(d, DefaultScreen(d)), 16);
     }
-    void TearDown() override { resetModuleState(); }
+    void TearDown() override { resetEngineState(); }
 
     static Xvfb16* server;
     std::unique_ptr<testx::TestDisplay> display;

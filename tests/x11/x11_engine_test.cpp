@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "services/startup.h"
+#include "services/wiring.h"
 #include "x11_test_display.h"
 
 #include <X11/extensions/XTest.h>
@@ -21,10 +22,11 @@ namespace {
 class X11EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetModuleState();
+        resetEngineState();
         platform::install(testx::makeBackend());
         target.selectInput(ButtonPressMask | ButtonReleaseMask | ExposureMask);
         target.show();
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
     }
     void TearDown() override {

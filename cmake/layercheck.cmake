@@ -1,0 +1,61 @@
+# Checks the includes of the source tree against its layers:
+#
+#   platform <- screen <- engine <- runs and services <- the program
+#
+# and the shared library both programs link (downloads, the site-address
+# list, versions, the machine identity), which sits on platform only and is
+# all that the companion may use of services/.
+#
+#   cmake -DSOURCE_DIR=<tree> [-DFOLDERS=<folder;...>] -P layercheck.cmake
+#
+# Fails, naming every include that crosses a layer, when one does. FOLDERS
+# (default: every layered folder) limits the files checked.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_platform platform)
+set(allowed_screen platform screen)
+set(allowed_engine platform screen engine)
+set(allowed_runs platform screen engine runs services)
+set(allowed_services platform screen engine runs services)
+set(allowed_companion platform companion)
+set(allowed_shared platform)
+set(shared_headers services/download.h services/routines.h services/shellopen.h services/versionstamp.h)
+set(shared_files services/curlondemand.cpp services/download.cpp services/download.h services/routines.cpp
+    services/routines.h services/shellopen.cpp services/shellopen.h services/versionstamp.h)
+
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "layercheck: SOURCE_DIR is not set")
+endif()
+if(NOT FOLDERS)
+    set(FOLDERS platform screen engine runs services companion)
+endif()
+
+set(crossings)
+foreach(folder ${FOLDERS})
+    file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+    foreach(file ${files})
+        set(layer ${folder})
+        if(file IN_LIST shared_files)
+            set(layer shared)
+        endif()
+        file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+        foreach(line ${includes})
+            string(REGEX MATCH "\"(([^\"/]+)/[^\"]*)\"" found "${line}")
+            set(target ${CMAKE_MATCH_1})
+            set(target_folder ${CMAKE_MATCH_2})
+            if(target_folder IN_LIST allowed_${layer})
+                continue()
+            endif()
+            if(target IN_LIST shared_headers AND (layer STREQUAL "companion" OR layer STREQUAL "shared"))
+                continue()
+            endif()
+            list(APPEND crossings "${file} includes ${target} (${layer} may include only: ${allowed_${layer}})")
+        endforeach()
+    endforeach()
+endforeach()
+
+if(crossings)
+    list(JOIN crossings "\n  " text)
+    message(FATAL_ERROR "Includes that cross the layers:\n  ${text}")
+endif()

@@ -1,4 +1,0 @@
-// The template search the locator, the finders and the hover-text look-ups use.
-#pragma once
-
-#include "screen/searchimage.h"
