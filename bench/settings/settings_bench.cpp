@@ -16,6 +16,7 @@
 #include "services/settingsunit.h"
 #include "services/storedsettings.h"
 #include "support/virtualdesktop.h"
+#include "services/wiring.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Forms {
         resetEngineState();
         links = EngineLinks{};
         testsupport::installVirtualDesktop();
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
         bank = std::make_unique<Tbankrun>();
         bankrun = bank.get();

@@ -52,6 +52,7 @@ TEST_F(MachineIdentity, TheUploadedRecordIsThisMachinesInTheRanking) {
     const std::string self = GetDriveSerial();
     ASSERT_FALSE(self.empty());
     EXPECT_EQ(uploaded.substr(0, uploaded.find("\r\n")), self);
+    run.reset();  // the scenario's desktop goes before the ranking's is installed
 
     // The ranking holds someone else's record and the one just uploaded.
     desktop = testsupport::installVirtualDesktop();

@@ -29,6 +29,7 @@
 #include "services/routines.h"
 #include "services/statranking.h"
 #include "support/httpserver.h"
+#include "services/wiring.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     testsupport::HttpServer server;
 
     links.showlog = [] { return true; };
+    wiring::linkforms();
     TRune rune;
     Rune = &rune;
     std::unique_ptr<QWidget> form;

@@ -49,6 +49,7 @@
 #include "services/statuploadunit.h"
 #include "support/httpserver.h"
 #include "support/virtualdesktop.h"
+#include "services/wiring.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ protected:
         resetEngineState();
         links = EngineLinks{};
         desktop = testsupport::installVirtualDesktop();
+        wiring::linkforms();
         rune = std::make_unique<TRune>();
         Rune = rune.get();
     }
