@@ -1,9 +1,7 @@
 #include "companion/routines.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include "companion/textfile.h"
 #include "services/download.h"
@@ -46,9 +44,7 @@ std::string& configOverride() {
 
 std::string configFile() {
     if (!configOverride().empty()) return configOverride();
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (folder.isEmpty()) folder = QDir::homePath() + "/.config";
-    return (folder + "/Grindolet/Tomevault.conf").toStdString();
+    return platform::userConfigFile("Tomevault.conf");
 }
 
 void setConfigFile(const std::string& path) { configOverride() = path; }

@@ -1,4 +1,5 @@
 #include "platform/dataprotection.h"
+#include "platform/paths.h"
 
 #include "platform/safefile.h"
 
@@ -7,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QStandardPaths>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -106,9 +105,7 @@ std::optional<Key> userKey(bool makeWhenMissing) {
 
 std::string protectionKeyFile() {
     if (!keyFileOverride().empty()) return keyFileOverride();
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (folder.isEmpty()) folder = QDir::homePath() + "/.local/share";
-    return (folder + "/Grindolet/protection.key").toStdString();
+    return userDataFile("protection.key");
 }
 
 void setProtectionKeyFile(const std::string& path) { keyFileOverride() = path; }

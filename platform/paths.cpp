@@ -9,6 +9,12 @@
 namespace platform {
 
 namespace {
+std::string userFile(QStandardPaths::StandardLocation location, const char* fallback, const std::string& name) {
+    QString folder = QStandardPaths::writableLocation(location);
+    if (folder.isEmpty()) folder = QDir::homePath() + fallback;
+    return (folder + "/Grindolet/").toStdString() + name;
+}
+
 std::string& overrideDir() {
     static std::string dir;
     return dir;
@@ -53,5 +59,13 @@ std::string findNoCase(const std::string& dir, const std::string& name) {
 }
 
 std::string besideProgram(const std::string& name) { return findNoCase(programDir(), name); }
+
+std::string userConfigFile(const std::string& name) {
+    return userFile(QStandardPaths::GenericConfigLocation, "/.config", name);
+}
+
+std::string userDataFile(const std::string& name) {
+    return userFile(QStandardPaths::GenericDataLocation, "/.local/share", name);
+}
 
 }  // namespace platform

@@ -17,5 +17,9 @@ void setProgramDir(const std::string& dir);
 std::string besideProgram(const std::string& name);
 // Path of the file in dir whose name equals name ignoring case; dir/name when none.
 std::string findNoCase(const std::string& dir, const std::string& name);
+// The user's own files of both programs: "Grindolet/" + name in the user's
+// configuration folder (~/.config) or data folder (~/.local/share).
+std::string userConfigFile(const std::string& name);
+std::string userDataFile(const std::string& name);
 
 }  // namespace platform

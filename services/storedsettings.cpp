@@ -10,7 +10,6 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -606,9 +605,7 @@ void sealFtpPassword(QSettings& file) {
 
 std::string settingsFile() {
     if (!fileOverride().empty()) return fileOverride();
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (folder.isEmpty()) folder = QDir::homePath() + "/.config";
-    return (folder + "/Grindolet/Grindolet.conf").toStdString();
+    return platform::userConfigFile("Grindolet.conf");
 }
 
 void setSettingsFile(const std::string& path) {
