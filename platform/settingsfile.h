@@ -37,6 +37,9 @@ struct SettingsFileRead {
     SettingsText text;  // Read: the readable lines
     qint64 size = 0;
     int error = 0;      // Failed: the errno
+    // Far too large, or lines had to be skipped: the file as it is should be
+    // kept aside before it is rewritten.
+    bool damaged() const { return result == FileRead::Result::TooLarge || !text.skippedLines.empty(); }
 };
 SettingsFileRead readSettingsFile(const std::string& path, qint64 limit = kSettingsFileLimit);
 

@@ -627,7 +627,7 @@ void loadsetup() {
     const platform::SettingsFileRead read = readFile();
     std::vector<std::string> told;
     using Result = platform::FileRead::Result;
-    const bool damaged = read.result == Result::TooLarge || !read.text.skippedLines.empty();
+    const bool damaged = read.damaged();
     if (damaged) {
         const Aside aside = keepAside(path);
         const std::string kept = aside.name ? "The file as it was is kept as " + *aside.name + "."
@@ -699,7 +699,7 @@ void savesetup() {
     // What the file holds now is the start: other groups and values stay.
     using Result = platform::FileRead::Result;
     const platform::SettingsFileRead read = readFile();
-    const bool damaged = read.result == Result::TooLarge || !read.text.skippedLines.empty();
+    const bool damaged = read.damaged();
     if (read.result == Result::NotRegular) {
         notSaved("is not a regular file");
         tell(told);
