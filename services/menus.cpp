@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <QUrl>
 #include <algorithm>
@@ -235,16 +236,10 @@ void AdMemoDblClick() {
 }
 
 QString advertText(QByteArrayView utf8) {
-    utf8 = utf8.first(std::min(utf8.size(), kAdvertLimit));
-    // A character cut off at the end is left out whole.
-    qsizetype lead = utf8.size();
-    while (lead > 0 && utf8.size() - lead < 4 && (static_cast<unsigned char>(utf8[lead - 1]) & 0xC0) == 0x80) --lead;
-    if (lead > 0) {
-        const auto first = static_cast<unsigned char>(utf8[lead - 1]);
-        const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-        if (utf8.size() - (lead - 1) < length) utf8 = utf8.first(lead - 1);
-    }
-    return QString::fromUtf8(utf8);
+    // A character cut off at the end is left out whole: the decoder keeps an
+    // unfinished sequence back, waiting for bytes that never come.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    return decoder.decode(utf8.first(std::min(utf8.size(), kAdvertLimit)));
 }
 
 // ---- the companion program ----

@@ -283,6 +283,7 @@ TEST_F(SettingsFaultsTest, TheAdvertTextIsCapped) {
     const std::vector<Case> cases = {
         {"plain", QString(200 * 1024, 'a')},
         {"two-byte characters", QString(100 * 1024, QChar(0xe9))},
+        {"a character across the limit", QString("a") + QString(100 * 1024, QChar(0xe9))},
         {"just fits", QString(menus::kAdvertLimit, 'b')},
     };
     for (const auto& c : cases) {
