@@ -31,6 +31,7 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/safefile.h"
+#include "services/shellopen.h"
 #include "platform/settingsfile.h"
 #include "services/storedsettings.h"
 
@@ -204,7 +205,12 @@ Choice decide(const Incident& incident) {
     for (;;) {
         const Choice choice = prompt().ask(incident);
         if (choice == Choice::MailReport) {
-            platform::shell().open(mailtoLink(mailAddress(), incident.report, incident.reportPath));
+            // Without a mail program the user still learns where to send what.
+            std::string byHand = mailAddress();
+            if (!incident.reportPath.empty())
+                byHand += "\n\nwith the bug report attached:\n\n" + incident.reportPath;
+            shellopen::openOrTell(mailtoLink(mailAddress(), incident.report, incident.reportPath),
+                                  shellopen::Kind::Mail, "Grindolet", byHand);
         } else if (choice == Choice::ShowReport) {
             prompt().showReport(incident);
         } else {

@@ -13,12 +13,17 @@ std::string plainTarget(const std::string& target) {
         const QUrl url(text);
         if (url.isLocalFile()) return url.toLocalFile().toStdString();
     }
-    if (text.startsWith("mailto:", Qt::CaseInsensitive)) return target.substr(7);
+    if (text.startsWith("mailto:", Qt::CaseInsensitive)) {
+        const QString address = text.mid(7).section('?', 0, 0);
+        return QUrl::fromPercentEncoding(address.toUtf8()).toStdString();
+    }
     return target;
 }
 
-std::string failureText(Kind kind, const std::string& target) {
-    const std::string shown = plainTarget(target);
+std::string failureText(Kind kind, const std::string& target) { return failureText(kind, target, {}); }
+
+std::string failureText(Kind kind, const std::string& target, const std::string& named) {
+    const std::string shown = named.empty() ? plainTarget(target) : named;
     switch (kind) {
         case Kind::Page: return "Could not open the web page. Please open it by hand in your web browser:\n\n" + shown;
         case Kind::File: return "Could not open the file. Please open it by hand:\n\n" + shown;
@@ -28,14 +33,14 @@ std::string failureText(Kind kind, const std::string& target) {
     return "Could not open " + shown + ".";
 }
 
-bool openOrTell(const std::string& target, Kind kind, const std::string& caption) {
-    auto tell = [kind, target, caption] {
+bool openOrTell(const std::string& target, Kind kind, const std::string& caption, const std::string& shown) {
+    auto tell = [kind, target, caption, shown] {
         // A late answer after the program began to end, or on another platform, is no one's business.
         if (!platform::installed() || platform::ending()) return;
         platform::MessageRequest request;
         request.kind = platform::DialogKind::Warning;
         request.caption = caption;
-        request.text = failureText(kind, target);
+        request.text = failureText(kind, target, shown);
         platform::dialogs().message(request);
     };
     if (platform::shell().open(target, tell)) return true;

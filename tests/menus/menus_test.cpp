@@ -33,6 +33,7 @@
 #include "services/download.h"
 #include "services/helpfiles.h"
 #include "services/menus.h"
+#include "services/shellopen.h"
 #include "services/routines.h"
 #include "services/settingsunit.h"
 #include "services/updatecenter.h"
@@ -491,4 +492,19 @@ TEST_F(CompanionTest, ProgressShowsInTheBarAndTheCaption) {
         EXPECT_EQ(rune->tomevaultprogress->value(), c.bar);
         EXPECT_EQ(rune->windowTitle().toStdString(), c.caption);
     }
+}
+
+// What a message tells the user to open or write to by hand: the path of a
+// file address, a mail address alone and readable, anything else as it is.
+TEST(ShellOpenTest, TargetsAreShownAsTheUserWouldTypeThem) {
+    const struct {
+        const char* target;
+        const char* shown;
+    } cases[] = {
+        {"file:///home/user/My%20Shots/a.bmp", "/home/user/My Shots/a.bmp"},
+        {"mailto:contact@site.example", "contact@site.example"},
+        {"MAILTO:bugs%40site.example?subject=Automated%20Grindolet%20Bug%20Report&body=x", "bugs@site.example"},
+        {"http://site.example/a?b=c", "http://site.example/a?b=c"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shellopen::plainTarget(c.target), c.shown) << c.target;
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QProcess>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -101,6 +102,29 @@ TEST_F(CrashTest, ExceptionsFromTimersAndPostedEventsInTheMessageLoopAreCaught) 
     EXPECT_TRUE(ranAfter) << "the program goes on after Continue";
     EXPECT_EQ(desktop->dialogLog().size(), 2u);
     EXPECT_TRUE(reportText().contains("std::runtime_error: the rock moved away"));
+}
+
+// Without a mail program the user is told where to write and which file to
+// send, whether the shell refuses at once or gives up later.
+TEST_F(CrashTest, MailThatCannotStartSaysWhereToWriteAndWhatToAttach) {
+    using Answer = platform::VirtualDesktop::ShellAnswer;
+    const std::string report = QDir(folder.path()).filePath("bugreport.txt").toStdString();
+    const std::string expected = "Could not start a mail. Please write by hand to:\n\n" + crashreport::mailAddress() +
+                                 "\n\nwith the bug report attached:\n\n" + report;
+    for (const Answer shell : {Answer::Refuses, Answer::FailsLater}) {
+        SCOPED_TRACE(shell == Answer::Refuses ? "refused at once" : "failing later");
+        desktop->setShellAnswer(shell);
+        const std::size_t before = desktop->dialogLog().size();
+        answer(DialogButton::Yes);  // mail
+        if (shell == Answer::Refuses) answer(DialogButton::Ok);  // the message comes at once
+        answer(DialogButton::Ignore);                              // then continue
+        throwFromHandler();
+        QCoreApplication::processEvents();
+        std::vector<std::string> texts;
+        for (std::size_t i = before; i < desktop->dialogLog().size(); ++i) texts.push_back(desktop->dialogLog()[i].text);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), expected), 1) << ::testing::PrintToString(texts);
+        EXPECT_TRUE(endings.empty());
+    }
 }
 
 TEST_F(CrashTest, EachChoiceDoesWhatItSays) {
