@@ -32,10 +32,17 @@ QStringList memolines(const QPlainTextEdit& memo) {
     return lines;
 }
 
+// The node the user picked. Qt makes a node current without selecting it
+// (on focus, for one), so the current node is no choice.
+const QTreeWidgetItem* selectednode(const QTreeWidget& tree) {
+    const QList<QTreeWidgetItem*> selected = tree.selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
 }  // namespace
 
 std::string TRune::selectedcolourcode() const {
-    const QTreeWidgetItem* selected = ColourTree->currentItem();
+    const QTreeWidgetItem* selected = selectednode(*ColourTree);
     if (selected == nullptr) return {};
     std::size_t index = 0;
     for (QTreeWidgetItemIterator it(ColourTree); *it != nullptr; ++it, ++index)
@@ -62,7 +69,7 @@ void TRune::AutoSellButtonClick() {
         showmessage("You have not entered a message yet!");
         return;
     }
-    if (ColourTree->currentItem() == nullptr) {
+    if (selectednode(*ColourTree) == nullptr) {
         showmessage("You have not selected a colour, please click on a colour on the left");
         return;
     }

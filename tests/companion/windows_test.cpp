@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -352,6 +353,26 @@ TEST_F(WorldMap, AFirstShowingWhoseDownloadFailsShowsTheServerDownMessageAndOneE
     EXPECT_EQ(messagesAfter(before), (std::vector<std::string>{kServerDown, "Cannot read the map file " + mapsPath("main.wrld") + "."}));
 }
 
+// The download takes "BLANK" in any case for no picture: it fetches nothing
+// by that name and empties the picture and the inset on screen.
+TEST_F(WorldMap, ADownloadedMapNamingBlankInAnyCaseFetchesAndShowsNoPictures) {
+    put("maps/inset.gif", solidGif(50, 40));
+    put("maps/main.wrld", mapText("main.gif", "inset.gif", {}, {}));
+    server.serve("/site/maps/lower.wrld", mapText("blank", "Blank", {"Fetched."}, {place("Shop", "")}));
+    for (const char* name : {"blank", "Blank"}) server.serve(std::string("/site/maps/") + name, solidGif(20, 10));
+    open();
+    worldMap->loadmap(mapsPath("main.wrld"));  // the first showing leaves the inset out
+    ASSERT_FALSE(worldMap->Map->pixmap().isNull());
+    ASSERT_FALSE(worldMap->inset->pixmap().isNull());
+    worldMap->loadmap(mapsPath("lower.wrld"));
+    EXPECT_EQ(description(), "Fetched.");
+    EXPECT_TRUE(worldMap->Map->pixmap().isNull());
+    EXPECT_TRUE(worldMap->inset->pixmap().isNull());
+    EXPECT_EQ(server.hits("/site/maps/blank"), 0);
+    EXPECT_EQ(server.hits("/site/maps/Blank"), 0);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(WorldMap, MapNamesAreEscapedInTheSiteAddress) {
     const struct {
         const char* name;
@@ -431,6 +452,19 @@ TEST_F(WorldMap, EraseCacheDeletesFilesAndEmptyFoldersButNotHiddenOnes) {
     worldMap->EraseCache1Click();
     EXPECT_TRUE(exists("maps/full/inner.gif"));
     EXPECT_EQ(messages().size(), 3u);  // two questions and the folder's error
+}
+
+TEST_F(WorldMap, EraseCacheRemovesALinkedFolderAsALinkAndKeepsWhatItPointsTo) {
+    put("outside/keep.gif", "x");
+    std::filesystem::create_directory_symlink(path("outside"), mapsPath("linked"));
+    open();
+    answer(DialogButton::Yes);
+    worldMap->EraseCache1Click();
+    EXPECT_EQ(QDir(QString::fromStdString(path("maps"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                                    QDir::NoDotAndDotDot),
+              QStringList{});
+    EXPECT_TRUE(exists("outside/keep.gif"));
+    EXPECT_EQ(messages().size(), 1u);  // the question only
 }
 
 // ---- the editor ----

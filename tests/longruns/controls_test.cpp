@@ -3,6 +3,7 @@
 // and the ReLogon check while the player is still logged on.
 #include <QAction>
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +11,8 @@
 #include <QSlider>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <functional>
 
 #include "engine/engine_fixture.h"
 
@@ -181,6 +184,51 @@ TEST_F(ControlsTest, AutoSellReadsTheColourForEveryLineAndTheLinesForEveryRound)
     EXPECT_EQ(typedLines(*desktop), (std::vector<std::string>{"@red@one", "two", "one", "two", "three"}));
     EXPECT_EQ(r.instruct2->text().toStdString(), "Stopped autoselling");
     EXPECT_EQ(desktop->nowMs(), 12000);
+}
+
+// Qt can make a node current without selecting it; only a selected node is
+// a colour the user picked.
+TEST_F(ControlsTest, AutoSellTakesTheSelectedColourNodeNotTheCurrentOne) {
+    const auto currentOnly = [](QTreeWidget& tree, int row) {
+        tree.selectionModel()->setCurrentIndex(tree.model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    };
+    const int red = 1, noColour = 10;  // top-level rows: the "Red" group and "No Color"
+    struct Case {
+        const char* what;
+        std::function<void(QTreeWidget&)> pick;
+        std::vector<std::string> typed;
+    };
+    const Case cases[] = {
+        {"current, never selected", [&](QTreeWidget& t) { currentOnly(t, red); }, {}},
+        {"current, selection cleared", [&](QTreeWidget& t) {
+             t.setCurrentItem(t.topLevelItem(red));
+             t.clearSelection();
+         },
+         {}},
+        {"selected, another current", [&](QTreeWidget& t) {
+             t.setCurrentItem(t.topLevelItem(red));
+             currentOnly(t, noColour);
+         },
+         {"@red@one"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        TRune& r = makeRune();
+        ASSERT_EQ(r.ColourTree->topLevelItem(noColour)->text(0).toStdString(), "No Color");
+        r.Edit1->setPlainText("one");
+        c.pick(*r.ColourTree);
+        ASSERT_NE(r.ColourTree->currentItem(), nullptr);
+        userHoldSecondaryAt(5500, 2000);
+        r.AutoSellButtonClick();
+        EXPECT_EQ(typedLines(*desktop), c.typed);
+        std::vector<std::string> boxes;
+        for (const platform::DialogRecord& d : desktop->dialogLog())
+            if (d.what == "message") boxes.push_back(d.text);
+        EXPECT_EQ(boxes, c.typed.empty() ? std::vector<std::string>{"You have not selected a colour, please click on a "
+                                                                    "colour on the left"}
+                                         : std::vector<std::string>{});
+    }
 }
 
 TEST_F(ControlsTest, TheMinuteTimersWaitsFollowTheActionSpeed) {

@@ -198,7 +198,9 @@ TEST_F(UpdateCenterTest, ProgressShowsInTheBarAndTheStatus) {
 
 TEST_F(UpdateCenterTest, ASignedProgramIsInstalledByTheScript) {
     loadList();
-    const std::string newProgram = stampedProgram("5.7.0.213") + std::string(100000, 'n');
+    // The smallest program accepted; one byte less is refused below.
+    std::string newProgram = stampedProgram("5.7.0.213");
+    newProgram.resize(100000, 'n');
     serveSigned("/grindolet", newProgram, newProgram);
     center->downloadgrindolet->click();
 
