@@ -2,7 +2,7 @@
 // bank window then shows them in two columns right of the inventory, each
 // item at the top of its cell with its count written over the item's top-left
 // as the game writes a stack's count: a narrow item (an ore) stays clear of
-// the digits, a wide one (a bar) does not, so a bar deposited into the bank
+// one or two digits, a wide one (a bar) does not, so a bar deposited into the bank
 // no longer looks like the inventory's bar. Choosing an item (in either place)
 // shows "One" in the withdraw row while the bank holds some, and in the
 // deposit row while the inventory does, as the game's bank window does.
