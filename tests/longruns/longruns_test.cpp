@@ -105,6 +105,24 @@ const Case kCases[] = {
          EXPECT_EQ(o.texts("log").back(), "[9:00] Logged back on successfully");
          EXPECT_EQ(relogonref, 0.0);
      }},
+    {"relogon_member",
+     [](const Outcome& o) {
+         // The log-on button, the welcome dialog's close box, the notice's.
+         const std::vector<Press> p = o.presses();
+         ASSERT_EQ(p.size(), 3u);
+         EXPECT_EQ(p[0].at, (platform::Point{355, 280}));
+         const std::int64_t welcomeClosed = o.firstTime("game", "closes clicktoclose");
+         const std::int64_t noticeClosed = o.firstTime("game", "closes members");
+         ASSERT_GT(welcomeClosed, 0);
+         ASSERT_GT(noticeClosed, welcomeClosed);
+         EXPECT_EQ(p[2].time_ms, noticeClosed);
+         // Enter before the welcome dialog's search, none from then on.
+         EXPECT_EQ(o.keys(o.firstTime("input", "left down") + 1, welcomeClosed).back(), "Enter");
+         EXPECT_TRUE(o.keys(welcomeClosed, INT64_MAX).empty());
+         EXPECT_EQ(o.run.game().logonState(), "in");
+         EXPECT_EQ(o.texts("log").back(), "[9:00] Logged back on successfully");
+         EXPECT_EQ(o.texts("note"), (std::vector<std::string>{"ReLogon check: was logged off"}));
+     }},
     {"relogon_abandon",
      [](const Outcome& o) {
          // Enter again and again while no dialog comes, none once the button is held.
@@ -143,6 +161,24 @@ const Case kCases[] = {
          const std::int64_t firstStep = presses.front().time_ms - 200;
          EXPECT_GE(start - firstStep, 10000);
          EXPECT_LT(lastBefore - 200 - firstStep, 10000);
+     }},
+    {"minutetimer_stop",
+     [](const Outcome& o) {
+         const std::int64_t start = o.firstTime("log", "[9:00] Starting minute timer");
+         const std::int64_t held = o.firstTime("user", "user right down");
+         ASSERT_GT(start, 0);
+         ASSERT_GT(held, start);
+         // Only the spot is clicked; from the stop on the cursor stays where it is.
+         std::vector<Press> during;
+         for (const Press& p : o.presses())
+             if (p.time_ms > start) during.push_back(p);
+         ASSERT_EQ(during.size(), 1u);
+         EXPECT_EQ(during[0].at, (platform::Point{65, 255}));
+         for (const Line& l : o.lines) EXPECT_FALSE(l.kind == "input" && l.time_ms >= held) << l.time_ms << " " << l.text;
+         EXPECT_EQ(o.firstTime("log", "[9:00] Minute Timer Completed"), -1);
+         // Stopped at once: no pause on the rock and no wait after its click.
+         EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), held);
+         EXPECT_EQ(o.texts("log").back(), "[9:00] Action stopped");
      }},
     {"minutetimer_rotate",
      [](const Outcome& o) {

@@ -1,8 +1,11 @@
 // The bank's own stock: items a scenario puts in the bank before the run. The
 // bank window then shows them in two columns right of the inventory, each
-// with its count; choosing an item (in either place) shows "One" in the
-// withdraw row while the bank holds some, and in the deposit row while the
-// inventory does, as the game's bank window does.
+// item at the top of its cell with its count written over the item's top-left
+// as the game writes a stack's count: a narrow item (an ore) stays clear of
+// one or two digits, a wide one (a bar) does not, so a bar deposited into the bank
+// no longer looks like the inventory's bar. Choosing an item (in either place)
+// shows "One" in the withdraw row while the bank holds some, and in the
+// deposit row while the inventory does, as the game's bank window does.
 #include <algorithm>
 
 #include "sim/game.h"
@@ -101,9 +104,9 @@ void Game::drawStock(Frame& f) const {
         if (index >= kStockCells) break;
         const Rect r = stockCellRect(index++);
         outline(f, r, item == chosenItem() ? ink::White : platform::rgb(70, 62, 50));
-        PixelFont::draw(f, r.left + 3, r.top + 2, std::to_string(count), ink::Yellow);
         std::optional<Frame> pic = pictures_.get(itemInfo(item).picture);
-        if (pic) drawPicture(f, *pic, r.left + (r.width() - pic->width) / 2, r.top + 12 + (22 - pic->height) / 2);
+        if (pic) drawPicture(f, *pic, r.left + (r.width() - pic->width) / 2, r.top + 2);
+        PixelFont::draw(f, r.left + 2, r.top + 2, std::to_string(count), ink::Yellow);
     }
     if (withdrawShown())
         drawPicture(f, inside(withdrawOptionRect(), cursor_) ? "redone" : "whiteone", withdrawOptionRect().left,

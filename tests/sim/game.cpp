@@ -940,9 +940,16 @@ void Game::drawLogon(Frame& f) const {
             const Rect box = dialogRect(pic);
             fillRect(f, box, kDialogColour);
             frameRect(f, box, ink::White);
-            PixelFont::draw(f, box.left + 12, box.top + 12, "WELCOME TO THE GAME", ink::Yellow);
-            if (pic == "Activatein14days") drawPicture(f, pic, 140, 240);
-            else drawPicture(f, pic, 178, 200);
+            if (pic == "members") {
+                // Its close text stands higher than the welcome dialog's: only
+                // the search for a member on a free server reaches up there.
+                PixelFont::draw(f, box.left + 12, box.top + 12, "MEMBERS: THIS IS A FREE SERVER", ink::Yellow);
+                drawPicture(f, "clicktoclose", 178, 192);
+            } else {
+                PixelFont::draw(f, box.left + 12, box.top + 12, "WELCOME TO THE GAME", ink::Yellow);
+                if (pic == "Activatein14days") drawPicture(f, pic, 140, 240);
+                else drawPicture(f, pic, 178, 200);
+            }
         }
         return;
     }

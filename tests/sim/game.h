@@ -103,7 +103,9 @@ public:
     bool payServer() const { return payServer_; }
     void setAccount(const std::string& user, const std::string& password) { user_ = user; password_ = password; }
     // The dialogs shown, one after the other, after a log-on (picture names;
-    // "clicktoclose" and "Activatein14days" by default).
+    // "clicktoclose" and "Activatein14days" by default; "members" is the
+    // notice a member gets on a free server, its close text 8 pixels higher
+    // than the welcome dialog's).
     void setLogonDialogs(std::vector<std::string> dialogs) { logonDialogs_ = std::move(dialogs); }
     void setStat(int row, StatValue value);
     void setStats(const std::vector<StatValue>& values);

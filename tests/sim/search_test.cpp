@@ -46,6 +46,18 @@ protected:
         if (found != nullptr) *found = {r.left - origin().x, r.top - origin().y, r.right - origin().x, r.bottom - origin().y};
         return hit;
     }
+    // Clicks the log-on screen's button and types the account "Miner" "pass1".
+    void logOn(bool pay) {
+        press(pay ? Point{260, 290} : Point{355, 280});
+        for (const char* text : {"Miner", "pass1"}) {
+            for (const char* c = text; *c != 0; ++c) {
+                desktop().sendKey(static_cast<unsigned char>(*c), true);
+                desktop().sendKey(static_cast<unsigned char>(*c), false);
+            }
+            desktop().sendKey(platform::key::Enter, true);
+            desktop().sendKey(platform::key::Enter, false);
+        }
+    }
     std::unique_ptr<sim::ScenarioRun> run;
 };
 
@@ -117,15 +129,7 @@ TEST_F(SearchTest, TheLogOnScreensAndDialogsShowTheirTextsWhereTheFindersLook) {
             EXPECT_TRUE(find("clickonoption", {180, 220, 330, 255}));
             EXPECT_FALSE(find("welcometors", {165, 225, 345, 250}));
         }
-        press(pay ? Point{260, 290} : Point{355, 280});
-        for (const char* text : {"Miner", "pass1"}) {
-            for (const char* c = text; *c != 0; ++c) {
-                desktop().sendKey(static_cast<unsigned char>(*c), true);
-                desktop().sendKey(static_cast<unsigned char>(*c), false);
-            }
-            desktop().sendKey(platform::key::Enter, true);
-            desktop().sendKey(platform::key::Enter, false);
-        }
+        logOn(pay);
         Rect found{};
         ASSERT_TRUE(find("clicktoclose", {170, 195, 335, 215}, &found));
         EXPECT_TRUE(find("clicktoclose", {170, 190, 340, 215}));  // the taller search of the second finder
@@ -136,6 +140,36 @@ TEST_F(SearchTest, TheLogOnScreensAndDialogsShowTheirTextsWhereTheFindersLook) {
         EXPECT_TRUE(run->game().loggedIn());
         EXPECT_FALSE(find("Activatein14days", {95, 225, 415, 260}));
     }
+}
+
+TEST_F(SearchTest, OnlyTheMembersSecondFinderSeesTheFreeServerNotice) {
+    build("server free\naccount Miner pass1\ndialogs members\nlogged-off");
+    logOn(false);
+    EXPECT_FALSE(find("clicktoclose", {170, 195, 335, 215}));
+    EXPECT_FALSE(find("Activatein14days", {95, 225, 415, 260}));
+    Rect found{};
+    ASSERT_TRUE(find("clicktoclose", {170, 190, 340, 215}, &found));
+    press({(found.left + found.right) / 2, (found.top + found.bottom) / 2});
+    EXPECT_TRUE(run->game().loggedIn());
+    EXPECT_FALSE(find("clicktoclose", {170, 190, 340, 215}));
+}
+
+// The bank's count lies over the top-left of what it counts: an ore stays
+// clear of the digits, a bar lies under them, so bars put in the bank are not
+// found as the inventory's bars are.
+TEST_F(SearchTest, TheBanksCountHidesABarButNotAnOre) {
+    build("bank tin 40\nbank bronze 15\nbank copper 9\nobject banker banker 150,110 12x26 0,0,0 hover banker\n"
+          "inventory bronze");
+    press({155, 120});
+    rest(1500);
+    press({122, 7});  // "I'd like to access my bank account please"
+    rest(1500);
+    const Rect itemArea{60, 30, 450, 235};
+    Rect found{};
+    ASSERT_TRUE(find("bronze", itemArea, &found));
+    EXPECT_LT(found.right, 358);  // the inventory's bar, left of the stock
+    for (const char* ore : {"tin", "copper"}) EXPECT_TRUE(find(ore, {358, 30, 450, 235})) << ore;
+    EXPECT_FALSE(find("bronze", {358, 30, 450, 235}));
 }
 
 TEST_F(SearchTest, TheCombatStyleTextShowsWhileFighting) {

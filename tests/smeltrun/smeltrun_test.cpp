@@ -37,12 +37,13 @@ struct Outcome : sim::ScenarioOutcome {
     const sim::Game& game() const { return run.game(); }
 };
 
-// The log of one whole run, from its start to its last closing of the bank.
+// The log of one whole run, from its start to its last closing of the bank;
+// the deposit of all bars ends when no bar is left to find.
 const std::vector<std::string> kWholeRun{
-    "Smelt Run - Starting",       "Smelt Run - Finding banker", "Smelt Run - Talking to banker",
-    "Smelt Run - Withdrawing ore", "Smelt Run - Closing bank",  "Smelt Run - Going to furnace",
-    "Smelt Run - Finding furnace", "Smelt Run - Finding banker", "Smelt Run - Talking to banker",
-    "Smelt Run - Closing bank"};
+    "Smelt Run - Starting",       "Smelt Run - Finding banker",    "Smelt Run - Talking to banker",
+    "Smelt Run - Withdrawing ore", "Smelt Run - Closing bank",     "Smelt Run - Going to furnace",
+    "Smelt Run - Finding furnace", "Smelt Run - Finding banker",    "Smelt Run - Talking to banker",
+    "Bank Run - Could not find ore!", "Smelt Run - Closing bank"};
 
 std::vector<std::string> startingWith(const std::vector<std::string>& logs, std::size_t count) {
     return {logs.begin(), logs.begin() + static_cast<long>(std::min(count, logs.size()))};
@@ -119,6 +120,17 @@ const SmeltCase kCases[] = {
          EXPECT_EQ(o.count("game", "withdraws copper"), 3);
          EXPECT_EQ(o.game().banked("bronze"), 3);
          EXPECT_EQ(o.texts("game").back(), "bank holds bronze 3, copper 0, tin 0");
+         // The bars in the bank are not taken for the inventory's: the deposit
+         // looks twice, 4 s apart, and ends with the log line.
+         std::int64_t lastDeposit = -1;
+         std::int64_t end = -1;
+         for (const Line& l : o.lines) {
+             if (l.kind == "game" && l.text == "deposits bronze") lastDeposit = l.time_ms;
+             if (l.kind == "log" && l.text.ends_with("] Bank Run - Could not find ore!")) end = l.time_ms;
+         }
+         ASSERT_GT(lastDeposit, 0);
+         EXPECT_GT(end, lastDeposit + 4000);
+         EXPECT_EQ(o.countAfter("game", "chooses bronze", lastDeposit), 0);
      }},
     {"furnace_hidden",
      [](const Outcome& o) {

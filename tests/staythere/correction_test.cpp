@@ -310,6 +310,31 @@ TEST_F(HoverCorrection, ALogOffFoundDuringTheSpiralEndsItUncounted) {
     EXPECT_EQ(status(), "running");
 }
 
+TEST_F(HoverCorrection, TheSpiralChecksTheLogOnAfterEverySecondRound) {
+    // With every point probed, the cursor stands on a round's last step when
+    // the check runs: round k ends k pixels right of and below the start.
+    std::vector<int> rounds;
+    standins.autologonscript = [this, &rounds] {
+        rounds.push_back(platform::input().cursorPos().x - start.x);
+        return false;  // still logged on
+    };
+    relogonactive = true;
+    rockat = {start.x + 500, start.y};
+    form->spacing->setValue(1);
+    struct Case {
+        int range;
+        std::vector<int> rounds;
+    };
+    const Case cases[] = {{10, {2, 4, 6, 8, 10}}, {9, {2, 4, 6, 8}}, {0, {}}};  // range 0: one round
+    for (const Case& c : cases) {
+        links.staythererange = [&c] { return c.range; };  // 0 and 9 lie outside the form's field
+        rounds.clear();
+        EXPECT_FALSE(search());
+        EXPECT_EQ(rounds, c.rounds) << "range " << c.range;
+    }
+    relogonactive = false;
+}
+
 TEST_F(HoverCorrection, TurboSkipsGreyishAndBrightPointsOfRocks) {
     form->turbomode->setChecked(true);  // spacing at most 3 from here on
     rockat = {start.x + 2, start.y + 3};  // the only point of the 3-grid within its reach
