@@ -259,8 +259,9 @@ void World::draw() {
             const Colour planned = plan_.at(x, y);
             Colour& shown = shown_.at(x, y);
             shown = palette.vary(planned, p);
-            const bool ground = std::none_of(kSearched, std::end(kSearched), [planned](Colour s) { return near(planned, s); });
-            if (ground && planned != kCross &&
+            const bool searched =
+                std::any_of(std::begin(kSearched), std::end(kSearched), [planned](Colour s) { return near(planned, s); });
+            if (!searched && planned != kCross &&
                 std::any_of(stretches_.begin(), stretches_.end(), [p](const Rect& r) { return within(r, p); }) &&
                 mix(p, 300) % kWornEvery == 0) {
                 shown = kOff[mix(p, 301) % 2];
