@@ -875,22 +875,24 @@ void Game::drawTexture(Frame& f, const Rect& r, Colour base) const {
         std::copy(texture.row(y) + left, texture.row(y) + right, &f.at(left, y));
 }
 
-void Game::drawPicture(Frame& f, const Frame& pic, int x, int y) const {
-    for (int py = 0; py < pic.height; ++py)
-        for (int px = 0; px < pic.width; ++px) {
-            const Colour c = pic.at(px, py);
-            if (isWildcard(c)) continue;  // the game shows what lies beneath
-            const int sx = x + px;
-            const int sy = y + py;
-            if (sx < 0 || sy < 0 || sx >= f.width || sy >= f.height) continue;
-            f.at(sx, sy) = c;
-        }
+void Game::drawPicture(Frame& f, const Frame& pic, int x, int y, int shift) const {
+    if (shift != 0) drawAsGame(f, PictureBook::shifted(pic, shift), x, y, 0);
+    else drawAsGame(f, pic, x, y);
 }
 
 void Game::drawPicture(Frame& f, const std::string& name, int x, int y, int shift) const {
     std::optional<Frame> pic = pictures_.get(name);
     if (!pic) pic = PictureBook::textPicture(name, ink::White);  // unknown: its name, so it shows
-    drawPicture(f, shift != 0 ? PictureBook::shifted(*pic, shift) : *pic, x, y);
+    if (name == "player") {
+        // The player's marker belongs to the minimap, whose world keeps its
+        // own colours: stamped as it is, the map showing through its wildcards.
+        for (int py = 0; py < pic->height; ++py)
+            for (int px = 0; px < pic->width; ++px)
+                if (!isWildcard(pic->at(px, py)) && inside({0, 0, f.width, f.height}, {x + px, y + py}))
+                    f.at(x + px, y + py) = pic->at(px, py);
+        return;
+    }
+    drawPicture(f, *pic, x, y, shift);
 }
 
 void Game::drawInventory(Frame& f) const {
@@ -922,7 +924,7 @@ void Game::drawStats(Frame& f) const {
             const std::string glyph = c == '/' ? "BACKSLASH" : std::string("P") + c;
             std::optional<Frame> pic = pictures_.get(glyph);
             if (!pic) continue;
-            drawPicture(f, *pic, x, r.top + 1);
+            drawAsGame(f, *pic, x, r.top + 1, 0);  // the digit reader compares its glyphs exactly
             x += pic->width;
         }
     }
@@ -1018,7 +1020,7 @@ void Game::drawHover(Frame& f) const {
         for (const std::string& part : o->hover) {
             std::optional<Frame> pic = pictures_.get(part);
             if (!pic) pic = PictureBook::textPicture(part, ink::White);
-            drawPicture(f, o->hoverShift != 0 ? PictureBook::shifted(*pic, o->hoverShift) : *pic, x, o->hoverAt.y);
+            drawPicture(f, *pic, x, o->hoverAt.y, o->hoverShift);
             x += pic->width + 4;
         }
     }

@@ -47,7 +47,7 @@ struct GameObject {
     // Hover text: pictures drawn left to right from hoverAt while the cursor rests here.
     std::vector<std::string> hover;
     platform::Point hoverAt{2, 3};
-    int hoverShift = 0;  // draws the hover text off by this much per channel (a decoy)
+    int hoverShift = 0;  // draws the hover text exactly this much off per channel (a decoy)
     // Right-click menu rows (pictures); clicking a row acts as a left click.
     std::vector<std::string> menu;
     std::string gives;   // item put in the inventory when the action completes
@@ -280,8 +280,10 @@ private:
     void logonKey(platform::KeyCode key);
     void finishLogon();
     ItemInfo itemInfo(const std::string& item) const;
+    // A picture as the game draws it (sim::drawAsGame); a shift draws a decoy
+    // exactly that far off per channel instead.
     void drawPicture(platform::Frame& f, const std::string& name, int x, int y, int shift = 0) const;
-    void drawPicture(platform::Frame& f, const platform::Frame& pic, int x, int y) const;
+    void drawPicture(platform::Frame& f, const platform::Frame& pic, int x, int y, int shift = 0) const;
     void drawTexture(platform::Frame& f, const platform::Rect& r, platform::Colour base) const;
     void drawInventory(platform::Frame& f) const;
     void drawStats(platform::Frame& f) const;

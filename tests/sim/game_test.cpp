@@ -1,6 +1,7 @@
 // The simulated game reacts to input the way the program expects the game to.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/virtual/virtual_desktop.h"
@@ -42,11 +43,17 @@ protected:
         desktop->sendKey(platform::key::Enter, false);
     }
     void later(int ms) { desktop->runUntil(desktop->nowMs() + ms); }
-    // True when the picture's ink (every non-wildcard pixel) is on the view at p.
+    // True when the picture's ink (every non-wildcard pixel) is on the view at
+    // p, within the scatter the game draws it with.
     bool drawn(const platform::Frame& pic, Point p) {
+        auto near = [](platform::Colour a, platform::Colour b) {
+            return std::abs(platform::redOf(a) - platform::redOf(b)) <= sim::kDrawnSpread &&
+                   std::abs(platform::greenOf(a) - platform::greenOf(b)) <= sim::kDrawnSpread &&
+                   std::abs(platform::blueOf(a) - platform::blueOf(b)) <= sim::kDrawnSpread;
+        };
         for (int y = 0; y < pic.height; ++y)
             for (int x = 0; x < pic.width; ++x)
-                if (!sim::isWildcard(pic.at(x, y)) && at({p.x + x, p.y + y}) != pic.at(x, y)) return false;
+                if (!sim::isWildcard(pic.at(x, y)) && !near(at({p.x + x, p.y + y}), pic.at(x, y))) return false;
         return true;
     }
     sim::GameObject rock(Point p) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextStream>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -23,6 +24,22 @@ bool isWildcard(platform::Colour c) {
 }
 
 namespace {
+
+// Bits for the place (x, y) and what is drawn there; salt keeps the fixed
+// pixels' scatter and the wildcards' speckle apart from each other and from
+// the ground's texture.
+std::uint32_t placeHash(int x, int y, std::uint32_t salt) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u ^ salt;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+}
+
+// Channel v moved by delta, or by -delta where that would leave 0..255.
+int moved(int v, int delta) { return v + delta < 0 || v + delta > 255 ? v - delta : v + delta; }
 
 // The game's number glyphs: 'o' ink, '#' the black shadow, '.' anything.
 struct GlyphRows {
@@ -154,6 +171,41 @@ platform::Frame PictureBook::shifted(const platform::Frame& picture, int delta) 
         c = platform::rgb(move(platform::redOf(c)), move(platform::greenOf(c)), move(platform::blueOf(c)));
     }
     return out;
+}
+
+platform::Colour strayed(platform::Colour c, int x, int y, int spread) {
+    if (spread <= 0) return c;
+    const std::uint32_t h = placeHash(x, y, 0x51A7u);
+    const auto span = static_cast<std::uint32_t>(2 * spread + 1);
+    auto channel = [&](int v, int shift) { return moved(v, static_cast<int>((h >> shift) % span) - spread); };
+    return platform::rgb(channel(platform::redOf(c), 0), channel(platform::greenOf(c), 10),
+                         channel(platform::blueOf(c), 20));
+}
+
+platform::Colour throughWildcard(platform::Colour beneath, int x, int y) {
+    const std::uint32_t h = placeHash(x, y, 0xD0C7u);
+    auto channel = [&](int v, int shift) {
+        const int size = 16 + static_cast<int>((h >> shift) % 25);
+        return moved(v, (h >> (shift + 9)) & 1u ? size : -size);
+    };
+    int r = channel(platform::redOf(beneath), 0);
+    const int g = channel(platform::greenOf(beneath), 10);
+    const int b = channel(platform::blueOf(beneath), 20);
+    // Near (200,200,200) in every channel: red is taken well away from it.
+    if (isWildcard(platform::rgb(r, g, b))) r = r >= 200 ? r + 24 : r - 24;
+    return platform::rgb(r, g, b);
+}
+
+void drawAsGame(platform::Frame& f, const platform::Frame& pic, int x, int y, int spread) {
+    for (int py = 0; py < pic.height; ++py)
+        for (int px = 0; px < pic.width; ++px) {
+            const int sx = x + px;
+            const int sy = y + py;
+            if (sx < 0 || sy < 0 || sx >= f.width || sy >= f.height) continue;
+            const platform::Colour c = pic.at(px, py);
+            platform::Colour& place = f.at(sx, sy);
+            place = isWildcard(c) ? throughWildcard(place, sx, sy) : strayed(c, sx, sy, spread);
+        }
 }
 
 }  // namespace sim

@@ -40,6 +40,7 @@ public:
 
     // A picture whose every non-wildcard pixel is moved by delta per channel
     // (clamped): a decoy that a search with tolerance 8 must miss at 9.
+    // Drawn with a spread of 0, it stays exactly that far off.
     static platform::Frame shifted(const platform::Frame& picture, int delta);
     // The text of a "text:" picture drawn on wildcard.
     static platform::Frame textPicture(const std::string& text, platform::Colour ink);
@@ -47,6 +48,23 @@ public:
 private:
     std::map<std::string, platform::Frame> pictures_;
 };
+
+// The game never shows a picture byte for byte. Each fixed pixel strays from
+// the picture by up to a spread per channel: kDrawnSpread, the template
+// search's tolerance, for what the program finds with it; 0 for the digits,
+// which the digit reader compares exactly. Through a wildcard pixel shows the
+// scene beneath, but never flat: speckled by 16 to 40 per channel, and never
+// within the wildcard's own tolerance of (200,200,200). Both follow a hash of
+// the place on the view, so a scene draws the same every time and traces
+// repeat.
+inline constexpr int kDrawnSpread = 8;
+// A fixed pixel c drawn at (x, y): every channel moved by -spread..spread,
+// turned back where it would leave 0..255.
+platform::Colour strayed(platform::Colour c, int x, int y, int spread);
+// What shows at (x, y) through a wildcard pixel over the scene colour beneath.
+platform::Colour throughWildcard(platform::Colour beneath, int x, int y);
+// Draws the picture with its top-left at (x, y) of f, as the game does.
+void drawAsGame(platform::Frame& f, const platform::Frame& pic, int x, int y, int spread = kDrawnSpread);
 
 // The colours the game draws its texts in.
 namespace ink {

@@ -4,6 +4,10 @@
 // greys, a hover text that has not come up yet).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <set>
+
 #include "platform/virtual/virtual_desktop.h"
 #include "screen/motioncapture.h"
 #include "screen/pictures.h"
@@ -57,6 +61,38 @@ protected:
             desktop().sendKey(platform::key::Enter, true);
             desktop().sendKey(platform::key::Enter, false);
         }
+    }
+    // The picture found at `found` (game view) is drawn as the game draws:
+    // every fixed pixel within 8 per channel of the template, most of them
+    // off it and some by the whole 8; every wildcard place neither the
+    // wildcard grey nor one flat colour.
+    void expectDrawnOffTemplate(const std::string& picture, const Rect& found) {
+        const platform::Frame templ = screen::loadPicture(picture);
+        platform::Frame shown;
+        ASSERT_TRUE(desktop().capture(origin().x + found.left, origin().y + found.top, templ.width, templ.height, shown));
+        int fixed = 0, off = 0, atEdge = 0, wildcards = 0;
+        std::set<platform::Colour> through;
+        for (int y = 0; y < templ.height; ++y)
+            for (int x = 0; x < templ.width; ++x) {
+                const platform::Colour t = templ.at(x, y);
+                const platform::Colour c = shown.at(x, y) & 0xFFFFFFu;
+                if (sim::isWildcard(t)) {
+                    ++wildcards;
+                    EXPECT_FALSE(sim::isWildcard(c)) << x << "," << y;
+                    through.insert(c);
+                    continue;
+                }
+                const int d = std::max({std::abs(platform::redOf(c) - platform::redOf(t)),
+                                        std::abs(platform::greenOf(c) - platform::greenOf(t)),
+                                        std::abs(platform::blueOf(c) - platform::blueOf(t))});
+                EXPECT_LE(d, 8) << x << "," << y;
+                ++fixed;
+                off += d > 0 ? 1 : 0;
+                atEdge += d == 8 ? 1 : 0;
+            }
+        EXPECT_GT(off, fixed / 2);
+        EXPECT_GT(atEdge, 0);
+        EXPECT_GE(through.size() * 2, static_cast<std::size_t>(wildcards));
     }
     std::unique_ptr<sim::ScenarioRun> run;
 };
@@ -228,6 +264,97 @@ TEST_F(SearchTest, TheDigitReaderReadsEveryStatRow) {
         EXPECT_EQ(value, std::to_string(expected[i]));
     }
     freeglyphs();
+}
+
+// The game shows no picture byte for byte: each is found by the program's
+// search although its pixels stray from the template and its wildcard places
+// show speckled scenery.
+TEST_F(SearchTest, EveryPictureOfTheGameIsDrawnOffItsTemplateAndStillFound) {
+    struct Shown {
+        const char* picture;
+        Rect area;  // where to search, game view
+    };
+    struct Case {
+        const char* scene;
+        std::function<void()> show;
+        std::vector<Shown> pictures;
+    };
+    const auto openBank = [this] {
+        press({155, 120});
+        rest(700);
+        press({100, 8});
+        rest(1000);
+    };
+    const Case cases[] = {
+        {"object thing scenery 300,200 30x20 96,80,60 hover rocks", [this] { moveTo({310, 210}); rest(); },
+         {{"rocks", {0, 0, 208, 18}}}},
+        {"object tree tree 200,120 30x40 20,90,20 hover \"text:Chop\" hover treetext hover-at 11,4",
+         [this] { moveTo({210, 130}); rest(); }, {{"treetext", {39, 2, 69, 16}}}},
+        {"server free\nlogged-off", [this] { rest(10); }, {{"clickonoption", {180, 220, 330, 255}}}},
+        {"server pay\nlogged-off", [this] { rest(10); }, {{"welcometors", {165, 225, 345, 250}}}},
+        {"server free\naccount Miner pass1\nlogged-off", [this] { logOn(false); },
+         {{"clicktoclose", {170, 195, 335, 215}}}},
+        {"server free\naccount Miner pass1\nlogged-off\ndialogs Activatein14days", [this] { logOn(false); },
+         {{"Activatein14days", {95, 225, 415, 260}}}},
+        {"object rat monster 250,150 20x20 120,30,30 time 5000", [this] { press({260, 160}); },
+         {{"combat", {25, 15, 165, 40}}}},
+        {"object spot fishspot 200,150 30x20 40,60,160 menu net menu bait",
+         [this] { press({215, 160}, platform::MouseButton::Right); },
+         {{"net", {125, 90, 305, 230}}, {"bait", {125, 90, 305, 230}}}},
+        {"inventory tin copper\nslot 27 imgTuna", [this] { moveTo({495, 20}); rest(10); },
+         {{"tin", {265, 35, 508, 240}}, {"copper", {265, 35, 508, 240}}, {"imgTuna", {265, 35, 508, 240}}}},
+        {"object banker banker 150,110 12x26 0,0,0 hover banker\ninventory tin",
+         [this] { press({155, 120}); rest(700); moveTo({100, 100}); }, {{"accessbank", {0, 0, 250, 20}}}},
+        {"object banker banker 150,110 12x26 0,0,0 hover banker busy 1", [this] { press({155, 120}); rest(700); },
+         {{"bankerbusy", {0, 303, 105, 320}}}},
+        {"object banker banker 150,110 12x26 0,0,0 hover banker\ninventory tin",
+         [&] { openBank(); press({112, 61}); },
+         {{"bankheader", {40, 0, 200, 20}}, {"closebankpic", {370, 0, 470, 20}}, {"whiteone", {260, 255, 300, 280}},
+          {"tin", {85, 40, 140, 82}}}},
+        {"tired", [] {}, {{"tootired", {0, 290, 200, 315}}}},
+    };
+    for (const Case& c : cases) {
+        build(c.scene);
+        c.show();
+        for (const Shown& p : c.pictures) {
+            SCOPED_TRACE(std::string(p.picture) + " in " + c.scene);
+            Rect found{};
+            ASSERT_TRUE(find(p.picture, p.area, &found));
+            expectDrawnOffTemplate(p.picture, found);
+        }
+    }
+}
+
+// Drawn with a scatter one over the tolerance, a picture is no longer found
+// where the same drawing within the tolerance is.
+TEST_F(SearchTest, APictureStrayingOneOverTheToleranceIsMissed) {
+    build("");
+    const Point at{700, 500};  // right of the game view: the game does not draw there
+    for (const char* name : {"rocks", "clickonoption", "combat", "bankheader", "whiteone", "tin"}) {
+        const platform::Frame templ = screen::loadPicture(name);
+        ASSERT_GT(templ.width, 0) << name;
+        for (const int spread : {sim::kDrawnSpread, sim::kDrawnSpread + 1}) {
+            SCOPED_TRACE(std::string(name) + " spread " + std::to_string(spread));
+            const Rect area{at.x - 6, at.y - 4, at.x + templ.width + 6, at.y + templ.height + 4};
+            desktop().fill(area, platform::rgb(70, 60, 50));
+            sim::drawAsGame(desktop().image(), templ, at.x, at.y, spread);
+            int atSpread = 0;  // channels off by the whole spread
+            for (int y = 0; y < templ.height; ++y)
+                for (int x = 0; x < templ.width; ++x) {
+                    const platform::Colour t = templ.at(x, y);
+                    const platform::Colour c = desktop().image().at(at.x + x, at.y + y);
+                    if (sim::isWildcard(t)) continue;
+                    for (const int d : {platform::redOf(c) - platform::redOf(t), platform::greenOf(c) - platform::greenOf(t),
+                                        platform::blueOf(c) - platform::blueOf(t)})
+                        atSpread += std::abs(d) == spread ? 1 : 0;
+                }
+            EXPECT_GT(atSpread, 0);
+            Rect found{};
+            const bool hit = findbitmap(templ, found, area);
+            EXPECT_EQ(hit, spread == sim::kDrawnSpread);
+            if (hit) EXPECT_EQ((Point{found.left, found.top}), at);
+        }
+    }
 }
 
 TEST_F(SearchTest, ColourSearchFindsTheObjectAndMissesDecoysAndGreys) {
