@@ -33,7 +33,8 @@ struct Press {
 };
 
 struct Outcome : sim::ScenarioOutcome {
-    std::vector<Press> presses() const {
+    // The presses from from_ms to to_ms, both included.
+    std::vector<Press> presses(std::int64_t from_ms = 0, std::int64_t to_ms = INT64_MAX) const {
         std::vector<Press> out;
         platform::Point at{};
         for (const Line& l : lines) {
@@ -41,7 +42,7 @@ struct Outcome : sim::ScenarioOutcome {
             char button[16] = {};
             if (std::sscanf(l.text.c_str(), "move %d,%d", &at.x, &at.y) == 2) continue;
             if (std::sscanf(l.text.c_str(), "%15s down", button) == 1 && l.text.find(" down") != std::string::npos &&
-                !startsWith(l.text, "key"))
+                !startsWith(l.text, "key") && l.time_ms >= from_ms && l.time_ms <= to_ms)
                 out.push_back({l.time_ms, button, {at.x - run.origin().x, at.y - run.origin().y}});
         }
         return out;
@@ -69,9 +70,7 @@ const Case kCases[] = {
          ASSERT_GT(start, 0);
          ASSERT_GT(done, start);
          // The free server's log-on button, then the two dialogs' close boxes.
-         std::vector<Press> during;
-         for (const Press& p : o.presses())
-             if (p.time_ms >= start && p.time_ms <= done) during.push_back(p);
+         const std::vector<Press> during = o.presses(start, done);
          ASSERT_EQ(during.size(), 3u);
          EXPECT_EQ(during[0].at, (platform::Point{355, 280}));
          EXPECT_EQ(o.run.game().logonState(), "in");
@@ -169,9 +168,7 @@ const Case kCases[] = {
          ASSERT_GT(start, 0);
          ASSERT_GT(held, start);
          // Only the spot is clicked; from the stop on the cursor stays where it is.
-         std::vector<Press> during;
-         for (const Press& p : o.presses())
-             if (p.time_ms > start) during.push_back(p);
+         const std::vector<Press> during = o.presses(start + 1);
          ASSERT_EQ(during.size(), 1u);
          EXPECT_EQ(during[0].at, (platform::Point{65, 255}));
          for (const Line& l : o.lines) EXPECT_FALSE(l.kind == "input" && l.time_ms >= held) << l.time_ms << " " << l.text;
