@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
@@ -111,6 +112,8 @@ struct WalkCase {
     const char* name;
     std::function<void(const sim::ScenarioOutcome&)> check;
 };
+// The case's name stands for it in the test's listing.
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 // Every walk's scenario ends at 60 s; a walk that reaches its goal hands the
 // form back long before, with the player where the goal first showed.
