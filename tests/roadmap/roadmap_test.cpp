@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
@@ -111,23 +112,34 @@ struct WalkCase {
     const char* name;
     std::function<void(const sim::ScenarioOutcome&)> check;
 };
+// The case's name stands for it in the test's listing.
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
+// Every walk's scenario ends at 60 s; a walk that reaches its goal hands the
+// form back long before, with the player where the goal first showed.
+constexpr std::int64_t kWalkEnd_ms = 60000;
+
+WalkCase reachesGoal(const char* name, platform::Point where) {
+    return {name, [where](const sim::ScenarioOutcome& o) {
+                const std::int64_t shown = o.firstTime("note", "roadmap shown, enabled 1,2,3,4,5,6,7");
+                EXPECT_GT(shown, 0);
+                EXPECT_LT(shown, kWalkEnd_ms);
+                EXPECT_EQ(o.run.game().player(), where);
+                EXPECT_EQ(o.inputAfter(shown), 0);
+            }};
+}
+
+// Each road bends and forks: any other scan order ends at a dead end from
+// which the goal never shows.
 const WalkCase kWalks[] = {
-    {"portsarim_falador",
-     [](const sim::ScenarioOutcome& o) {
-         EXPECT_EQ(o.texts("note").front(), "roadmap enabled 1,4");
-         EXPECT_EQ(o.texts("note").back(), "roadmap shown, enabled 1,2,3,4,5,6,7");
-         // Walked north until the bank floor came into the minimap (77 pixels above the player at most).
-         const platform::Point at = o.run.game().player();
-         EXPECT_LT(at.y, 50 + 80);
-         EXPECT_GT(o.count("status", "Clicking Path"), 3);
-     }},
-    {"falador_portsarim",
-     [](const sim::ScenarioOutcome& o) {
-         EXPECT_EQ(o.texts("note").front(), "roadmap enabled 1,2,3,4");
-         EXPECT_EQ(o.texts("note").back(), "roadmap shown, enabled 1,2,3,4,5,6,7");
-         EXPECT_GT(o.run.game().player().y, 545 - 80);  // the terminus came into view
-     }},
+    reachesGoal("falador_varrock", {299, 200}),
+    reachesGoal("barbarian_varrock", {299, 200}),
+    reachesGoal("falador_barbarian", {299, 200}),
+    reachesGoal("varrock_falador", {140, 200}),
+    reachesGoal("barbarian_falador", {140, 200}),
+    reachesGoal("varrock_barbarian", {140, 200}),
+    reachesGoal("falador_portsarim", {259, 299}),
+    reachesGoal("portsarim_falador", {200, 140}),
     {"stopped",
      [](const sim::ScenarioOutcome& o) {
          // No terminus on this road: only the held button ends the walk.
