@@ -4,6 +4,7 @@
 // is meant for, and only by it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -111,8 +112,15 @@ TEST_P(MinimapWorlds, ShowTheirPicturesToTheSearchMeantForThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, MinimapWorlds,
-                         ::testing::Values("barbvillage", "falador", "falador_near", "karamja", "portsarim",
-                                           "rimmington", "road_north", "road_south", "sevarrock", "swvarrock"));
+// Every world the scenarios can name.
+std::vector<std::string> allMaps() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(GRINDOLET_SIM_MAPS))
+        if (entry.path().extension() == ".map") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, MinimapWorlds, ::testing::ValuesIn(allMaps()));
 
 }  // namespace
