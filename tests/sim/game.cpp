@@ -488,13 +488,19 @@ void Game::walkStep() {
     if (player_.x == walkTarget_.x && player_.y == walkTarget_.y) return stop("stands");
     const int dx = (walkTarget_.x > player_.x) - (walkTarget_.x < player_.x);
     const int dy = (walkTarget_.y > player_.y) - (walkTarget_.y < player_.y);
-    // Straight on, else sliding along whatever is in the way.
+    // Diagonally first, then straight on; where a wall or water stands in the
+    // way, sliding along it only while that still brings the player nearer
+    // on the free axis. No way round is sought that leads away from the
+    // target, so a wall straight across the way ends the walk, and a step
+    // never squeezes diagonally between two blocked pixels.
     const Point tries[3] = {{dx, dy}, {dx, 0}, {0, dy}};
     bool moved = false;
     for (const Point& t : tries) {
         if (t.x == 0 && t.y == 0) continue;
         const Point next{player_.x + t.x, player_.y + t.y};
-        if (world_->blocked(next)) continue;
+        const bool squeezed = t.x != 0 && t.y != 0 && world_->blocked({player_.x + t.x, player_.y}) &&
+                              world_->blocked({player_.x, player_.y + t.y});
+        if (world_->blocked(next) || squeezed) continue;
         player_ = next;
         moved = true;
         break;

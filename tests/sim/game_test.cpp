@@ -380,8 +380,10 @@ TEST_F(GameTest, AMinimapClickWalksThePlayerThereAndAWallStopsHim) {
         "rect 60,20,90,40 bank\n");
     show();
     const Point centre = sim::Game::kMinimapCentre;
-    // The wall 20 pixels east of the player shows 20 pixels right of the centre.
-    EXPECT_EQ(at({centre.x + 20, centre.y}), sim::World::kWall);
+    // The wall 20 pixels east of the player shows 20 pixels right of the centre,
+    // in nearly the wall's colour.
+    EXPECT_TRUE(sim::World::near(at({centre.x + 20, centre.y}), sim::World::kWall));
+    EXPECT_FALSE(sim::World::near(at({centre.x + 21, centre.y}), sim::World::kWall));
     const struct {
         Point clickOffset;
         int after_ms;
@@ -398,6 +400,37 @@ TEST_F(GameTest, AMinimapClickWalksThePlayerThereAndAWallStopsHim) {
         EXPECT_EQ(game->player(), s.player) << s.clickOffset.x << "," << s.clickOffset.y;
     }
     EXPECT_TRUE(game->world()->onBank(game->player()));
+}
+
+// A wall in the way is slid along only towards the target (round its end when
+// that lies towards the target), never left behind by a way leading off, and
+// a one-pixel diagonal wall lets no step through its gaps.
+TEST_F(GameTest, AWalkSlidesAlongAWallOnlyTowardsTheTargetAndNeverThroughADiagonalGap) {
+    const struct {
+        Point start;
+        Point target;
+        Point end;
+    } walks[] = {
+        {{119, 100}, {125, 50}, {125, 50}},   // up along the wall and round its top end
+        {{119, 100}, {125, 100}, {119, 100}},  // straight behind it: no way round
+        {{119, 100}, {125, 130}, {119, 130}},  // down along it, where it still stands at the end
+        {{40, 100}, {70, 70}, {52, 88}},       // the diagonal wall's gaps are closed
+    };
+    for (const auto& w : walks) {
+        host.reset();
+        game = std::make_unique<sim::Game>();
+        std::string text = "size 200 200\nstart " + std::to_string(w.start.x) + "," + std::to_string(w.start.y) +
+                           "\nrect 120,60,121,140 wall\n";
+        for (int i = 0; i <= 20; ++i)  // x - y = -35, from (50,85) down to the right
+            text += "rect " + std::to_string(50 + i) + "," + std::to_string(85 + i) + "," + std::to_string(51 + i) +
+                    "," + std::to_string(86 + i) + " wall\n";
+        game->setWorldText(text);
+        show();
+        const Point centre = sim::Game::kMinimapCentre;
+        click({centre.x + w.target.x - w.start.x, centre.y + w.target.y - w.start.y});
+        later(100 * sim::Game::kWalkStep_ms);
+        EXPECT_EQ(game->player(), w.end) << w.target.x << "," << w.target.y;
+    }
 }
 
 TEST_F(GameTest, ThingsOfTheBankShowOnlyWhileThePlayerStandsInIt) {
