@@ -476,7 +476,7 @@ bool Game::shown(const GameObject& o) const {
     if (o.where == "bank") return world_->onBank(player_);
     const std::optional<Point> s = o.where == "start" ? world_->start() : world_->place(o.where);
     if (!s) return false;
-    return std::max(std::abs(player_.x - s->x), std::abs(player_.y - s->y)) <= (o.where == "start" ? 8 : kPlaceReach);
+    return std::max(std::abs(player_.x - s->x), std::abs(player_.y - s->y)) <= (o.where == "start" ? 8 : world_->reach(o.where));
 }
 
 void Game::walkStep() {

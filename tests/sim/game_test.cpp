@@ -455,4 +455,24 @@ TEST_F(GameTest, ThingsOfTheBankShowOnlyWhileThePlayerStandsInIt) {
     EXPECT_EQ(at({155, 115}), rgb(0, 0, 0));
 }
 
+TEST_F(GameTest, ThingsOfAPlaceShowOnlyWithinItsReach) {
+    sim::GameObject bed = rock({150, 110});
+    bed.name = "bed";
+    bed.colour = rgb(150, 4, 4);
+    bed.where = "room";
+    game->addObject(bed);
+    const struct {
+        const char* reach;  // after the place's point
+        int away;           // the player's distance from the place, either way
+        bool shown;
+    } cases[] = {{" 3", 3, true}, {" 3", 4, false}, {"", 16, true}, {"", 17, false}};
+    for (const auto& c : cases) {
+        game->setWorldText("size 200 200\nstart " + std::to_string(100 - c.away) + ",100\nplace room 100,100" +
+                           c.reach + "\n");
+        if (!host) show();
+        EXPECT_EQ(at({155, 115}) == bed.colour, c.shown) << "reach" << c.reach << ", " << c.away << " away";
+    }
+    EXPECT_THROW(game->setWorldText("size 200 200\nplace room 100,100 near\n"), std::invalid_argument);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "sim/bedroom.h"
+
 namespace sim {
 
 using platform::Colour;
@@ -214,8 +216,13 @@ World World::parse(const std::string& text, const PictureBook& pictures) {
                 put(c.x, c.y + d, kCross);
             }
         } else if (h == "place") {
-            need(3);
+            if (a.size() != 3 && a.size() != 4) bad(line, "use: place NAME X,Y [REACH]");
             w.places_[a[1]] = pointOf(a[2], line);
+            if (a.size() == 4) {
+                const std::vector<int> r = numbers(a[3], line);
+                if (r.size() != 1 || r[0] < 0) bad(line, "not a reach: " + a[3]);
+                w.reaches_[a[1]] = r[0];
+            }
         } else {
             bad(line, "unknown statement " + h);
         }
@@ -294,6 +301,11 @@ std::optional<Point> World::place(const std::string& name) const {
     const auto it = places_.find(name);
     if (it == places_.end()) return std::nullopt;
     return it->second;
+}
+
+int World::reach(const std::string& name) const {
+    const auto it = reaches_.find(name);
+    return it == reaches_.end() ? kPlaceReach : it->second;
 }
 
 bool World::blocked(Point p) const {

@@ -8,7 +8,8 @@
 //   rect L,T,R,B COLOUR       a filled rectangle, right and bottom exclusive
 //   picture NAME X,Y          a picture of the simulator's own copy (wildcards left out)
 //   cross X,Y                 a cyan object cross centred there
-//   place NAME X,Y            a named place (a room, the furnace: things "where NAME" show near it)
+//   place NAME X,Y [REACH]    a named place (a room, the furnace: things "where NAME" show within
+//                             REACH pixels of it either way; 16 when not given)
 //
 // COLOUR is R,G,B or one of wall, path, river, bank, grey, brown.
 //
@@ -69,6 +70,8 @@ public:
     platform::Point start() const { return start_; }
     std::optional<platform::Point> place(const std::string& name) const;
     const std::map<std::string, platform::Point>& places() const { return places_; }
+    // How near the player must stand to the place for the things there to show.
+    int reach(const std::string& name) const;
     int width() const { return plan_.width; }
     int height() const { return plan_.height; }
 
@@ -91,6 +94,7 @@ private:
     platform::Colour ground_ = platform::rgb(15, 72, 0);
     platform::Point start_{};
     std::map<std::string, platform::Point> places_;
+    std::map<std::string, int> reaches_;  // the places whose reach is not kPlaceReach
 };
 
 }  // namespace sim

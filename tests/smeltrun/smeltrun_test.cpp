@@ -173,4 +173,51 @@ TEST_P(SmeltScenario, TraceAndBehaviour) {
 INSTANTIATE_TEST_SUITE_P(Runs, SmeltScenario, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SmeltCase>& info) { return std::string(info.param.name); });
 
+// The furnace approach clicks the spot above the furnace unless the minimap
+// centre is already nearer to it than 8 pixels across and 7 down (both
+// strict): the run starts beside the spot, where the furnace's landmark shows
+// at once, and stops when it looks for the furnace.
+struct NearCase {
+    int dx, dy;  // where the player stands, from the spot
+    bool clicks;
+};
+
+const NearCase kNearCases[] = {
+    {7, 0, false}, {8, 0, true}, {-7, 0, false}, {-8, 0, true}, {0, -6, false}, {0, -7, true}, {7, -6, false},
+};
+
+TEST(SmeltFurnaceApproach, ClicksUnlessWithinEightAcrossAndSevenDown) {
+    const std::string dir = GRINDOLET_SMELT_SCENARIOS;
+    for (const NearCase& c : kNearCases) {
+        resetEngineState();
+        links = EngineLinks{};
+        const platform::Point spot{146, 126};  // falador_near's furnace place
+        const std::string start = std::to_string(spot.x + c.dx) + "," + std::to_string(spot.y + c.dy);
+        sim::ScenarioRun run("origin 160,120\n"
+                             "hover-delay 50\n"
+                             "map falador_near start " + start + "\n"
+                             "object banker banker 150,110 12x26 0,0,0 hover banker where start\n"
+                             "setting seed 1\n"
+                             "setting delay 1\n"
+                             "setting smeltbar -1\n"
+                             "trace log status game\n"
+                             "do start 2\n"
+                             "user when status \"Finding furnace..\" hold secondary\n"
+                             "end 60000\n");
+        run.run();
+        const Outcome o{{run, run.trace().lines()}};
+        const std::int64_t approach = o.firstTime("status", "Clicking Furnace");
+        const std::int64_t finding = o.firstTime("status", "Finding furnace..");
+        ASSERT_GT(approach, 0) << start;
+        ASSERT_GT(finding, approach) << start;
+        int walks = 0;
+        for (const Line& l : o.of("game"))
+            if (l.time_ms > approach && l.time_ms < finding && l.text.rfind("walks to ", 0) == 0) ++walks;
+        EXPECT_EQ(walks, c.clicks ? 1 : 0) << "from " << c.dx << "," << c.dy;
+        EXPECT_LT(std::abs(run.game().player().x - spot.x), 8) << start;
+        EXPECT_LT(std::abs(run.game().player().y - spot.y), 7) << start;
+    }
+    links = EngineLinks{};
+}
+
 }  // namespace

@@ -66,6 +66,9 @@ std::vector<std::string> firstrun(const std::vector<std::string>& logs) {
 }
 
 // A site's whole road: full inventory, bank, deposit, and back near the start.
+// South West Varrock's wall has a pen east of it, open towards the rocks and
+// closed in the north: a leg that takes the wall from the right, or clicks on
+// its east side, ends in the pen instead of the bank or the rocks.
 struct SiteCase {
     const char* name;      // scenarios/NAME.scn and expected/NAME.trace
     const char* item;      // what is deposited
