@@ -69,6 +69,9 @@ std::vector<std::string> firstrun(const std::vector<std::string>& logs) {
 // South West Varrock's wall has a pen east of it, open towards the rocks and
 // closed in the north: a leg that takes the wall from the right, or clicks on
 // its east side, ends in the pen instead of the bank or the rocks.
+// Barbarian Village, South East Varrock and Rimmington have dead ends beside
+// their ways: a leg with a scan order or click offset turned the wrong way
+// ends stuck or stranded there, never in the bank or back at the rocks.
 struct SiteCase {
     const char* name;      // scenarios/NAME.scn and expected/NAME.trace
     const char* item;      // what is deposited
