@@ -31,8 +31,8 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/safefile.h"
-#include "services/shellopen.h"
 #include "platform/settingsfile.h"
+#include "services/shellopen.h"
 #include "services/storedsettings.h"
 
 namespace crashreport {
@@ -206,10 +206,11 @@ Choice decide(const Incident& incident) {
         const Choice choice = prompt().ask(incident);
         if (choice == Choice::MailReport) {
             // Without a mail program the user still learns where to send what.
-            std::string byHand = mailAddress();
+            const std::string address = mailAddress();
+            std::string byHand = address;
             if (!incident.reportPath.empty())
                 byHand += "\n\nwith the bug report attached:\n\n" + incident.reportPath;
-            shellopen::openOrTell(mailtoLink(mailAddress(), incident.report, incident.reportPath),
+            shellopen::openOrTell(mailtoLink(address, incident.report, incident.reportPath),
                                   shellopen::Kind::Mail, "Grindolet", byHand);
         } else if (choice == Choice::ShowReport) {
             prompt().showReport(incident);

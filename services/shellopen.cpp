@@ -20,8 +20,6 @@ std::string plainTarget(const std::string& target) {
     return target;
 }
 
-std::string failureText(Kind kind, const std::string& target) { return failureText(kind, target, {}); }
-
 std::string failureText(Kind kind, const std::string& target, const std::string& named) {
     const std::string shown = named.empty() ? plainTarget(target) : named;
     switch (kind) {

@@ -13,12 +13,9 @@ enum class Kind { Page, File, Folder, Mail };
 // "mailto:" one as the bare address, without subject or body.
 std::string plainTarget(const std::string& target);
 
-// The message for a target that could not be opened.
-std::string failureText(Kind kind, const std::string& target);
-
 // The message for a target that could not be opened, naming shown instead
-// of the target (an address with what to send along, say).
-std::string failureText(Kind kind, const std::string& target, const std::string& shown);
+// of the target when it is given (an address with what to send along, say).
+std::string failureText(Kind kind, const std::string& target, const std::string& shown = {});
 
 // Asks the desktop's shell to open target. When nothing takes it, now or
 // once the desktop's handler gives up, failureText is shown under caption
