@@ -65,18 +65,6 @@ Point pointOf(const std::string& word, int line) {
     return {v[0], v[1]};
 }
 
-// A hash of a place: the same world shows the same pixels in every run.
-std::uint32_t mix(Point p, std::uint32_t salt) {
-    std::uint64_t h = (std::uint64_t{static_cast<std::uint32_t>(p.x)} << 32) | static_cast<std::uint32_t>(p.y);
-    h ^= std::uint64_t{salt} * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return static_cast<std::uint32_t>(h);
-}
-
 Colour shifted(Colour c, int dr, int dg, int db) {
     return platform::rgb(std::clamp(platform::redOf(c) + dr, 0, 255), std::clamp(platform::greenOf(c) + dg, 0, 255),
                          std::clamp(platform::blueOf(c) + db, 0, 255));
@@ -106,7 +94,7 @@ public:
         if (planned == World::kCross) return planned;
         constexpr int span = 2 * World::kTolerance + 1;
         for (std::uint32_t a = 0; a < 32; ++a) {
-            const std::uint32_t h = mix(p, 100 + a);
+            const std::uint32_t h = placeHash(p.x, p.y, 100 + a);
             const Colour c = shifted(planned, static_cast<int>(h % span) - World::kTolerance,
                                      static_cast<int>((h >> 8) % span) - World::kTolerance,
                                      static_cast<int>((h >> 16) % span) - World::kTolerance);
@@ -123,7 +111,7 @@ public:
     // reach of every colour that matters.
     std::optional<Colour> decoy(Colour searched, Point p) const {
         for (std::uint32_t a = 0; a < 32; ++a) {
-            const std::uint32_t h = mix(p, 200 + a);
+            const std::uint32_t h = placeHash(p.x, p.y, 200 + a);
             const int off = (kDecoyOff + static_cast<int>((h >> 2) & 1)) * ((h >> 3) & 1 ? 1 : -1);
             const int small1 = static_cast<int>((h >> 4) % 7) - 3;
             const int small2 = static_cast<int>((h >> 8) % 7) - 3;
@@ -270,12 +258,12 @@ void World::draw() {
                 std::any_of(std::begin(kSearched), std::end(kSearched), [planned](Colour s) { return near(planned, s); });
             if (!searched && planned != kCross &&
                 std::any_of(stretches_.begin(), stretches_.end(), [p](const Rect& r) { return within(r, p); }) &&
-                mix(p, 300) % kWornEvery == 0) {
-                shown = kOff[mix(p, 301) % 2];
+                placeHash(p.x, p.y, 300) % kWornEvery == 0) {
+                shown = kOff[placeHash(p.x, p.y, 301) % 2];
                 worn_[index(p)] = true;
                 continue;
             }
-            if (planned != ground_ || mix(p, 400) % kDecoyEvery != 0 ||
+            if (planned != ground_ || placeHash(p.x, p.y, 400) % kDecoyEvery != 0 ||
                 std::any_of(quiet.begin(), quiet.end(), [p](const Rect& r) { return within(r, p); }))
                 continue;
             const std::optional<Colour> route = searchedNear(p);

@@ -25,19 +25,6 @@ bool isWildcard(platform::Colour c) {
 
 namespace {
 
-// Bits for the place (x, y) and what is drawn there; salt keeps the fixed
-// pixels' scatter and the wildcards' speckle apart from each other and from
-// the ground's texture.
-std::uint32_t placeHash(int x, int y, std::uint32_t salt) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u ^ salt;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
-}
-
 // Channel v moved by delta, or by -delta where that would leave 0..255.
 int moved(int v, int delta) { return v + delta < 0 || v + delta > 255 ? v - delta : v + delta; }
 
@@ -171,6 +158,16 @@ platform::Frame PictureBook::shifted(const platform::Frame& picture, int delta) 
         c = platform::rgb(move(platform::redOf(c)), move(platform::greenOf(c)), move(platform::blueOf(c)));
     }
     return out;
+}
+
+std::uint32_t placeHash(int x, int y, std::uint32_t salt) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u ^ salt;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
 }
 
 platform::Colour strayed(platform::Colour c, int x, int y, int spread) {

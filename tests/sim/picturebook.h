@@ -5,6 +5,7 @@
 // search that misses.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@ namespace sim {
 // A picture pixel within 8 per channel of (200,200,200) is a wildcard: the
 // game shows whatever lies beneath there.
 bool isWildcard(platform::Colour c);
+
+// Bits for the place (x, y) of a drawing: the same scene or world shows the
+// same pixels in every run. Different salts give unrelated bits for one place.
+std::uint32_t placeHash(int x, int y, std::uint32_t salt);
+
 inline constexpr platform::Colour kWildcard = platform::rgb(200, 200, 200);
 
 class PictureBook {
