@@ -14,20 +14,17 @@
 #include "engine/runeunit.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "services/wiring.h"
-#include "support/virtualdesktop.h"
+#include "support/freshengine.h"
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rune.reset();  // a case table may start over without tearing down
-        resetEngineState();
-        links = EngineLinks{};
-        desktop = testsupport::installVirtualDesktop();
+        desktop = testsupport::installFreshEngine();
     }
     void TearDown() override {
         rune.reset();
-        links = EngineLinks{};
-        platform::install(nullptr);
+        testsupport::uninstallEngine();
     }
     TRune& makeRune() {
         wiring::linkforms();

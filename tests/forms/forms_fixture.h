@@ -11,14 +11,12 @@
 #include "runs/bonecollectorunit.h"
 #include "services/settingsunit.h"
 #include "services/wiring.h"
-#include "support/virtualdesktop.h"
+#include "support/freshengine.h"
 
 class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetEngineState();
-        links = EngineLinks{};
-        desktop = testsupport::installVirtualDesktop();
+        desktop = testsupport::installFreshEngine();
         wiring::linkforms();
         rune = std::make_unique<TRune>();
         bankrunform = std::make_unique<Tbankrun>();
@@ -36,8 +34,7 @@ protected:
         bankrun = nullptr;
         bankrunform.reset();
         rune.reset();
-        links = EngineLinks{};
-        platform::install(nullptr);
+        testsupport::uninstallEngine();
     }
 
     platform::VirtualDesktop* desktop = nullptr;

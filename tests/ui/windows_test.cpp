@@ -47,8 +47,8 @@
 #include "services/screenshotunit.h"
 #include "services/statranking.h"
 #include "services/statuploadunit.h"
+#include "support/freshengine.h"
 #include "support/httpserver.h"
-#include "support/virtualdesktop.h"
 #include "services/wiring.h"
 
 namespace {
@@ -56,9 +56,7 @@ namespace {
 class WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetEngineState();
-        links = EngineLinks{};
-        desktop = testsupport::installVirtualDesktop();
+        desktop = testsupport::installFreshEngine();
         wiring::linkforms();
         rune = std::make_unique<TRune>();
         Rune = rune.get();
@@ -66,8 +64,7 @@ protected:
     void TearDown() override {
         Rune = nullptr;
         rune.reset();
-        links = EngineLinks{};
-        platform::install(nullptr);
+        testsupport::uninstallEngine();
     }
 
     // The main window as a user has it: a mode chosen and the log shown.
