@@ -10,18 +10,19 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
-#include <sys/stat.h>
-#include <cstring>
 #include <set>
 
 #include "engine/runeunit.h"
@@ -686,39 +687,24 @@ void loadsetup() {
 
 void savesetup() {
     const std::string path = settingsFile();
-    std::vector<std::string> told;
     run().unsealed.clear();
-    const auto notSaved = [&](const std::string& why) {
-        told.push_back("Your settings were not saved: the settings file " + path + " " + why + ".");
+    const auto notSaved = [&path](const std::string& why) {
+        tell({"Your settings were not saved: the settings file " + path + " " + why + "."});
     };
-    if (run().hold) {
-        notSaved(run().holdReason + ", and it was left as it is");
-        tell(told);
-        return;
-    }
+    if (run().hold) return notSaved(run().holdReason + ", and it was left as it is");
     // What the file holds now is the start: other groups and values stay.
     using Result = platform::FileRead::Result;
     const platform::SettingsFileRead read = readFile();
-    const bool damaged = read.damaged();
-    if (read.result == Result::NotRegular) {
-        notSaved("is not a regular file");
-        tell(told);
-        return;
-    }
-    if (read.result == Result::Failed) {
-        notSaved("cannot be read (" + errorText(read.error) + "), and it was left as it is");
-        tell(told);
-        return;
-    }
-    if (damaged) {
+    if (read.result == Result::NotRegular) return notSaved("is not a regular file");
+    if (read.result == Result::Failed)
+        return notSaved("cannot be read (" + errorText(read.error) + "), and it was left as it is");
+    if (read.damaged()) {
         const Aside aside = keepAside(path);
-        if (!aside.name) {
-            notSaved("is damaged and no copy of it could be kept beside it (" + errorText(aside.error) +
-                     "), so it was left as it is");
-            tell(told);
-            return;
-        }
+        if (!aside.name)
+            return notSaved("is damaged and no copy of it could be kept beside it (" + errorText(aside.error) +
+                            "), so it was left as it is");
     }
+    std::vector<std::string> told;
     platform::SettingsCopy copy(read.text.text);
     QSettings& file = copy.settings();
     file.beginGroup(kGroup);
