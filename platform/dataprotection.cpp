@@ -1,6 +1,6 @@
 #include "platform/dataprotection.h"
-#include "platform/paths.h"
 
+#include "platform/paths.h"
 #include "platform/safefile.h"
 
 #include <fcntl.h>
