@@ -79,91 +79,155 @@ protected:
     }
 };
 
-TEST_F(SettingsFaultsTest, EveryKeyFileFaultKeepsTheSealedValuesUntilTheKeyIsBack) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::string&)> fault;  // on the key file
-        const char* told;
-    };
-    std::vector<Case> cases = {
-        {"missing", [](const std::string& key) { removeAny(key); }, "is missing"},
-        {"truncated", [](const std::string& key) { writeBytes(key, "0123456789"); }, "is damaged"},
-        {"a folder",
-         [](const std::string& key) {
-             removeAny(key);
-             std::filesystem::create_directory(key);
-         },
-         "is not a regular file"},
-        {"a FIFO",
-         [](const std::string& key) {
-             removeAny(key);
-             testfifo::make(key);
-         },
-         "is not a regular file"},
-        {"readable by others", [](const std::string& key) { ::chmod(key.c_str(), 0644); }, "can be read by other users"},
-        {"another user's", [](const std::string& key) { ASSERT_EQ(::chown(key.c_str(), 65534, 65534), 0); },
-         "belongs to another user"},
-        {"a symbolic link",
-         [](const std::string& key) {
-             const std::string moved = key + ".real";
-             std::filesystem::rename(key, moved);
-             std::filesystem::create_symlink(moved, key);
-         },
-         "is not a regular file"},
-    };
-    if (::geteuid() != 0)
-        cases.push_back({"unreadable", [](const std::string& key) { ::chmod(key.c_str(), 0200); }, "cannot be read"});
+// A fault of the key file; each row starts from a log-on stored with a sound key.
+struct KeyFileFault {
+    const char* name;
+    // Puts the fault on the key file and gives the key file the program uses
+    // from then on (the same one unless the row says otherwise), or nothing
+    // when this user cannot bring the fault about.
+    std::function<std::string(const std::string& key)> fault;
+    const char* told;
+    const char* whyNot;  // when the fault cannot be brought about
+};
+
+void PrintTo(const KeyFileFault& row, std::ostream* out) { *out << row.name; }
+
+class KeyFileFaults : public SettingsFaultsTest, public ::testing::WithParamInterface<KeyFileFault> {};
+
+TEST_P(KeyFileFaults, KeepTheSealedValuesUntilTheKeyIsBack) {
     storeLogOn();
-    const QByteArray key = fileBytes(keyPath());
+    const std::string ownKey = keyPath();
+    const std::string keyFolder = std::filesystem::path(ownKey).parent_path().string();
+    const QByteArray key = fileBytes(ownKey);
     ASSERT_EQ(key.size(), 32);
     const QVariant name = stored("Username");
     const QVariant password = stored("Password");
     ASSERT_EQ(password.typeId(), QMetaType::QByteArray);
 
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.fault(keyPath());
-        const auto kind = std::filesystem::symlink_status(keyPath()).type();
-        const auto size = std::filesystem::exists(keyPath()) && std::filesystem::is_regular_file(keyPath())
-                              ? std::filesystem::file_size(keyPath())
-                              : 0;
-        {
-            testfifo::Guard guard({keyPath()});
-            loadsetup();
-            EXPECT_EQ(rune->Usernamebox->text(), "");
-            EXPECT_EQ(rune->Passwordbox->text(), "");
-            EXPECT_EQ(rune->speed->value(), 8);
-            const std::string told = onlyMessage();
-            EXPECT_NE(told.find(keyPath()), std::string::npos) << told;
-            EXPECT_NE(told.find(c.told), std::string::npos) << told;
-            EXPECT_NE(told.find("ReLogon user name and ReLogon password"), std::string::npos) << told;
-            // The close, and a start and close more: the sealed values stay as they were.
-            savesetup();
-            EXPECT_EQ(stored("Username"), name);
-            EXPECT_EQ(stored("Password"), password);
-            restart();
-            loadsetup();
-            savesetup();
-            EXPECT_EQ(stored("Password"), password);
-            EXPECT_FALSE(guard.hung());
-        }
-        // No new key was made over the one that could not be used.
-        EXPECT_EQ(std::filesystem::symlink_status(keyPath()).type(), kind);
-        if (size != 0) {
-            EXPECT_EQ(std::filesystem::file_size(keyPath()), size);
-        }
-        // The right key back brings them back.
-        removeAny(keyPath());
-        removeAny(keyPath() + ".real");
-        writeBytes(keyPath(), key);
+    const std::string used = GetParam().fault(ownKey);
+    ASSERT_FALSE(HasFatalFailure());
+    if (used.empty()) GTEST_SKIP() << GetParam().whyNot;
+    platform::setProtectionKeyFile(used);
+    const auto kind = std::filesystem::symlink_status(used).type();
+    const auto size = kind == std::filesystem::file_type::regular ? std::filesystem::file_size(used) : 0;
+    {
+        testfifo::Guard guard({used});
+        loadsetup();
+        EXPECT_EQ(rune->Usernamebox->text(), "");
+        EXPECT_EQ(rune->Passwordbox->text(), "");
+        EXPECT_EQ(rune->speed->value(), 8);
+        const std::string told = onlyMessage();
+        EXPECT_NE(told.find(used), std::string::npos) << told;
+        EXPECT_NE(told.find(GetParam().told), std::string::npos) << told;
+        EXPECT_NE(told.find("ReLogon user name and ReLogon password"), std::string::npos) << told;
+        // The close, and a start and close more: the sealed values stay as they were.
+        savesetup();
+        EXPECT_EQ(stored("Username"), name);
+        EXPECT_EQ(stored("Password"), password);
         restart();
         loadsetup();
-        EXPECT_EQ(rune->Usernamebox->text(), "zezima");
-        EXPECT_EQ(rune->Passwordbox->text(), "hunter2 secret");
-        EXPECT_TRUE(messages().empty());
-        restart();
+        savesetup();
+        EXPECT_EQ(stored("Password"), password);
+        EXPECT_FALSE(guard.hung());
     }
+    // No new key was made over the one that could not be used.
+    EXPECT_EQ(std::filesystem::symlink_status(used).type(), kind);
+    if (size != 0) {
+        EXPECT_EQ(std::filesystem::file_size(used), size);
+    }
+    // The right key back brings them back.
+    platform::setProtectionKeyFile(ownKey);
+    removeAny(keyFolder);
+    std::filesystem::create_directories(keyFolder);
+    writeBytes(ownKey, key);
+    restart();
+    loadsetup();
+    EXPECT_EQ(rune->Usernamebox->text(), "zezima");
+    EXPECT_EQ(rune->Passwordbox->text(), "hunter2 secret");
+    EXPECT_TRUE(messages().empty());
 }
+
+namespace {
+
+// A regular file of another user that this one can open, for a user who
+// cannot give a file away.
+std::string anotherUsersFile() {
+    for (const char* candidate : {"/etc/passwd", "/etc/group", "/etc/hostname", "/etc/os-release"}) {
+        struct stat info {};
+        if (::lstat(candidate, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid != ::geteuid() &&
+            ::access(candidate, R_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeyFileFaults,
+    ::testing::Values(
+        KeyFileFault{"Missing", [](const std::string& key) { removeAny(key); return key; }, "is missing", ""},
+        KeyFileFault{"Truncated", [](const std::string& key) { writeBytes(key, "0123456789"); return key; },
+                     "is damaged", ""},
+        KeyFileFault{"LongerThan32Bytes",
+                     [](const std::string& key) {
+                         writeBytes(key, fileBytes(key) + "x");
+                         return key;
+                     },
+                     "is damaged", ""},
+        KeyFileFault{"AFolder",
+                     [](const std::string& key) {
+                         removeAny(key);
+                         std::filesystem::create_directory(key);
+                         return key;
+                     },
+                     "is not a regular file", ""},
+        KeyFileFault{"AFifo",
+                     [](const std::string& key) {
+                         removeAny(key);
+                         testfifo::make(key);
+                         return key;
+                     },
+                     "is not a regular file", ""},
+        KeyFileFault{"ReadableByOthers", [](const std::string& key) { ::chmod(key.c_str(), 0604); return key; },
+                     "can be read by other users", ""},
+        KeyFileFault{"ReadableByItsGroup", [](const std::string& key) { ::chmod(key.c_str(), 0640); return key; },
+                     "can be read by other users", ""},
+        KeyFileFault{"AnotherUsers",
+                     [](const std::string& key) {
+                         // Root gives the file away; anyone else is shown a file of another user's.
+                         if (::geteuid() != 0) return anotherUsersFile();
+                         EXPECT_EQ(::chown(key.c_str(), 65534, 65534), 0);
+                         return key;
+                     },
+                     "belongs to another user", "no file of another user can be read here"},
+        KeyFileFault{"ASymbolicLink",
+                     [](const std::string& key) {
+                         const std::string moved = key + ".real";
+                         std::filesystem::rename(key, moved);
+                         std::filesystem::create_symlink(moved, key);
+                         return key;
+                     },
+                     "is not a regular file", ""},
+        KeyFileFault{"WithoutReadPermission",
+                     [](const std::string& key) {
+                         if (::geteuid() == 0) return std::string();
+                         ::chmod(key.c_str(), 0200);
+                         return key;
+                     },
+                     "cannot be read",
+                     "root reads a file whatever its mode; the row UnderAFile shows root a key file that cannot "
+                     "be read"},
+        KeyFileFault{"UnderAFile",
+                     [](const std::string& key) {
+                         // Its folder's name is taken by a file.
+                         const std::string keyFolder = std::filesystem::path(key).parent_path().string();
+                         removeAny(keyFolder);
+                         writeBytes(keyFolder, "not a folder");
+                         return key;
+                     },
+                     "cannot be read", ""}),
+    [](const ::testing::TestParamInfo<KeyFileFault>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFaultsTest, ATypedValueReplacesOneThatCouldNotBeOpened) {
     storeLogOn();
@@ -360,10 +424,13 @@ TEST_F(SettingsFaultsTest, ASaveThatFailsIsToldAndLeavesNoHalfFile) {
          }},
         {"a folder that cannot be made", unmade + "/Grindolet/Grindolet.conf", [] {}, [] {}},
     };
+    // Root writes into a read-only folder of its own; no one makes a file in /proc.
     if (::geteuid() != 0)
         cases.push_back({"read-only folder", settingsPath(),
                          [this] { ::chmod(folder.path().toLocal8Bit().constData(), 0555); },
                          [this] { ::chmod(folder.path().toLocal8Bit().constData(), 0755); }});
+    else
+        cases.push_back({"read-only folder", "/proc/Grindolet.conf", [] {}, [] {}});
     storeLogOn();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
