@@ -300,6 +300,7 @@ TEST_F(SettingsFaultsTest, ADamagedLineCostsOnlyItselfAndTheFileIsKeptFirst) {
         EXPECT_NE(told.find(settingsPath()), std::string::npos) << told;
         EXPECT_NE(told.find("Grindolet.conf.damaged"), std::string::npos) << told;
         savesetup();
+        EXPECT_EQ(backups(), QStringList{"Grindolet.conf.damaged"});  // the close keeps no second copy
         EXPECT_EQ(fileBytes(folder.filePath("Grindolet.conf.damaged").toStdString()), damaged);
         EXPECT_FALSE(fileBytes(settingsPath()).contains("\n" + c.line + "\n"));
         restart();
@@ -449,4 +450,25 @@ TEST_F(SettingsFaultsTest, ASaveThatFailsIsToldAndLeavesNoHalfFile) {
                   QStringList{});
         restart();
     }
+}
+
+TEST_F(SettingsFaultsTest, ASettingsFileThatIsALinkIsSavedIntoItsTargetAndTheLinkStays) {
+    const std::string target = folder.filePath("dotfiles/grindolet.conf").toStdString();
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+    writeBytes(target, "[Grindolet]\nActionSpeed=7\n\n[Other]\nKeep=1\n");
+    std::filesystem::create_symlink("dotfiles/grindolet.conf", settingsPath());  // relative to the link's folder
+    ASSERT_TRUE(storedsettings::settingskeyexists());
+    loadsetup();
+    EXPECT_EQ(rune->speed->value(), 7);
+    rune->speed->setValue(3);
+    savesetup();
+    EXPECT_TRUE(messages().empty());
+    ASSERT_TRUE(std::filesystem::is_symlink(settingsPath()));
+    EXPECT_EQ(std::filesystem::read_symlink(settingsPath()), "dotfiles/grindolet.conf");
+    QSettings written(QString::fromStdString(target), QSettings::IniFormat);
+    EXPECT_EQ(written.value("Grindolet/ActionSpeed").toInt(), 3);
+    EXPECT_EQ(written.value("Other/Keep").toInt(), 1);
+    restart();
+    loadsetup();
+    EXPECT_EQ(rune->speed->value(), 3);
 }
