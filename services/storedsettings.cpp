@@ -558,6 +558,16 @@ bool holdsGroup(const QByteArray& text) {
     return copy.settings().childGroups().contains(kGroup);
 }
 
+// The very first run: no settings file, or a sound one that holds none of the
+// program's values (only services written by hand). A file that is there but
+// cannot be read, or is damaged, is no first run: the program wrote it before.
+bool firstRun(const platform::SettingsFileRead& read) {
+    using Result = platform::FileRead::Result;
+    if (read.result == Result::Missing) return true;
+    if (read.result != Result::Read || read.damaged()) return false;
+    return !holdsGroup(read.text.text);
+}
+
 // ---- the online services ----
 
 struct ServiceKey {
@@ -614,13 +624,7 @@ void setSettingsFile(const std::string& path) {
     run() = RunState{};
 }
 
-bool settingskeyexists() {
-    const platform::SettingsFileRead read = readFile();
-    if (read.result == platform::FileRead::Result::Missing) return false;
-    // A file that is there but cannot be read is no first run.
-    if (read.result != platform::FileRead::Result::Read) return true;
-    return holdsGroup(read.text.text);
-}
+bool settingskeyexists() { return !firstRun(readFile()); }
 
 void loadsetup() {
     run() = RunState{};
@@ -629,6 +633,9 @@ void loadsetup() {
     std::vector<std::string> told;
     using Result = platform::FileRead::Result;
     const bool damaged = read.damaged();
+    platform::SettingsCopy copy(read.text.text);
+    QSettings& file = copy.settings();
+    const bool hasGroup = file.childGroups().contains(kGroup);
     if (damaged) {
         const Aside aside = keepAside(path);
         const std::string kept = aside.name ? "The file as it was is kept as " + *aside.name + "."
@@ -640,10 +647,24 @@ void loadsetup() {
                            "default settings are used. " + kept);
         } else {
             const std::size_t count = read.text.skippedLines.size();
-            told.push_back("The settings file " + path + " is damaged: " + std::to_string(count) +
-                           (count == 1 ? " line" : " lines") + " could not be read and " +
-                           (count == 1 ? "was" : "were") + " skipped (" + lineList(read.text.skippedLines) +
-                           "); every other setting was loaded. " + kept);
+            const std::string skipped = "The settings file " + path + " is damaged: " + std::to_string(count) +
+                                        (count == 1 ? " line" : " lines") + " could not be read and " +
+                                        (count == 1 ? "was" : "were") + " skipped (" +
+                                        lineList(read.text.skippedLines) + ")";
+            if (hasGroup) {
+                told.push_back(skipped + "; every other setting was loaded. " + kept);
+            } else {
+                // The line that begins the program's own values is gone: what
+                // followed it cannot be told from other groups' values.
+                const std::string mend = aside.name ? " To get your settings back, mend the [" + std::string(kGroup) +
+                                                          "] line in that copy and put it in place of " + path +
+                                                          " while the program is not running."
+                                                    : " To get your settings back, mend its [" + std::string(kGroup) +
+                                                          "] line while the program is not running.";
+                told.push_back(skipped + ", and the program's own settings (the [" + kGroup +
+                               "] group) are not among the lines that could be read, so none of them was loaded "
+                               "and the default settings are used. " + kept + mend);
+            }
         }
         if (!aside.name) {
             run().hold = true;
@@ -663,11 +684,7 @@ void loadsetup() {
         run().holdReason = "could not be read at start (" + errorText(read.error) + ")";
     }
 
-    platform::SettingsCopy copy(read.text.text);
-    QSettings& file = copy.settings();
-    const bool firstRun = read.result == Result::Missing || (read.result == Result::Read && !damaged &&
-                                                             !file.childGroups().contains(kGroup));
-    if (firstRun) {
+    if (firstRun(read)) {
         tell(told);
         savesetup();  // the first run: the whole set from the present state
         return;

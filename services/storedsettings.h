@@ -24,7 +24,9 @@ inline constexpr char16_t kOldScrambleKey = 0x5A;
 std::string settingsFile();
 void setSettingsFile(const std::string& path);
 
-// Whether the stored values exist at all (false on the very first run).
+// Whether the stored values exist at all: false only on the very first run
+// (no file, or a sound one without the program's group). A file that is
+// damaged or cannot be read is no first run; loadsetup agrees.
 bool settingskeyexists();
 
 // Reads every stored value into its control or variable; a missing value

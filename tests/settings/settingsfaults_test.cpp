@@ -472,3 +472,47 @@ TEST_F(SettingsFaultsTest, ASettingsFileThatIsALinkIsSavedIntoItsTargetAndTheLin
     loadsetup();
     EXPECT_EQ(rune->speed->value(), 3);
 }
+
+TEST_F(SettingsFaultsTest, ADamagedGroupLineIsNoFirstRunAndTheUserIsToldNothingWasLoaded) {
+    struct Case {
+        const char* what;
+        QByteArray line;  // in place of the line that begins the program's values
+    };
+    const std::vector<Case> cases = {
+        {"no closing bracket", "[Grindolet"},
+        {"a control character", "[Grindolet]\x01"},
+        {"not UTF-8", "[Grindolet\xff]"},
+    };
+    storeLogOn();
+    const QByteArray good = fileBytes(settingsPath());
+    ASSERT_TRUE(good.startsWith("[Grindolet]\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        for (const QString& name : backups()) QFile::remove(folder.filePath(name));
+        const QByteArray damaged = c.line + good.mid(qsizetype(sizeof("[Grindolet]")) - 1);
+        writeBytes(settingsPath(), damaged);
+        EXPECT_TRUE(storedsettings::settingskeyexists());  // the first-run form stays away
+        loadsetup();
+        EXPECT_EQ(rune->speed->value(), 5);  // the default: nothing of the file was taken
+        EXPECT_EQ(rune->Passwordbox->text(), "");
+        const std::string told = onlyMessage();
+        EXPECT_NE(told.find(settingsPath()), std::string::npos) << told;
+        EXPECT_NE(told.find("line 1"), std::string::npos) << told;
+        EXPECT_NE(told.find("none of them was loaded"), std::string::npos) << told;
+        EXPECT_EQ(told.find("every other setting was loaded"), std::string::npos) << told;
+        EXPECT_NE(told.find("Grindolet.conf.damaged"), std::string::npos) << told;
+        savesetup();
+        EXPECT_EQ(backups(), QStringList{"Grindolet.conf.damaged"});
+        EXPECT_EQ(fileBytes(folder.filePath("Grindolet.conf.damaged").toStdString()), damaged);
+        // The copy mended and put back: everything comes back.
+        QByteArray mended = fileBytes(folder.filePath("Grindolet.conf.damaged").toStdString());
+        mended.replace(0, c.line.size(), "[Grindolet]");
+        writeBytes(settingsPath(), mended);
+        restart();
+        loadsetup();
+        EXPECT_EQ(rune->speed->value(), 8);
+        EXPECT_EQ(rune->Passwordbox->text(), "hunter2 secret");
+        EXPECT_TRUE(messages().empty());
+    }
+}
