@@ -115,12 +115,13 @@ std::string keyAdvice(platform::KeyFault fault, const std::string& keyFile) {
     }
 }
 
-// The paragraph about sealed values that could not be opened.
-std::string unopenedText() {
-    const std::string what = joined(run().unopened, " and ");
-    const bool one = run().unopened.size() == 1;
-    const std::string kept = std::string(one ? " It is" : " They are") + " kept in " + settingsFile() +
-                             " as " + (one ? "it is" : "they are") + " until you type " + (one ? "a new one." : "new ones.");
+// The paragraph about sealed values that could not be opened (values: their
+// descriptions; until: how the user replaces them, following "until").
+std::string unopenedText(const std::vector<std::string>& values, const std::string& until) {
+    const std::string what = joined(values, " and ");
+    const bool one = values.size() == 1;
+    const std::string kept = std::string(one ? " It is" : " They are") + " kept in " + settingsFile() + " as " +
+                             (one ? "it is" : "they are") + " until " + until + ".";
     const std::string keyFile = platform::protectionKeyFile();
     int error = 0;
     const platform::KeyFault fault = platform::protectionKeyFault(&error);
@@ -133,17 +134,19 @@ std::string unopenedText() {
            platform::keyFaultText(fault, error) + "." + kept + " " + keyAdvice(fault, keyFile);
 }
 
-// The paragraph about new values that could not be sealed.
-std::string unsealedText() {
-    const std::string what = joined(run().unsealed, " and ");
+// Why a text could not be sealed just now, and what to do about it.
+std::string sealingTrouble() {
     const std::string keyFile = platform::protectionKeyFile();
     int error = 0;
     const platform::KeyFault fault = platform::protectionKeyFault(&error);
-    const std::string why = fault == platform::KeyFault::None
-                                ? "they could not be sealed with the key file " + keyFile + "."
-                                : "the key file " + keyFile + " " + platform::keyFaultText(fault, error) + ". " +
-                                      keyAdvice(fault, keyFile);
-    return "The new " + what + " could not be stored, and what was stored before is kept: " + why;
+    if (fault == platform::KeyFault::None) return "sealing with the key file " + keyFile + " failed.";
+    return "the key file " + keyFile + " " + platform::keyFaultText(fault, error) + ". " + keyAdvice(fault, keyFile);
+}
+
+// The paragraph about new values that could not be sealed.
+std::string unsealedText() {
+    return "The new " + joined(run().unsealed, " and ") +
+           " could not be stored, and what was stored before is kept: " + sealingTrouble();
 }
 
 // Keeps a damaged settings file beside itself before it is replaced (once per
@@ -594,22 +597,31 @@ std::string handText(const QVariant& value) {
     return value.toString().trimmed().toStdString();
 }
 
-// The FTP password: sealed, or in the clear as typed into the file.
-std::string ftpPassword(const QVariant& stored) {
-    if (stored.typeId() == QMetaType::QByteArray) return unscramblelogin(stored);
+// The FTP password: sealed, or in the clear as typed into the file; nothing
+// when it is sealed and cannot be opened.
+std::optional<std::string> ftpPassword(const QVariant& stored) {
+    if (stored.typeId() == QMetaType::QByteArray) return openStored(stored);
     return handText(stored);
 }
 
+// Where the FTP password is written by hand, for the user.
+std::string ftpPasswordPlace() {
+    return std::string("the [") + kServicesGroup + "] group of " + settingsFile();
+}
+
 // A password typed into the file in the clear is stored sealed from now on;
-// it stays as it is while it cannot be sealed.
-void sealFtpPassword(QSettings& file) {
+// it stays as it is while it cannot be sealed. False when it had to stay in
+// the clear.
+bool sealFtpPassword(QSettings& file) {
     const QString key = QString(kServicesGroup) + "/" + kFtpPasswordKey;
     const QVariant stored = file.value(key);
-    if (!stored.isValid() || stored.typeId() == QMetaType::QByteArray) return;
+    if (!stored.isValid() || stored.typeId() == QMetaType::QByteArray) return true;
     const std::string clear = handText(stored);
-    if (clear.empty()) return;
+    if (clear.empty()) return true;
     const QVariant sealed = scramblelogin(clear);
-    if (sealed.isValid()) file.setValue(key, sealed);
+    if (!sealed.isValid()) return false;
+    file.setValue(key, sealed);
+    return true;
 }
 
 }  // namespace
@@ -698,7 +710,9 @@ void loadsetup() {
         }
         if (row.after) row.after();
     }
-    if (!run().unopened.empty()) told.push_back(unopenedText());
+    if (!run().unopened.empty())
+        told.push_back(unopenedText(run().unopened,
+                                    std::string("you type ") + (run().unopened.size() == 1 ? "a new one" : "new ones")));
     tell(told);
 }
 
@@ -740,7 +754,7 @@ void savesetup() {
         if (current.isValid()) file.setValue(name, current);
     }
     file.endGroup();
-    sealFtpPassword(file);
+    const bool ftpPasswordSealed = sealFtpPassword(file);
     const std::optional<QByteArray> text = copy.text();
     std::error_code ignored;
     const std::string target = realFile(path);
@@ -756,6 +770,9 @@ void savesetup() {
                        "free space.");
     }
     if (!run().unsealed.empty()) told.push_back(unsealedText());
+    if (!ftpPasswordSealed)
+        told.push_back("The FTP password in " + ftpPasswordPlace() +
+                       " could not be sealed, so it stays there in the clear as it was written: " + sealingTrouble());
     tell(told);
 }
 
@@ -788,11 +805,23 @@ void loadservicesettings() {
     platform::SettingsCopy copy(readFile().text.text);
     QSettings& file = copy.settings();
     file.beginGroup(kServicesGroup);
+    bool unopened = false;
     for (const ServiceKey& key : serviceTable()) {
         const QVariant stored = file.value(key.name);
-        const std::string value = key.setting == &statsaccount.password ? ftpPassword(stored) : handText(stored);
+        std::string value;
+        if (key.setting == &statsaccount.password) {
+            const std::optional<std::string> password = ftpPassword(stored);
+            unopened = !password;
+            value = password.value_or(std::string());
+        } else {
+            value = handText(stored);
+        }
         *key.setting = value.empty() ? key.builtIn : value;
     }
+    // Told as the ReLogon values are; savesetup never rewrites a sealed one.
+    if (unopened)
+        tell({unopenedText({"FTP password"}, "you write a new one, in the clear, as " + std::string(kFtpPasswordKey) +
+                                                 " in its [" + kServicesGroup + "] group")});
 }
 
 }  // namespace storedsettings

@@ -62,13 +62,15 @@ std::vector<std::string> writeOrder();
 // The group of the configuration file that holds them. The program reads
 // them at start and never writes them, except that an FTP password put into
 // the file in the clear is stored sealed (as the ReLogon password) by the next
-// savesetup.
+// savesetup; while it cannot be sealed it stays in the clear and each save
+// tells the user.
 inline constexpr const char* kServicesGroup = "Services";
 // The keys, in the group: SiteListAddress, WebSite, FtpHost, FtpUser,
 // FtpPassword, NewsletterMailbox, DnsServer.
 std::vector<std::string> serviceKeys();
 // Reads the keys into the program's settings; a key that is missing or empty
-// gives the built-in value.
+// gives the built-in value. A sealed FTP password that cannot be opened reads
+// as empty, stays stored as it is, and the user is told.
 void loadservicesettings();
 
 }  // namespace storedsettings

@@ -20,6 +20,7 @@
 #include "fifo.h"
 #include "platform/settingsfile.h"
 #include "services/menus.h"
+#include "services/statuploadunit.h"
 #include "settings_fixture.h"
 
 using storedsettings::loadsetup;
@@ -515,4 +516,90 @@ TEST_F(SettingsFaultsTest, ADamagedGroupLineIsNoFirstRunAndTheUserIsToldNothingW
         EXPECT_EQ(rune->Passwordbox->text(), "hunter2 secret");
         EXPECT_TRUE(messages().empty());
     }
+}
+
+namespace {
+
+QVariant servicesValue(const std::string& file, const char* name) {
+    return QSettings(QString::fromStdString(file), QSettings::IniFormat)
+        .value(QString(storedsettings::kServicesGroup) + "/" + name);
+}
+
+// The FTP account as the program held it before the test.
+class FtpPasswordKept {
+public:
+    FtpPasswordKept() : saved_(statsaccount.password) {}
+    ~FtpPasswordKept() { statsaccount.password = saved_; }
+
+private:
+    std::string saved_;
+};
+
+}  // namespace
+
+TEST_F(SettingsFaultsTest, ASealedFtpPasswordThatCannotBeOpenedIsToldAndStaysStored) {
+    const FtpPasswordKept kept;
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {"sealed with another key",
+         [this] {
+             platform::setProtectionKeyFile(folder.filePath("other/protection.key").toStdString());
+             ASSERT_TRUE(platform::protectText("x").has_value());  // a sound key of its own
+         },
+         "could not be opened with the key file"},
+        {"the key readable by others", [this] { ::chmod(keyPath().c_str(), 0604); }, "can be read by other users"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        platform::setProtectionKeyFile(folder.filePath("keys/protection.key").toStdString());
+        removeAny(folder.filePath("keys").toStdString());
+        writeBytes(settingsPath(), "[Grindolet]\nActionSpeed=8\n\n[Services]\nFtpPassword=abcdefghijklmn\n");
+        loadsetup();
+        savesetup();  // seals it
+        const QVariant sealed = servicesValue(settingsPath(), "FtpPassword");
+        ASSERT_EQ(sealed.typeId(), QMetaType::QByteArray);
+        storedsettings::loadservicesettings();
+        ASSERT_EQ(statsaccount.password, "abcdefghijklmn");
+        restart();
+
+        c.fault();
+        ASSERT_FALSE(HasFatalFailure());
+        storedsettings::loadservicesettings();
+        EXPECT_EQ(statsaccount.password, "");
+        const std::string told = onlyMessage();
+        EXPECT_NE(told.find("The stored FTP password could not be opened"), std::string::npos) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find(keyPath()), std::string::npos) << told;
+        EXPECT_NE(told.find("kept in " + settingsPath()), std::string::npos) << told;
+        EXPECT_NE(told.find("[Services]"), std::string::npos) << told;
+        // A run with it: the close writes it back as it was.
+        loadsetup();
+        savesetup();
+        EXPECT_EQ(servicesValue(settingsPath(), "FtpPassword"), sealed);
+    }
+}
+
+TEST_F(SettingsFaultsTest, AnFtpPasswordThatCannotBeSealedStaysInTheClearAndIsTold) {
+    const FtpPasswordKept kept;
+    storeLogOn();
+    writeBytes(settingsPath(), fileBytes(settingsPath()) + "\n[Services]\nFtpPassword=abcdefghijklmn\n");
+    loadsetup();
+    ASSERT_TRUE(messages().empty());
+    rune->Passwordbox->clear();
+    rune->Usernamebox->clear();
+    ::chmod(keyPath().c_str(), 0604);
+    savesetup();
+    const std::string told = onlyMessage();
+    EXPECT_NE(told.find("The FTP password in the [Services] group of " + settingsPath()), std::string::npos) << told;
+    EXPECT_NE(told.find("stays there in the clear"), std::string::npos) << told;
+    EXPECT_NE(told.find("can be read by other users"), std::string::npos) << told;
+    EXPECT_NE(told.find(keyPath()), std::string::npos) << told;
+    EXPECT_EQ(servicesValue(settingsPath(), "FtpPassword").toString(), "abcdefghijklmn");
+    storedsettings::loadservicesettings();
+    EXPECT_EQ(statsaccount.password, "abcdefghijklmn");
 }
