@@ -115,12 +115,13 @@ std::string keyAdvice(platform::KeyFault fault, const std::string& keyFile) {
     }
 }
 
-// The paragraph about sealed values that could not be opened.
-std::string unopenedText() {
-    const std::string what = joined(run().unopened, " and ");
-    const bool one = run().unopened.size() == 1;
-    const std::string kept = std::string(one ? " It is" : " They are") + " kept in " + settingsFile() +
-                             " as " + (one ? "it is" : "they are") + " until you type " + (one ? "a new one." : "new ones.");
+// The paragraph about sealed values that could not be opened (values: their
+// descriptions; until: how the user replaces them, following "until").
+std::string unopenedText(const std::vector<std::string>& values, const std::string& until) {
+    const std::string what = joined(values, " and ");
+    const bool one = values.size() == 1;
+    const std::string kept = std::string(one ? " It is" : " They are") + " kept in " + settingsFile() + " as " +
+                             (one ? "it is" : "they are") + " until " + until + ".";
     const std::string keyFile = platform::protectionKeyFile();
     int error = 0;
     const platform::KeyFault fault = platform::protectionKeyFault(&error);
@@ -133,17 +134,19 @@ std::string unopenedText() {
            platform::keyFaultText(fault, error) + "." + kept + " " + keyAdvice(fault, keyFile);
 }
 
-// The paragraph about new values that could not be sealed.
-std::string unsealedText() {
-    const std::string what = joined(run().unsealed, " and ");
+// Why a text could not be sealed just now, and what to do about it.
+std::string sealingTrouble() {
     const std::string keyFile = platform::protectionKeyFile();
     int error = 0;
     const platform::KeyFault fault = platform::protectionKeyFault(&error);
-    const std::string why = fault == platform::KeyFault::None
-                                ? "they could not be sealed with the key file " + keyFile + "."
-                                : "the key file " + keyFile + " " + platform::keyFaultText(fault, error) + ". " +
-                                      keyAdvice(fault, keyFile);
-    return "The new " + what + " could not be stored, and what was stored before is kept: " + why;
+    if (fault == platform::KeyFault::None) return "sealing with the key file " + keyFile + " failed.";
+    return "the key file " + keyFile + " " + platform::keyFaultText(fault, error) + ". " + keyAdvice(fault, keyFile);
+}
+
+// The paragraph about new values that could not be sealed.
+std::string unsealedText() {
+    return "The new " + joined(run().unsealed, " and ") +
+           " could not be stored, and what was stored before is kept: " + sealingTrouble();
 }
 
 // Keeps a damaged settings file beside itself before it is replaced (once per
@@ -558,6 +561,16 @@ bool holdsGroup(const QByteArray& text) {
     return copy.settings().childGroups().contains(kGroup);
 }
 
+// The very first run: no settings file, or a sound one that holds none of the
+// program's values (only services written by hand). A file that is there but
+// cannot be read, or is damaged, is no first run: the program wrote it before.
+bool firstRun(const platform::SettingsFileRead& read) {
+    using Result = platform::FileRead::Result;
+    if (read.result == Result::Missing) return true;
+    if (read.result != Result::Read || read.damaged()) return false;
+    return !holdsGroup(read.text.text);
+}
+
 // ---- the online services ----
 
 struct ServiceKey {
@@ -584,22 +597,31 @@ std::string handText(const QVariant& value) {
     return value.toString().trimmed().toStdString();
 }
 
-// The FTP password: sealed, or in the clear as typed into the file.
-std::string ftpPassword(const QVariant& stored) {
-    if (stored.typeId() == QMetaType::QByteArray) return unscramblelogin(stored);
+// The FTP password: sealed, or in the clear as typed into the file; nothing
+// when it is sealed and cannot be opened.
+std::optional<std::string> ftpPassword(const QVariant& stored) {
+    if (stored.typeId() == QMetaType::QByteArray) return openStored(stored);
     return handText(stored);
 }
 
+// Where the FTP password is written by hand, for the user.
+std::string ftpPasswordPlace() {
+    return std::string("the [") + kServicesGroup + "] group of " + settingsFile();
+}
+
 // A password typed into the file in the clear is stored sealed from now on;
-// it stays as it is while it cannot be sealed.
-void sealFtpPassword(QSettings& file) {
+// it stays as it is while it cannot be sealed. False when it had to stay in
+// the clear.
+bool sealFtpPassword(QSettings& file) {
     const QString key = QString(kServicesGroup) + "/" + kFtpPasswordKey;
     const QVariant stored = file.value(key);
-    if (!stored.isValid() || stored.typeId() == QMetaType::QByteArray) return;
+    if (!stored.isValid() || stored.typeId() == QMetaType::QByteArray) return true;
     const std::string clear = handText(stored);
-    if (clear.empty()) return;
+    if (clear.empty()) return true;
     const QVariant sealed = scramblelogin(clear);
-    if (sealed.isValid()) file.setValue(key, sealed);
+    if (!sealed.isValid()) return false;
+    file.setValue(key, sealed);
+    return true;
 }
 
 }  // namespace
@@ -614,13 +636,7 @@ void setSettingsFile(const std::string& path) {
     run() = RunState{};
 }
 
-bool settingskeyexists() {
-    const platform::SettingsFileRead read = readFile();
-    if (read.result == platform::FileRead::Result::Missing) return false;
-    // A file that is there but cannot be read is no first run.
-    if (read.result != platform::FileRead::Result::Read) return true;
-    return holdsGroup(read.text.text);
-}
+bool settingskeyexists() { return !firstRun(readFile()); }
 
 void loadsetup() {
     run() = RunState{};
@@ -629,6 +645,9 @@ void loadsetup() {
     std::vector<std::string> told;
     using Result = platform::FileRead::Result;
     const bool damaged = read.damaged();
+    platform::SettingsCopy copy(read.text.text);
+    QSettings& file = copy.settings();
+    const bool hasGroup = file.childGroups().contains(kGroup);
     if (damaged) {
         const Aside aside = keepAside(path);
         const std::string kept = aside.name ? "The file as it was is kept as " + *aside.name + "."
@@ -640,10 +659,24 @@ void loadsetup() {
                            "default settings are used. " + kept);
         } else {
             const std::size_t count = read.text.skippedLines.size();
-            told.push_back("The settings file " + path + " is damaged: " + std::to_string(count) +
-                           (count == 1 ? " line" : " lines") + " could not be read and " +
-                           (count == 1 ? "was" : "were") + " skipped (" + lineList(read.text.skippedLines) +
-                           "); every other setting was loaded. " + kept);
+            const std::string skipped = "The settings file " + path + " is damaged: " + std::to_string(count) +
+                                        (count == 1 ? " line" : " lines") + " could not be read and " +
+                                        (count == 1 ? "was" : "were") + " skipped (" +
+                                        lineList(read.text.skippedLines) + ")";
+            if (hasGroup) {
+                told.push_back(skipped + "; every other setting was loaded. " + kept);
+            } else {
+                // The line that begins the program's own values is gone: what
+                // followed it cannot be told from other groups' values.
+                const std::string mend = aside.name ? " To get your settings back, mend the [" + std::string(kGroup) +
+                                                          "] line in that copy and put it in place of " + path +
+                                                          " while the program is not running."
+                                                    : " To get your settings back, mend its [" + std::string(kGroup) +
+                                                          "] line while the program is not running.";
+                told.push_back(skipped + ", and the program's own settings (the [" + kGroup +
+                               "] group) are not among the lines that could be read, so none of them was loaded "
+                               "and the default settings are used. " + kept + mend);
+            }
         }
         if (!aside.name) {
             run().hold = true;
@@ -663,11 +696,7 @@ void loadsetup() {
         run().holdReason = "could not be read at start (" + errorText(read.error) + ")";
     }
 
-    platform::SettingsCopy copy(read.text.text);
-    QSettings& file = copy.settings();
-    const bool firstRun = read.result == Result::Missing || (read.result == Result::Read && !damaged &&
-                                                             !file.childGroups().contains(kGroup));
-    if (firstRun) {
+    if (firstRun(read)) {
         tell(told);
         savesetup();  // the first run: the whole set from the present state
         return;
@@ -681,7 +710,9 @@ void loadsetup() {
         }
         if (row.after) row.after();
     }
-    if (!run().unopened.empty()) told.push_back(unopenedText());
+    if (!run().unopened.empty())
+        told.push_back(unopenedText(run().unopened,
+                                    std::string("you type ") + (run().unopened.size() == 1 ? "a new one" : "new ones")));
     tell(told);
 }
 
@@ -723,7 +754,7 @@ void savesetup() {
         if (current.isValid()) file.setValue(name, current);
     }
     file.endGroup();
-    sealFtpPassword(file);
+    const bool ftpPasswordSealed = sealFtpPassword(file);
     const std::optional<QByteArray> text = copy.text();
     std::error_code ignored;
     const std::string target = realFile(path);
@@ -739,6 +770,9 @@ void savesetup() {
                        "free space.");
     }
     if (!run().unsealed.empty()) told.push_back(unsealedText());
+    if (!ftpPasswordSealed)
+        told.push_back("The FTP password in " + ftpPasswordPlace() +
+                       " could not be sealed, so it stays there in the clear as it was written: " + sealingTrouble());
     tell(told);
 }
 
@@ -771,11 +805,23 @@ void loadservicesettings() {
     platform::SettingsCopy copy(readFile().text.text);
     QSettings& file = copy.settings();
     file.beginGroup(kServicesGroup);
+    bool unopened = false;
     for (const ServiceKey& key : serviceTable()) {
         const QVariant stored = file.value(key.name);
-        const std::string value = key.setting == &statsaccount.password ? ftpPassword(stored) : handText(stored);
+        std::string value;
+        if (key.setting == &statsaccount.password) {
+            const std::optional<std::string> password = ftpPassword(stored);
+            unopened = !password;
+            value = password.value_or(std::string());
+        } else {
+            value = handText(stored);
+        }
         *key.setting = value.empty() ? key.builtIn : value;
     }
+    // Told as the ReLogon values are; savesetup never rewrites a sealed one.
+    if (unopened)
+        tell({unopenedText({"FTP password"}, "you write a new one, in the clear, as " + std::string(kFtpPasswordKey) +
+                                                 " in its [" + kServicesGroup + "] group")});
 }
 
 }  // namespace storedsettings

@@ -24,7 +24,9 @@ inline constexpr char16_t kOldScrambleKey = 0x5A;
 std::string settingsFile();
 void setSettingsFile(const std::string& path);
 
-// Whether the stored values exist at all (false on the very first run).
+// Whether the stored values exist at all: false only on the very first run
+// (no file, or a sound one without the program's group). A file that is
+// damaged or cannot be read is no first run; loadsetup agrees.
 bool settingskeyexists();
 
 // Reads every stored value into its control or variable; a missing value
@@ -60,13 +62,15 @@ std::vector<std::string> writeOrder();
 // The group of the configuration file that holds them. The program reads
 // them at start and never writes them, except that an FTP password put into
 // the file in the clear is stored sealed (as the ReLogon password) by the next
-// savesetup.
+// savesetup; while it cannot be sealed it stays in the clear and each save
+// tells the user.
 inline constexpr const char* kServicesGroup = "Services";
 // The keys, in the group: SiteListAddress, WebSite, FtpHost, FtpUser,
 // FtpPassword, NewsletterMailbox, DnsServer.
 std::vector<std::string> serviceKeys();
 // Reads the keys into the program's settings; a key that is missing or empty
-// gives the built-in value.
+// gives the built-in value. A sealed FTP password that cannot be opened reads
+// as empty, stays stored as it is, and the user is told.
 void loadservicesettings();
 
 }  // namespace storedsettings

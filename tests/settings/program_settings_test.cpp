@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/runeunit.h"
 #include "platform/dataprotection.h"
@@ -42,7 +45,9 @@ protected:
     void start() {
         resetEngineState();
         links = EngineLinks{};
-        platform::install(std::make_unique<platform::VirtualDesktop>());
+        auto virtualDesktop = std::make_unique<platform::VirtualDesktop>();
+        desktop = virtualDesktop.get();
+        platform::install(std::move(virtualDesktop));
         ASSERT_TRUE(startup::startNormalRun(startup::CommandWord::None));
         Rune->FormPaint();
     }
@@ -53,6 +58,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    platform::VirtualDesktop* desktop = nullptr;
 };
 
 TEST_F(ProgramSettingsTest, ChangesSurviveARestart) {
@@ -112,4 +118,21 @@ TEST_F(ProgramSettingsTest, TheFirstRunLeadsThroughTheSignUpAndTheGuide) {
     start();  // later runs show the main window straight away
     EXPECT_TRUE(Rune->isVisible());
     EXPECT_EQ(Serialgen, nullptr);
+}
+
+TEST_F(ProgramSettingsTest, ADamagedGroupLineIsNoFirstRun) {
+    QFile file(folder.filePath("Grindolet.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Grindolet\nActionSpeed=9\n");
+    file.close();
+    start();
+    EXPECT_TRUE(Rune->isVisible());
+    EXPECT_EQ(Serialgen, nullptr);
+    EXPECT_EQ(Rune->speed->value(), 5);
+    std::vector<std::string> told;
+    for (const auto& d : desktop->dialogLog())
+        if (d.what == "message") told.push_back(d.text);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("none of them was loaded"), std::string::npos) << told[0];
+    EXPECT_TRUE(QFile::exists(folder.filePath("Grindolet.conf.damaged")));
 }

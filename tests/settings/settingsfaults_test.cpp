@@ -20,6 +20,7 @@
 #include "fifo.h"
 #include "platform/settingsfile.h"
 #include "services/menus.h"
+#include "services/statuploadunit.h"
 #include "settings_fixture.h"
 
 using storedsettings::loadsetup;
@@ -79,91 +80,155 @@ protected:
     }
 };
 
-TEST_F(SettingsFaultsTest, EveryKeyFileFaultKeepsTheSealedValuesUntilTheKeyIsBack) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::string&)> fault;  // on the key file
-        const char* told;
-    };
-    std::vector<Case> cases = {
-        {"missing", [](const std::string& key) { removeAny(key); }, "is missing"},
-        {"truncated", [](const std::string& key) { writeBytes(key, "0123456789"); }, "is damaged"},
-        {"a folder",
-         [](const std::string& key) {
-             removeAny(key);
-             std::filesystem::create_directory(key);
-         },
-         "is not a regular file"},
-        {"a FIFO",
-         [](const std::string& key) {
-             removeAny(key);
-             testfifo::make(key);
-         },
-         "is not a regular file"},
-        {"readable by others", [](const std::string& key) { ::chmod(key.c_str(), 0644); }, "can be read by other users"},
-        {"another user's", [](const std::string& key) { ASSERT_EQ(::chown(key.c_str(), 65534, 65534), 0); },
-         "belongs to another user"},
-        {"a symbolic link",
-         [](const std::string& key) {
-             const std::string moved = key + ".real";
-             std::filesystem::rename(key, moved);
-             std::filesystem::create_symlink(moved, key);
-         },
-         "is not a regular file"},
-    };
-    if (::geteuid() != 0)
-        cases.push_back({"unreadable", [](const std::string& key) { ::chmod(key.c_str(), 0200); }, "cannot be read"});
+// A fault of the key file; each row starts from a log-on stored with a sound key.
+struct KeyFileFault {
+    const char* name;
+    // Puts the fault on the key file and gives the key file the program uses
+    // from then on (the same one unless the row says otherwise), or nothing
+    // when this user cannot bring the fault about.
+    std::function<std::string(const std::string& key)> fault;
+    const char* told;
+    const char* whyNot;  // when the fault cannot be brought about
+};
+
+void PrintTo(const KeyFileFault& row, std::ostream* out) { *out << row.name; }
+
+class KeyFileFaults : public SettingsFaultsTest, public ::testing::WithParamInterface<KeyFileFault> {};
+
+TEST_P(KeyFileFaults, KeepTheSealedValuesUntilTheKeyIsBack) {
     storeLogOn();
-    const QByteArray key = fileBytes(keyPath());
+    const std::string ownKey = keyPath();
+    const std::string keyFolder = std::filesystem::path(ownKey).parent_path().string();
+    const QByteArray key = fileBytes(ownKey);
     ASSERT_EQ(key.size(), 32);
     const QVariant name = stored("Username");
     const QVariant password = stored("Password");
     ASSERT_EQ(password.typeId(), QMetaType::QByteArray);
 
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.fault(keyPath());
-        const auto kind = std::filesystem::symlink_status(keyPath()).type();
-        const auto size = std::filesystem::exists(keyPath()) && std::filesystem::is_regular_file(keyPath())
-                              ? std::filesystem::file_size(keyPath())
-                              : 0;
-        {
-            testfifo::Guard guard({keyPath()});
-            loadsetup();
-            EXPECT_EQ(rune->Usernamebox->text(), "");
-            EXPECT_EQ(rune->Passwordbox->text(), "");
-            EXPECT_EQ(rune->speed->value(), 8);
-            const std::string told = onlyMessage();
-            EXPECT_NE(told.find(keyPath()), std::string::npos) << told;
-            EXPECT_NE(told.find(c.told), std::string::npos) << told;
-            EXPECT_NE(told.find("ReLogon user name and ReLogon password"), std::string::npos) << told;
-            // The close, and a start and close more: the sealed values stay as they were.
-            savesetup();
-            EXPECT_EQ(stored("Username"), name);
-            EXPECT_EQ(stored("Password"), password);
-            restart();
-            loadsetup();
-            savesetup();
-            EXPECT_EQ(stored("Password"), password);
-            EXPECT_FALSE(guard.hung());
-        }
-        // No new key was made over the one that could not be used.
-        EXPECT_EQ(std::filesystem::symlink_status(keyPath()).type(), kind);
-        if (size != 0) {
-            EXPECT_EQ(std::filesystem::file_size(keyPath()), size);
-        }
-        // The right key back brings them back.
-        removeAny(keyPath());
-        removeAny(keyPath() + ".real");
-        writeBytes(keyPath(), key);
+    const std::string used = GetParam().fault(ownKey);
+    ASSERT_FALSE(HasFatalFailure());
+    if (used.empty()) GTEST_SKIP() << GetParam().whyNot;
+    platform::setProtectionKeyFile(used);
+    const auto kind = std::filesystem::symlink_status(used).type();
+    const auto size = kind == std::filesystem::file_type::regular ? std::filesystem::file_size(used) : 0;
+    {
+        testfifo::Guard guard({used});
+        loadsetup();
+        EXPECT_EQ(rune->Usernamebox->text(), "");
+        EXPECT_EQ(rune->Passwordbox->text(), "");
+        EXPECT_EQ(rune->speed->value(), 8);
+        const std::string told = onlyMessage();
+        EXPECT_NE(told.find(used), std::string::npos) << told;
+        EXPECT_NE(told.find(GetParam().told), std::string::npos) << told;
+        EXPECT_NE(told.find("ReLogon user name and ReLogon password"), std::string::npos) << told;
+        // The close, and a start and close more: the sealed values stay as they were.
+        savesetup();
+        EXPECT_EQ(stored("Username"), name);
+        EXPECT_EQ(stored("Password"), password);
         restart();
         loadsetup();
-        EXPECT_EQ(rune->Usernamebox->text(), "zezima");
-        EXPECT_EQ(rune->Passwordbox->text(), "hunter2 secret");
-        EXPECT_TRUE(messages().empty());
-        restart();
+        savesetup();
+        EXPECT_EQ(stored("Password"), password);
+        EXPECT_FALSE(guard.hung());
     }
+    // No new key was made over the one that could not be used.
+    EXPECT_EQ(std::filesystem::symlink_status(used).type(), kind);
+    if (size != 0) {
+        EXPECT_EQ(std::filesystem::file_size(used), size);
+    }
+    // The right key back brings them back.
+    platform::setProtectionKeyFile(ownKey);
+    removeAny(keyFolder);
+    std::filesystem::create_directories(keyFolder);
+    writeBytes(ownKey, key);
+    restart();
+    loadsetup();
+    EXPECT_EQ(rune->Usernamebox->text(), "zezima");
+    EXPECT_EQ(rune->Passwordbox->text(), "hunter2 secret");
+    EXPECT_TRUE(messages().empty());
 }
+
+namespace {
+
+// A regular file of another user that this one can open, for a user who
+// cannot give a file away.
+std::string anotherUsersFile() {
+    for (const char* candidate : {"/etc/passwd", "/etc/group", "/etc/hostname", "/etc/os-release"}) {
+        struct stat info {};
+        if (::lstat(candidate, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid != ::geteuid() &&
+            ::access(candidate, R_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeyFileFaults,
+    ::testing::Values(
+        KeyFileFault{"Missing", [](const std::string& key) { removeAny(key); return key; }, "is missing", ""},
+        KeyFileFault{"Truncated", [](const std::string& key) { writeBytes(key, "0123456789"); return key; },
+                     "is damaged", ""},
+        KeyFileFault{"LongerThan32Bytes",
+                     [](const std::string& key) {
+                         writeBytes(key, fileBytes(key) + "x");
+                         return key;
+                     },
+                     "is damaged", ""},
+        KeyFileFault{"AFolder",
+                     [](const std::string& key) {
+                         removeAny(key);
+                         std::filesystem::create_directory(key);
+                         return key;
+                     },
+                     "is not a regular file", ""},
+        KeyFileFault{"AFifo",
+                     [](const std::string& key) {
+                         removeAny(key);
+                         testfifo::make(key);
+                         return key;
+                     },
+                     "is not a regular file", ""},
+        KeyFileFault{"ReadableByOthers", [](const std::string& key) { ::chmod(key.c_str(), 0604); return key; },
+                     "can be read by other users", ""},
+        KeyFileFault{"ReadableByItsGroup", [](const std::string& key) { ::chmod(key.c_str(), 0640); return key; },
+                     "can be read by other users", ""},
+        KeyFileFault{"AnotherUsers",
+                     [](const std::string& key) {
+                         // Root gives the file away; anyone else is shown a file of another user's.
+                         if (::geteuid() != 0) return anotherUsersFile();
+                         EXPECT_EQ(::chown(key.c_str(), 65534, 65534), 0);
+                         return key;
+                     },
+                     "belongs to another user", "no file of another user can be read here"},
+        KeyFileFault{"ASymbolicLink",
+                     [](const std::string& key) {
+                         const std::string moved = key + ".real";
+                         std::filesystem::rename(key, moved);
+                         std::filesystem::create_symlink(moved, key);
+                         return key;
+                     },
+                     "is not a regular file", ""},
+        KeyFileFault{"WithoutReadPermission",
+                     [](const std::string& key) {
+                         if (::geteuid() == 0) return std::string();
+                         ::chmod(key.c_str(), 0200);
+                         return key;
+                     },
+                     "cannot be read",
+                     "root reads a file whatever its mode; the row UnderAFile shows root a key file that cannot "
+                     "be read"},
+        KeyFileFault{"UnderAFile",
+                     [](const std::string& key) {
+                         // Its folder's name is taken by a file.
+                         const std::string keyFolder = std::filesystem::path(key).parent_path().string();
+                         removeAny(keyFolder);
+                         writeBytes(keyFolder, "not a folder");
+                         return key;
+                     },
+                     "cannot be read", ""}),
+    [](const ::testing::TestParamInfo<KeyFileFault>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFaultsTest, ATypedValueReplacesOneThatCouldNotBeOpened) {
     storeLogOn();
@@ -236,6 +301,7 @@ TEST_F(SettingsFaultsTest, ADamagedLineCostsOnlyItselfAndTheFileIsKeptFirst) {
         EXPECT_NE(told.find(settingsPath()), std::string::npos) << told;
         EXPECT_NE(told.find("Grindolet.conf.damaged"), std::string::npos) << told;
         savesetup();
+        EXPECT_EQ(backups(), QStringList{"Grindolet.conf.damaged"});  // the close keeps no second copy
         EXPECT_EQ(fileBytes(folder.filePath("Grindolet.conf.damaged").toStdString()), damaged);
         EXPECT_FALSE(fileBytes(settingsPath()).contains("\n" + c.line + "\n"));
         restart();
@@ -360,10 +426,13 @@ TEST_F(SettingsFaultsTest, ASaveThatFailsIsToldAndLeavesNoHalfFile) {
          }},
         {"a folder that cannot be made", unmade + "/Grindolet/Grindolet.conf", [] {}, [] {}},
     };
+    // Root writes into a read-only folder of its own; no one makes a file in /proc.
     if (::geteuid() != 0)
         cases.push_back({"read-only folder", settingsPath(),
                          [this] { ::chmod(folder.path().toLocal8Bit().constData(), 0555); },
                          [this] { ::chmod(folder.path().toLocal8Bit().constData(), 0755); }});
+    else
+        cases.push_back({"read-only folder", "/proc/Grindolet.conf", [] {}, [] {}});
     storeLogOn();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -382,4 +451,155 @@ TEST_F(SettingsFaultsTest, ASaveThatFailsIsToldAndLeavesNoHalfFile) {
                   QStringList{});
         restart();
     }
+}
+
+TEST_F(SettingsFaultsTest, ASettingsFileThatIsALinkIsSavedIntoItsTargetAndTheLinkStays) {
+    const std::string target = folder.filePath("dotfiles/grindolet.conf").toStdString();
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+    writeBytes(target, "[Grindolet]\nActionSpeed=7\n\n[Other]\nKeep=1\n");
+    std::filesystem::create_symlink("dotfiles/grindolet.conf", settingsPath());  // relative to the link's folder
+    ASSERT_TRUE(storedsettings::settingskeyexists());
+    loadsetup();
+    EXPECT_EQ(rune->speed->value(), 7);
+    rune->speed->setValue(3);
+    savesetup();
+    EXPECT_TRUE(messages().empty());
+    ASSERT_TRUE(std::filesystem::is_symlink(settingsPath()));
+    EXPECT_EQ(std::filesystem::read_symlink(settingsPath()), "dotfiles/grindolet.conf");
+    QSettings written(QString::fromStdString(target), QSettings::IniFormat);
+    EXPECT_EQ(written.value("Grindolet/ActionSpeed").toInt(), 3);
+    EXPECT_EQ(written.value("Other/Keep").toInt(), 1);
+    restart();
+    loadsetup();
+    EXPECT_EQ(rune->speed->value(), 3);
+}
+
+TEST_F(SettingsFaultsTest, ADamagedGroupLineIsNoFirstRunAndTheUserIsToldNothingWasLoaded) {
+    struct Case {
+        const char* what;
+        QByteArray line;  // in place of the line that begins the program's values
+    };
+    const std::vector<Case> cases = {
+        {"no closing bracket", "[Grindolet"},
+        {"a control character", "[Grindolet]\x01"},
+        {"not UTF-8", "[Grindolet\xff]"},
+    };
+    storeLogOn();
+    const QByteArray good = fileBytes(settingsPath());
+    ASSERT_TRUE(good.startsWith("[Grindolet]\n"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        for (const QString& name : backups()) QFile::remove(folder.filePath(name));
+        const QByteArray damaged = c.line + good.mid(qsizetype(sizeof("[Grindolet]")) - 1);
+        writeBytes(settingsPath(), damaged);
+        EXPECT_TRUE(storedsettings::settingskeyexists());  // the first-run form stays away
+        loadsetup();
+        EXPECT_EQ(rune->speed->value(), 5);  // the default: nothing of the file was taken
+        EXPECT_EQ(rune->Passwordbox->text(), "");
+        const std::string told = onlyMessage();
+        EXPECT_NE(told.find(settingsPath()), std::string::npos) << told;
+        EXPECT_NE(told.find("line 1"), std::string::npos) << told;
+        EXPECT_NE(told.find("none of them was loaded"), std::string::npos) << told;
+        EXPECT_EQ(told.find("every other setting was loaded"), std::string::npos) << told;
+        EXPECT_NE(told.find("Grindolet.conf.damaged"), std::string::npos) << told;
+        savesetup();
+        EXPECT_EQ(backups(), QStringList{"Grindolet.conf.damaged"});
+        EXPECT_EQ(fileBytes(folder.filePath("Grindolet.conf.damaged").toStdString()), damaged);
+        // The copy mended and put back: everything comes back.
+        QByteArray mended = fileBytes(folder.filePath("Grindolet.conf.damaged").toStdString());
+        mended.replace(0, c.line.size(), "[Grindolet]");
+        writeBytes(settingsPath(), mended);
+        restart();
+        loadsetup();
+        EXPECT_EQ(rune->speed->value(), 8);
+        EXPECT_EQ(rune->Passwordbox->text(), "hunter2 secret");
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
+namespace {
+
+QVariant servicesValue(const std::string& file, const char* name) {
+    return QSettings(QString::fromStdString(file), QSettings::IniFormat)
+        .value(QString(storedsettings::kServicesGroup) + "/" + name);
+}
+
+// The FTP account as the program held it before the test.
+class FtpPasswordKept {
+public:
+    FtpPasswordKept() : saved_(statsaccount.password) {}
+    ~FtpPasswordKept() { statsaccount.password = saved_; }
+
+private:
+    std::string saved_;
+};
+
+}  // namespace
+
+TEST_F(SettingsFaultsTest, ASealedFtpPasswordThatCannotBeOpenedIsToldAndStaysStored) {
+    const FtpPasswordKept kept;
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {"sealed with another key",
+         [this] {
+             platform::setProtectionKeyFile(folder.filePath("other/protection.key").toStdString());
+             ASSERT_TRUE(platform::protectText("x").has_value());  // a sound key of its own
+         },
+         "could not be opened with the key file"},
+        {"the key readable by others", [this] { ::chmod(keyPath().c_str(), 0604); }, "can be read by other users"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        platform::setProtectionKeyFile(folder.filePath("keys/protection.key").toStdString());
+        removeAny(folder.filePath("keys").toStdString());
+        writeBytes(settingsPath(), "[Grindolet]\nActionSpeed=8\n\n[Services]\nFtpPassword=abcdefghijklmn\n");
+        loadsetup();
+        savesetup();  // seals it
+        const QVariant sealed = servicesValue(settingsPath(), "FtpPassword");
+        ASSERT_EQ(sealed.typeId(), QMetaType::QByteArray);
+        storedsettings::loadservicesettings();
+        ASSERT_EQ(statsaccount.password, "abcdefghijklmn");
+        restart();
+
+        c.fault();
+        ASSERT_FALSE(HasFatalFailure());
+        storedsettings::loadservicesettings();
+        EXPECT_EQ(statsaccount.password, "");
+        const std::string told = onlyMessage();
+        EXPECT_NE(told.find("The stored FTP password could not be opened"), std::string::npos) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_NE(told.find(keyPath()), std::string::npos) << told;
+        EXPECT_NE(told.find("kept in " + settingsPath()), std::string::npos) << told;
+        EXPECT_NE(told.find("[Services]"), std::string::npos) << told;
+        // A run with it: the close writes it back as it was.
+        loadsetup();
+        savesetup();
+        EXPECT_EQ(servicesValue(settingsPath(), "FtpPassword"), sealed);
+    }
+}
+
+TEST_F(SettingsFaultsTest, AnFtpPasswordThatCannotBeSealedStaysInTheClearAndIsTold) {
+    const FtpPasswordKept kept;
+    storeLogOn();
+    writeBytes(settingsPath(), fileBytes(settingsPath()) + "\n[Services]\nFtpPassword=abcdefghijklmn\n");
+    loadsetup();
+    ASSERT_TRUE(messages().empty());
+    rune->Passwordbox->clear();
+    rune->Usernamebox->clear();
+    ::chmod(keyPath().c_str(), 0604);
+    savesetup();
+    const std::string told = onlyMessage();
+    EXPECT_NE(told.find("The FTP password in the [Services] group of " + settingsPath()), std::string::npos) << told;
+    EXPECT_NE(told.find("stays there in the clear"), std::string::npos) << told;
+    EXPECT_NE(told.find("can be read by other users"), std::string::npos) << told;
+    EXPECT_NE(told.find(keyPath()), std::string::npos) << told;
+    EXPECT_EQ(servicesValue(settingsPath(), "FtpPassword").toString(), "abcdefghijklmn");
+    storedsettings::loadservicesettings();
+    EXPECT_EQ(statsaccount.password, "abcdefghijklmn");
 }
