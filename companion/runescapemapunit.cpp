@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include <charconv>
 
@@ -355,8 +354,8 @@ void Trunescapemap::showStatus(const std::string& text) {
     QCoreApplication::processEvents();
 }
 
-void Trunescapemap::readError(const std::string& file) {
-    errorBox("Cannot read the map file " + file + ".");
+void Trunescapemap::readError(const std::string& file, const std::string& why) {
+    errorBox("Cannot read the map file " + file + "." + (why.empty() ? "" : " " + why));
 }
 
 bool Trunescapemap::bareOrRefuse(const std::string& name) {
@@ -438,9 +437,10 @@ void Trunescapemap::renameShapes() {
 bool Trunescapemap::loadmap(const std::string& path) {
     const bool present = QFileInfo::exists(QString::fromStdString(path));
     if (!present && !downloadmap(fileNameOf(path))) return false;
-    const std::optional<std::string> bytes = readWholeFile(path);
+    std::string why;
+    const std::optional<std::string> bytes = readWholeFile(path, &why);
     if (!bytes) {
-        readError(path);
+        readError(path, why);
         return false;
     }
     MapModified = false;
@@ -500,9 +500,10 @@ bool Trunescapemap::downloadmap(const std::string& name) {
 
     ShowMapStatus("Downloading " + name + "...", 1);
     fetch(name);
-    const std::optional<std::string> bytes = readWholeFile(mapsFolder() + name);
+    std::string why;
+    const std::optional<std::string> bytes = readWholeFile(mapsFolder() + name, &why);
     if (!bytes) {
-        readError(mapsFolder() + name);
+        readError(mapsFolder() + name, why);
         return false;
     }
     TextReader reader(*bytes);
@@ -539,9 +540,10 @@ bool Trunescapemap::downloadmap(const std::string& name) {
 void Trunescapemap::downloadallmaps(const std::string& path) {
     emptyMap();
     if (!QFileInfo::exists(QString::fromStdString(path)) && !downloadmap(fileNameOf(path))) return;
-    const std::optional<std::string> bytes = readWholeFile(path);
+    std::string why;
+    const std::optional<std::string> bytes = readWholeFile(path, &why);
     if (!bytes) {
-        readError(path);
+        readError(path, why);
         return;
     }
     const MapFileContents map = readMapFile(*bytes, RecordReading::LinksOnly);
