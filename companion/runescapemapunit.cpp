@@ -320,7 +320,10 @@ Trunescapemap::~Trunescapemap() {
 std::string Trunescapemap::mapsFolder() const { return companionDir() + "/maps/"; }
 
 std::string Trunescapemap::mapAddress(const std::string& name) {
-    return SiteBaseUrl + "/maps/" + QUrl::toPercentEncoding(QString::fromStdString(name)).toStdString();
+    // The site names its files as the map files do, in Latin-1.
+    const std::string latin1 = toMapText(name);
+    return SiteBaseUrl + "/maps/" +
+           QByteArray(latin1.data(), static_cast<qsizetype>(latin1.size())).toPercentEncoding().toStdString();
 }
 
 std::string Trunescapemap::fileNameOf(const std::string& path) const {
