@@ -378,11 +378,14 @@ void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
     if (target == inset) {
         insetPicture_ = QPixmap::fromImage(image);
         inset->setPixmap(insetPicture_);
+        resizetextbox();  // the description goes below the inset as it is now
         return;
     }
     target->setPixmap(QPixmap::fromImage(image));
     target->adjustSize();
     if (target == Map) fitCanvas();
+    // The key's own height decides where it stands and where the map ends.
+    if (target == key) FormResize();
 }
 
 void Trunescapemap::clearPicture(QLabel* target) {
@@ -650,8 +653,8 @@ void Trunescapemap::FormPaint() {
     CurrentMapFile = HomeMapFile;
     PreviousMapFile = HomeMapFile;
     if (!loadmap(HomeMapFile)) return;
+    // The home map shows its inset as it does whenever it is loaded again.
     loadPicture(key, mapsFolder() + kKeyPicture);
-    clearInset();
     MapModified = false;
     Timer1.start();
 }

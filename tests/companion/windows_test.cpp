@@ -243,6 +243,31 @@ TEST_F(WorldMap, ShowingStartsAtTheMainMapWithItsPointsPictureAndKey) {
     EXPECT_EQ(server.hits("/site/maps/main.wrld"), 0);
 }
 
+// The first showing lays the window out for the pictures it shows: the home
+// map's inset with the description below it, and the key at the bottom at
+// its own height, exactly as a later load of the same map does.
+TEST_F(WorldMap, TheFirstShowingLaysOutTheInsetAndKeyAsALaterLoadDoes) {
+    put("maps/inset.gif", solidGif(200, 150));
+    put("maps/key.gif", solidGif(500, 60));
+    put("maps/main.wrld", mapText("main.gif", "inset.gif", {"The whole world."}, {place("Town", "town.wrld")}));
+    open();
+    const auto layout = [this] {
+        return std::vector<QRect>{worldMap->scroll->geometry(), worldMap->inset->geometry(),
+                                  worldMap->Text->geometry(), worldMap->key->geometry()};
+    };
+    const std::vector<QRect> first = layout();
+    EXPECT_EQ(worldMap->inset->pixmap().size(), QSize(200, 150));
+    EXPECT_EQ(worldMap->Text->y(), 32 + 150 + 4);
+    EXPECT_EQ(worldMap->key->height(), 60);
+    EXPECT_EQ(worldMap->key->geometry().bottom() + 1, worldMap->centralWidget()->height());
+    EXPECT_EQ(worldMap->scroll->height(), worldMap->key->y() - 4);
+    EXPECT_FALSE(worldMap->MapModified);
+
+    worldMap->Mainmap1Click();
+    EXPECT_EQ(layout(), first);
+    EXPECT_EQ(worldMap->inset->pixmap().size(), QSize(200, 150));
+}
+
 TEST_F(WorldMap, APointOpensItsLinkedMapOnceItsEventIsOver) {
     open();
     worldMap->PointMouseDown(worldMap->PointShapes[0], Qt::LeftButton, {});
