@@ -368,8 +368,13 @@ bool Trunescapemap::bareOrRefuse(const std::string& name) {
 }
 
 void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
-    const std::optional<std::string> bytes = readWholeFile(file);
-    if (!bytes) return;  // missing: the picture on screen stays
+    std::string why;
+    const std::optional<std::string> bytes = readWholeFile(file, &why);
+    if (!bytes) {
+        // Missing: the picture on screen stays, without a word; anything else is told.
+        if (!why.empty()) errorBox("Cannot read the picture file " + file + ". " + why);
+        return;
+    }
     QImage image;
     if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "GIF")) {
         clearPicture(target);

@@ -268,6 +268,26 @@ TEST_F(WorldMap, TheFirstShowingLaysOutTheInsetAndKeyAsALaterLoadDoes) {
     EXPECT_EQ(worldMap->inset->pixmap().size(), QSize(200, 150));
 }
 
+// A picture that is there but cannot be read is named with the reason; the
+// map itself loads and the picture on screen stays.
+TEST_F(WorldMap, APictureThatCannotBeReadIsNamedAndTheMapStillLoads) {
+    open();
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(mapsPath("inset.gif"))));
+    ASSERT_TRUE(testsupport::makeSparseFile(mapsPath("huge.gif"), kCompanionFileLimit + 1,
+                                            QByteArray::fromStdString(solidGif(20, 10))));
+    put("maps/other.wrld", mapText("huge.gif", "inset.gif", {"Other."}, {place("A", "")}));
+    const long long read = testsupport::bytesReadSoFar();
+    EXPECT_TRUE(worldMap->loadmap(mapsPath("other.wrld")));
+    EXPECT_LT(testsupport::bytesReadSoFar() - read, 16LL << 20);
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "Cannot read the picture file " + mapsPath("huge.gif") +
+                                  ". It is 33554433 bytes long, more than any file Tomevault reads (33554432 bytes).",
+                              "Cannot read the picture file " + mapsPath("inset.gif") + ". It is not a regular file."}));
+    EXPECT_EQ(description(), "Other.");
+    EXPECT_EQ(worldMap->Map->pixmap().size(), QSize(600, 500));  // the picture before stays
+    EXPECT_EQ(worldMap->MapPoints.size(), 1u);
+}
+
 TEST_F(WorldMap, APointOpensItsLinkedMapOnceItsEventIsOver) {
     open();
     worldMap->PointMouseDown(worldMap->PointShapes[0], Qt::LeftButton, {});
