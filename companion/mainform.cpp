@@ -114,6 +114,15 @@ void Tmainform::pricebuttonClick() {
         pricebutton->setText("RuneScape Item Prices");
         pricebutton->repaint();
         progress->hide();
+        if (!QFile::exists(QString::fromStdString(file))) {
+            // Nothing to open: the shell would only report a missing file.
+            platform::MessageRequest request;
+            request.kind = platform::DialogKind::Warning;
+            request.caption = "Tomevault";
+            request.text = kPriceDownloadFailed;
+            platform::dialogs().message(request);
+            return;
+        }
     }
     shellopen::openOrTell(file, shellopen::Kind::File, "Tomevault");
 }

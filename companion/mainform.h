@@ -10,6 +10,10 @@
 
 namespace tomevault {
 
+// Shown when the price page could not be downloaded, in place of opening it.
+inline constexpr char kPriceDownloadFailed[] =
+    "The price list could not be downloaded. Check your Internet connection and try again.";
+
 class Tmainform : public QWidget {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "companion/aqua.h"
 #include "companion/routines.h"
 #include "companion/textfile.h"
+#include "platform/platform.h"
 #include "services/routines.h"
 
 namespace tomevault {
@@ -91,11 +92,23 @@ TMonsters::TMonsters(QWidget* parent) : QWidget(parent, Qt::Window) {
 void TMonsters::setMonsterText(const std::vector<std::string>& text) { monstertext->setPlainText(toQt(text).join('\n')); }
 
 void TMonsters::loadSavedText() {
-    if (const auto text = readWholeFile(besideCompanion(kTextFile))) setMonsterText(splitLines(*text));
+    std::string why;
+    if (const auto text = readWholeFile(besideCompanion(kTextFile), &why)) setMonsterText(splitLines(*text));
+    else if (!why.empty()) notLoaded(besideCompanion(kTextFile), why);
 }
 
 void TMonsters::loadSavedNames() {
-    if (const auto names = readWholeFile(besideCompanion(kNamesFile))) setMonsterNames(splitLines(*names));
+    std::string why;
+    if (const auto names = readWholeFile(besideCompanion(kNamesFile), &why)) setMonsterNames(splitLines(*names));
+    else if (!why.empty()) notLoaded(besideCompanion(kNamesFile), why);
+}
+
+void TMonsters::notLoaded(const std::string& file, const std::string& why) {
+    platform::MessageRequest request;
+    request.kind = platform::DialogKind::Error;
+    request.caption = "Tomevault";
+    request.text = "The monster file " + file + " was not loaded. " + why;
+    platform::dialogs().message(request);
 }
 
 void TMonsters::setMonsterNames(const std::vector<std::string>& names) {

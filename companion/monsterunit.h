@@ -33,7 +33,8 @@ public:
 
     void setMonsterText(const std::vector<std::string>& lines);
     void setMonsterNames(const std::vector<std::string>& names);
-    // The text and the names as last downloaded; missing files change nothing.
+    // The text and the names as last downloaded; missing files change nothing,
+    // a file that is there but cannot be read (too large, say) is named in a message.
     void loadSavedText();
     void loadSavedNames();
 
@@ -47,6 +48,7 @@ protected:
 
 private:
     void layoutControls();
+    void notLoaded(const std::string& file, const std::string& why);
 };
 
 extern TMonsters* Monsters;

@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 
 #include <charconv>
 
@@ -321,7 +320,10 @@ Trunescapemap::~Trunescapemap() {
 std::string Trunescapemap::mapsFolder() const { return companionDir() + "/maps/"; }
 
 std::string Trunescapemap::mapAddress(const std::string& name) {
-    return SiteBaseUrl + "/maps/" + QUrl::toPercentEncoding(QString::fromStdString(name)).toStdString();
+    // The site names its files as the map files do, in Latin-1.
+    const std::string latin1 = toMapText(name);
+    return SiteBaseUrl + "/maps/" +
+           QByteArray(latin1.data(), static_cast<qsizetype>(latin1.size())).toPercentEncoding().toStdString();
 }
 
 std::string Trunescapemap::fileNameOf(const std::string& path) const {
@@ -355,8 +357,8 @@ void Trunescapemap::showStatus(const std::string& text) {
     QCoreApplication::processEvents();
 }
 
-void Trunescapemap::readError(const std::string& file) {
-    errorBox("Cannot read the map file " + file + ".");
+void Trunescapemap::readError(const std::string& file, const std::string& why) {
+    errorBox("Cannot read the map file " + file + "." + (why.empty() ? "" : " " + why));
 }
 
 bool Trunescapemap::bareOrRefuse(const std::string& name) {
@@ -366,8 +368,13 @@ bool Trunescapemap::bareOrRefuse(const std::string& name) {
 }
 
 void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
-    const std::optional<std::string> bytes = readWholeFile(file);
-    if (!bytes) return;  // missing: the picture on screen stays
+    std::string why;
+    const std::optional<std::string> bytes = readWholeFile(file, &why);
+    if (!bytes) {
+        // Missing: the picture on screen stays, without a word; anything else is told.
+        if (!why.empty()) errorBox("Cannot read the picture file " + file + ". " + why);
+        return;
+    }
     QImage image;
     if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "GIF")) {
         clearPicture(target);
@@ -376,11 +383,14 @@ void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
     if (target == inset) {
         insetPicture_ = QPixmap::fromImage(image);
         inset->setPixmap(insetPicture_);
+        resizetextbox();  // the description goes below the inset as it is now
         return;
     }
     target->setPixmap(QPixmap::fromImage(image));
     target->adjustSize();
     if (target == Map) fitCanvas();
+    // The key's own height decides where it stands and where the map ends.
+    if (target == key) FormResize();
 }
 
 void Trunescapemap::clearPicture(QLabel* target) {
@@ -438,9 +448,10 @@ void Trunescapemap::renameShapes() {
 bool Trunescapemap::loadmap(const std::string& path) {
     const bool present = QFileInfo::exists(QString::fromStdString(path));
     if (!present && !downloadmap(fileNameOf(path))) return false;
-    const std::optional<std::string> bytes = readWholeFile(path);
+    std::string why;
+    const std::optional<std::string> bytes = readWholeFile(path, &why);
     if (!bytes) {
-        readError(path);
+        readError(path, why);
         return false;
     }
     MapModified = false;
@@ -500,9 +511,10 @@ bool Trunescapemap::downloadmap(const std::string& name) {
 
     ShowMapStatus("Downloading " + name + "...", 1);
     fetch(name);
-    const std::optional<std::string> bytes = readWholeFile(mapsFolder() + name);
+    std::string why;
+    const std::optional<std::string> bytes = readWholeFile(mapsFolder() + name, &why);
     if (!bytes) {
-        readError(mapsFolder() + name);
+        readError(mapsFolder() + name, why);
         return false;
     }
     TextReader reader(*bytes);
@@ -539,9 +551,10 @@ bool Trunescapemap::downloadmap(const std::string& name) {
 void Trunescapemap::downloadallmaps(const std::string& path) {
     emptyMap();
     if (!QFileInfo::exists(QString::fromStdString(path)) && !downloadmap(fileNameOf(path))) return;
-    const std::optional<std::string> bytes = readWholeFile(path);
+    std::string why;
+    const std::optional<std::string> bytes = readWholeFile(path, &why);
     if (!bytes) {
-        readError(path);
+        readError(path, why);
         return;
     }
     const MapFileContents map = readMapFile(*bytes, RecordReading::LinksOnly);
@@ -645,8 +658,8 @@ void Trunescapemap::FormPaint() {
     CurrentMapFile = HomeMapFile;
     PreviousMapFile = HomeMapFile;
     if (!loadmap(HomeMapFile)) return;
+    // The home map shows its inset as it does whenever it is loaded again.
     loadPicture(key, mapsFolder() + kKeyPicture);
-    clearInset();
     MapModified = false;
     Timer1.start();
 }

@@ -172,7 +172,7 @@ private:
     void renameShapes();
     void loadPicture(QLabel* target, const std::string& file);
     void showStatus(const std::string& text);
-    void readError(const std::string& file);
+    void readError(const std::string& file, const std::string& why);
     bool bareOrRefuse(const std::string& name);
     std::string chooseMapFile(bool save, const std::string& initial);
     std::string choosePicture();  // empty when cancelled

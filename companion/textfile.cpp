@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "platform/safefile.h"
@@ -57,10 +58,23 @@ bool isBareFileName(std::string_view name) {
     return true;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    const std::optional<QByteArray> bytes = platform::readRegularFile(path);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->constData(), static_cast<std::size_t>(bytes->size()));
+std::optional<std::string> readWholeFile(const std::string& path, std::string* why) {
+    const platform::FileRead read = platform::readRegular(path, kCompanionFileLimit, platform::Oversize::Refuse);
+    using Result = platform::FileRead::Result;
+    if (read.result == Result::Read)
+        return std::string(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size()));
+    if (why != nullptr) {
+        switch (read.result) {
+            case Result::Missing: why->clear(); break;
+            case Result::NotRegular: *why = "It is not a regular file."; break;
+            case Result::TooLarge:
+                *why = "It is " + std::to_string(read.size) + " bytes long, more than any file Tomevault reads (" +
+                       std::to_string(kCompanionFileLimit) + " bytes).";
+                break;
+            default: *why = std::string("It cannot be read: ") + std::strerror(read.error) + "."; break;
+        }
+    }
+    return std::nullopt;
 }
 
 bool writeWholeFile(const std::string& path, std::string_view bytes) {

@@ -34,9 +34,15 @@ std::string upperAscii(std::string_view text);
 // "..", not hidden (no leading point) and no control character.
 bool isBareFileName(std::string_view name);
 
+// The largest file the companion reads: its texts (maps, monster lists, the
+// address list) are kilobytes, its map pictures a few megabytes.
+inline constexpr long long kCompanionFileLimit = 32LL * 1024 * 1024;
+
 // The platform's safe reading and writing of files beside the program, for
-// the companion's texts.
-std::optional<std::string> readWholeFile(const std::string& path);
+// the companion's texts. A file larger than the limit is refused by its size
+// on disk, unread. When the file cannot be read and why is given, it gets a
+// sentence telling why (empty for a missing file).
+std::optional<std::string> readWholeFile(const std::string& path, std::string* why = nullptr);
 bool writeWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace tomevault

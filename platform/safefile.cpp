@@ -63,7 +63,7 @@ FileKind fileKind(const std::string& path) {
     return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
-FileRead readRegular(const std::string& path, qint64 limit) {
+FileRead readRegular(const std::string& path, qint64 limit, Oversize oversize) {
     FileRead read;
     // Non-blocking open: opening a FIFO for reading would otherwise wait for
     // a writer. The kind is then checked on the descriptor itself, so the name
@@ -85,6 +85,12 @@ FileRead readRegular(const std::string& path, qint64 limit) {
         return read;
     }
     read.size = info.st_size;
+    // The size on disk first: a file far too large is refused without
+    // reading a byte of it (a sparse file of any size costs nothing to make).
+    if (oversize == Oversize::Refuse && read.size > limit) {
+        read.result = FileRead::Result::TooLarge;
+        return read;
+    }
     char buffer[65536];
     // One byte past the limit tells a file that is too large from one that just fits.
     while (read.bytes.size() <= limit) {
@@ -101,7 +107,9 @@ FileRead readRegular(const std::string& path, qint64 limit) {
         read.bytes.append(buffer, static_cast<qsizetype>(got));
     }
     if (read.bytes.size() > limit) {
-        read.bytes.truncate(static_cast<qsizetype>(limit));
+        // A file that grew while it was read.
+        if (oversize == Oversize::Refuse) read.bytes.clear();
+        else read.bytes.truncate(static_cast<qsizetype>(limit));
         read.size = std::max<qint64>(read.size, limit + 1);
         read.result = FileRead::Result::TooLarge;
         return read;

@@ -24,11 +24,16 @@ std::optional<QByteArray> readRegularFile(const std::string& path);
 struct FileRead {
     enum class Result { Read, Missing, NotRegular, TooLarge, Failed };
     Result result = Result::Missing;
-    QByteArray bytes;  // Read: the whole file; TooLarge: its first limit bytes
-    qint64 size = 0;   // the file's size as found
-    int error = 0;     // Failed: the errno of the open or read
+    // Read: the whole file; TooLarge: its first limit bytes (Oversize::KeepStart)
+    // or nothing (Oversize::Refuse).
+    QByteArray bytes;
+    qint64 size = 0;  // the file's size as found
+    int error = 0;    // Failed: the errno of the open or read
 };
-FileRead readRegular(const std::string& path, qint64 limit);
+// What a read does with a file larger than its limit: keep its start, or read
+// none of it once the file's size on disk tells that it is too large.
+enum class Oversize { KeepStart, Refuse };
+FileRead readRegular(const std::string& path, qint64 limit, Oversize oversize = Oversize::KeepStart);
 
 // Writes bytes to a new file in path's folder and renames it over path, so a
 // symbolic link or FIFO at path is replaced, never followed, and a reader

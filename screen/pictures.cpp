@@ -167,6 +167,39 @@ bool usableSize(QSize size) {
            static_cast<long long>(size.width()) * size.height() <= kLargestPicturePixels;
 }
 
+QString sizeRefusal(QSize announced) {
+    return announced.isValid() ? QStringLiteral("The picture is %1 by %2 pixels, more than the largest screen this "
+                                                "program reads (%3 pixels on a side, %4 by %5 in all).")
+                                     .arg(announced.width())
+                                     .arg(announced.height())
+                                     .arg(kLargestPictureSide_px)
+                                     .arg(kLargestPictureSide_px)
+                                     .arg(kLargestPicturePixels / kLargestPictureSide_px)
+                               : QStringLiteral("The picture does not say its size.");
+}
+
+// The size a picture's header announces; a BMP stored top row first says so
+// by a negative height.
+QSize announcedSize(QImageReader& reader, const QByteArray& bytes) {
+    QSize announced = reader.size();
+    const bool bmp = reader.format() == "bmp" || bytes.startsWith("BM");
+    if (bmp && announced.width() > 0 && announced.height() < 0 &&
+        announced.height() != std::numeric_limits<int>::min())
+        announced.setHeight(-announced.height());
+    return announced;
+}
+
+PictureBytes::Result fromFileRead(platform::FileRead::Result result) {
+    switch (result) {
+        case platform::FileRead::Result::Read: return PictureBytes::Result::Read;
+        case platform::FileRead::Result::Missing: return PictureBytes::Result::Missing;
+        case platform::FileRead::Result::NotRegular: return PictureBytes::Result::NotRegular;
+        case platform::FileRead::Result::TooLarge: return PictureBytes::Result::TooLarge;
+        case platform::FileRead::Result::Failed: break;
+    }
+    return PictureBytes::Result::Failed;
+}
+
 struct Cache {
     std::mutex mutex;
     std::map<std::string, platform::Frame> frames;  // by file name
@@ -204,10 +237,55 @@ platform::Frame loadPicture(std::string_view name) {
     return frame;
 }
 
+PictureBytes readPictureBytes(const QString& path, const QByteArray& format) {
+    PictureBytes picture;
+    const std::string file = path.toStdString();
+    platform::FileRead head = platform::readRegular(file, kPictureHeaderBytes);
+    picture.size = head.size;
+    if (head.result == platform::FileRead::Result::Read) {
+        picture.result = PictureBytes::Result::Read;
+        picture.bytes = std::move(head.bytes);
+        return picture;  // small enough to have been read whole
+    }
+    if (head.result != platform::FileRead::Result::TooLarge) {
+        picture.result = fromFileRead(head.result);
+        return picture;
+    }
+    if (head.size > kLargestPictureFileBytes) {
+        picture.result = PictureBytes::Result::TooLarge;
+        return picture;
+    }
+    // The header alone tells a file that is no picture, or one too large to
+    // decode, without reading the rest of it.
+    QBuffer buffer(&head.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(format.isEmpty());
+    if (!reader.canRead()) {
+        picture.result = PictureBytes::Result::NotPicture;
+        picture.error = reader.errorString();
+        return picture;
+    }
+    // Only a JPEG may keep its size past its first bytes (behind metadata);
+    // its whole file then goes to the decoder, which checks the size again.
+    const QSize announced = announcedSize(reader, head.bytes);
+    const bool sizeMayFollow = !announced.isValid() && head.bytes.startsWith("\xFF\xD8");
+    if (!sizeMayFollow && !usableSize(announced)) {
+        picture.result = PictureBytes::Result::NotPicture;
+        picture.error = sizeRefusal(announced);
+        return picture;
+    }
+    platform::FileRead whole = platform::readRegular(file, kLargestPictureFileBytes, platform::Oversize::Refuse);
+    picture.size = whole.size;
+    picture.result = fromFileRead(whole.result);
+    picture.bytes = std::move(whole.bytes);
+    return picture;
+}
+
 std::optional<PictureFile> loadPictureFile(const QString& path) {
-    const std::optional<QByteArray> file = platform::readRegularFile(path.toStdString());
-    if (!file) return std::nullopt;
-    return decodePicture(*file);
+    PictureBytes file = readPictureBytes(path);
+    if (file.result != PictureBytes::Result::Read) return std::nullopt;
+    return decodePicture(file.bytes);
 }
 
 DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format) {
@@ -222,22 +300,10 @@ DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format) {
         result.error = reader.errorString();
         return result;
     }
-    QSize announced = reader.size();
+    const QSize announced = announcedSize(reader, bytes);
     const bool bmp = reader.format() == "bmp" || bytes.startsWith("BM");
-    // A BMP stored top row first says so by a negative height.
-    if (bmp && announced.width() > 0 && announced.height() < 0 &&
-        announced.height() != std::numeric_limits<int>::min())
-        announced.setHeight(-announced.height());
     if (!usableSize(announced)) {
-        result.error = announced.isValid()
-                           ? QStringLiteral("The picture is %1 by %2 pixels, more than the largest screen this "
-                                            "program reads (%3 pixels on a side, %4 by %5 in all).")
-                                 .arg(announced.width())
-                                 .arg(announced.height())
-                                 .arg(kLargestPictureSide_px)
-                                 .arg(kLargestPictureSide_px)
-                                 .arg(kLargestPicturePixels / kLargestPictureSide_px)
-                           : QStringLiteral("The picture does not say its size.");
+        result.error = sizeRefusal(announced);
         return result;
     }
     if (bmp && !completeBmp(bytes)) {

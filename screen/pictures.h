@@ -52,6 +52,13 @@ platform::Frame loadPicture(std::string_view name);
 inline constexpr int kLargestPictureSide_px = 8192;
 inline constexpr long long kLargestPicturePixels = 8192LL * 4096;
 
+// The largest picture file read, in bytes: the largest picture above as a
+// 32-bit bitmap, with room for its headers. Larger files are refused by their
+// size on disk, unread.
+inline constexpr long long kLargestPictureFileBytes = kLargestPicturePixels * 4 + 1024 * 1024;
+// How much of a picture file is read first to learn its format and size.
+inline constexpr long long kPictureHeaderBytes = 256 * 1024;
+
 // A picture decoded for showing, or why it could not be read.
 struct DecodedImage {
     QImage image;   // null when the picture was refused
@@ -63,6 +70,19 @@ struct DecodedImage {
 // bytes than its header promises (the decoder would fill the rest with
 // whatever the memory held).
 DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format = {});
+
+// A picture file's bytes, read whole only after its size on disk and its
+// header (format, width and height) said it can be a picture within the
+// limits above; or why it was not read.
+struct PictureBytes {
+    enum class Result { Read, Missing, NotRegular, Failed, TooLarge, NotPicture };
+    Result result = Result::Missing;
+    QByteArray bytes;  // Read: the whole file
+    long long size = 0;  // the file's size on disk
+    QString error;       // NotPicture: what the header said
+};
+// format as for decodeImage. Only a regular file, opened without waiting.
+PictureBytes readPictureBytes(const QString& path, const QByteArray& format = {});
 
 // A picture read from a file the user chose.
 struct PictureFile {

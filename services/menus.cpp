@@ -278,9 +278,12 @@ void tomevaultClick() {
                 return;  // the progress bar stays visible
             }
             Rune->tomevaultprogress->hide();
+        } else {
+            // No program to start: the shell would only report a missing file.
+            platform::showMessage(std::string(kCompanionNotStarted) + dir);
+            return;
         }
     }
-    // Also after No: the shell then finds no file, and says so.
     shellopen::openOrTell(program, shellopen::Kind::File);
 }
 

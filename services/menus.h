@@ -38,6 +38,11 @@ inline constexpr const char* kResetQuestion =
     "Are you sure that you want to reset all of the settings to their default values?";
 inline constexpr const char* kCompanionQuestion = "The Grindolet can't find Tomevault, do you want to download it now?";
 inline constexpr const char* kDownloadFailed = "Download failed! Please try again later.";
+// After No to the download: there is nothing to start, and the user is told so
+// (followed by the folder the program was looked for in).
+inline constexpr const char* kCompanionNotStarted =
+    "Tomevault was not started: it is not in the Grindolet's folder and was not downloaded. Click its picture "
+    "again to download it. The folder:\n\n";
 // A link the site-address list holds no usable address for.
 inline constexpr const char* kNoAddressMessage = "The site's address list holds no usable address for this link.";
 

@@ -41,17 +41,31 @@ void TShotFileList::setDirectory(const QString& folder) {
 
 LoadedPicture loadshotfile(const QString& path) {
     // Only a regular file, opened without waiting: a pipe or device named
-    // like a picture would block or never end.
-    const std::optional<QByteArray> bytes = platform::readRegularFile(path.toStdString());
-    if (!bytes) {
-        LoadedPicture result;
-        result.error = "Cannot open file \"" + path + "\". " +
-                       (!QFileInfo::exists(path)                ? QString("The file does not exist.")
-                        : !QFileInfo(path).isFile()             ? QString("It is not a regular file.")
-                                                                : QString("It cannot be read."));
+    // like a picture would block or never end. Its size on disk and its header
+    // are looked at before the rest of it is read.
+    const bool bitmap = path.endsWith(".bmp", Qt::CaseInsensitive);
+    screen::PictureBytes file = screen::readPictureBytes(path, bitmap ? "bmp" : "jpeg");
+    using Result = screen::PictureBytes::Result;
+    if (file.result == Result::Read) return decodeshot(file.bytes, path);
+    LoadedPicture result;
+    if (file.result == Result::NotPicture) {
+        result.error = QString(bitmap ? "Bitmap image is not valid" : "JPEG image is not valid") + ": \"" + path +
+                       "\". " + file.error;
         return result;
     }
-    return decodeshot(*bytes, path);
+    QString why;
+    switch (file.result) {
+        case Result::Missing: why = "The file does not exist."; break;
+        case Result::NotRegular: why = "It is not a regular file."; break;
+        case Result::TooLarge:
+            why = QString("It is %1 bytes long, more than any picture this program reads (%2 bytes).")
+                      .arg(file.size)
+                      .arg(screen::kLargestPictureFileBytes);
+            break;
+        default: why = "It cannot be read."; break;
+    }
+    result.error = "Cannot open file \"" + path + "\". " + why;
+    return result;
 }
 
 LoadedPicture decodeshot(const QByteArray& bytes, const QString& path) {

@@ -8,6 +8,8 @@
 
 #include "companion/mapfile.h"
 #include "companion_fixture.h"
+#include "fifo.h"
+#include "support/bigfiles.h"
 
 namespace tomevault::testing {
 namespace {
@@ -93,15 +95,33 @@ TEST_F(Launcher, ThePricePageIsDownloadedOnceThenOpenedFromTheCache) {
     EXPECT_EQ(server.hits("/site/data/prices.html"), 2);
 }
 
-TEST_F(Launcher, AFailedPriceDownloadStillAsksTheShellToOpenThePage) {
+// A page that was never downloaded is not handed to the shell (which could
+// only report a missing file): the user is told that the download failed.
+TEST_F(Launcher, AFailedPriceDownloadIsReportedAndNothingIsOpened) {
+    const struct {
+        const char* what;
+        bool listServed;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"no page on the site", true, {kPriceDownloadFailed}},
+        {"offline", false, {kServerDown, kPriceDownloadFailed}},
+    };
     testsupport::HttpServer::Reply missing;
     missing.status = 404;
     server.serve("/site/data/prices.html", missing);
-    launcher->pricebuttonClick();
-    EXPECT_FALSE(exists("prices.html"));
-    ASSERT_EQ(desktop->shellLog().size(), 1u);
-    EXPECT_EQ(desktop->shellLog()[0].target, path("prices.html"));
-    EXPECT_TRUE(messages().empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.listServed) server.remove("/addr.inf");
+        SiteBaseUrl.clear();
+        SiteDataPath.clear();
+        const std::size_t before = messages().size();
+        launcher->pricebuttonClick();
+        EXPECT_FALSE(exists("prices.html"));
+        EXPECT_TRUE(desktop->shellLog().empty());
+        EXPECT_EQ(messagesAfter(before), c.boxes);
+        EXPECT_EQ(launcher->pricebutton->text(), "RuneScape Item Prices");
+        EXPECT_TRUE(launcher->progress->isHidden());
+    }
 }
 
 TEST_F(Launcher, APricePageNothingOpensIsNamedInAMessage) {
@@ -127,6 +147,28 @@ TEST_F(Launcher, TheFirstShowingLoadsTheCachedMonsterFiles) {
     EXPECT_EQ(monsters->monsterlist->item(1)->text(), "Rat");
     EXPECT_EQ(monsters->monstertext->toPlainText(), "GOBLIN:\nLevel 2\n-");
     EXPECT_EQ(server.hits("/site/data/monstersnames.inf"), 0);
+}
+
+// A cached monster file that is there but cannot be read is named with the
+// reason, and one far larger than any monster list is not read at all.
+TEST_F(Launcher, ACachedMonsterFileThatCannotBeReadIsNamedAndSkipped) {
+    put("monstersnames.txt", "Goblin\r\nRat\r\n");
+    ASSERT_TRUE(testsupport::makeSparseFile(path("monsterstext.txt"), testsupport::kOneGiB, "GOBLIN:\r\n"));
+    const long long read = testsupport::bytesReadSoFar();
+    launcher->show();
+    EXPECT_LT(testsupport::bytesReadSoFar() - read, 16LL << 20);
+    EXPECT_EQ(messages(), std::vector<std::string>{"The monster file " + path("monsterstext.txt") +
+                                                   " was not loaded. It is 1073741824 bytes long, more than any file "
+                                                   "Tomevault reads (33554432 bytes)."});
+    EXPECT_TRUE(monsters->monstertext->toPlainText().isEmpty());
+    EXPECT_EQ(monsters->monsterlist->count(), 2);  // the names were read all the same
+
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path("monstersnames.txt"))));
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path("monstersnames.txt"))));
+    monsters->loadSavedNames();
+    EXPECT_EQ(messages().back(),
+              "The monster file " + path("monstersnames.txt") + " was not loaded. It is not a regular file.");
+    EXPECT_EQ(monsters->monsterlist->count(), 2);
 }
 
 // ---- the monster list ----
@@ -199,6 +241,51 @@ TEST_F(WorldMap, ShowingStartsAtTheMainMapWithItsPointsPictureAndKey) {
     EXPECT_EQ(description(), "The whole world.");
     EXPECT_EQ(worldMap->windowTitle(), "RuneScape World Map");
     EXPECT_EQ(server.hits("/site/maps/main.wrld"), 0);
+}
+
+// The first showing lays the window out for the pictures it shows: the home
+// map's inset with the description below it, and the key at the bottom at
+// its own height, exactly as a later load of the same map does.
+TEST_F(WorldMap, TheFirstShowingLaysOutTheInsetAndKeyAsALaterLoadDoes) {
+    put("maps/inset.gif", solidGif(200, 150));
+    put("maps/key.gif", solidGif(500, 60));
+    put("maps/main.wrld", mapText("main.gif", "inset.gif", {"The whole world."}, {place("Town", "town.wrld")}));
+    open();
+    const auto layout = [this] {
+        return std::vector<QRect>{worldMap->scroll->geometry(), worldMap->inset->geometry(),
+                                  worldMap->Text->geometry(), worldMap->key->geometry()};
+    };
+    const std::vector<QRect> first = layout();
+    EXPECT_EQ(worldMap->inset->pixmap().size(), QSize(200, 150));
+    EXPECT_EQ(worldMap->Text->y(), 32 + 150 + 4);
+    EXPECT_EQ(worldMap->key->height(), 60);
+    EXPECT_EQ(worldMap->key->geometry().bottom() + 1, worldMap->centralWidget()->height());
+    EXPECT_EQ(worldMap->scroll->height(), worldMap->key->y() - 4);
+    EXPECT_FALSE(worldMap->MapModified);
+
+    worldMap->Mainmap1Click();
+    EXPECT_EQ(layout(), first);
+    EXPECT_EQ(worldMap->inset->pixmap().size(), QSize(200, 150));
+}
+
+// A picture that is there but cannot be read is named with the reason; the
+// map itself loads and the picture on screen stays.
+TEST_F(WorldMap, APictureThatCannotBeReadIsNamedAndTheMapStillLoads) {
+    open();
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(mapsPath("inset.gif"))));
+    ASSERT_TRUE(testsupport::makeSparseFile(mapsPath("huge.gif"), kCompanionFileLimit + 1,
+                                            QByteArray::fromStdString(solidGif(20, 10))));
+    put("maps/other.wrld", mapText("huge.gif", "inset.gif", {"Other."}, {place("A", "")}));
+    const long long read = testsupport::bytesReadSoFar();
+    EXPECT_TRUE(worldMap->loadmap(mapsPath("other.wrld")));
+    EXPECT_LT(testsupport::bytesReadSoFar() - read, 16LL << 20);
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "Cannot read the picture file " + mapsPath("huge.gif") +
+                                  ". It is 33554433 bytes long, more than any file Tomevault reads (33554432 bytes).",
+                              "Cannot read the picture file " + mapsPath("inset.gif") + ". It is not a regular file."}));
+    EXPECT_EQ(description(), "Other.");
+    EXPECT_EQ(worldMap->Map->pixmap().size(), QSize(600, 500));  // the picture before stays
+    EXPECT_EQ(worldMap->MapPoints.size(), 1u);
 }
 
 TEST_F(WorldMap, APointOpensItsLinkedMapOnceItsEventIsOver) {
@@ -380,7 +467,8 @@ TEST_F(WorldMap, MapNamesAreEscapedInTheSiteAddress) {
     } cases[] = {
         {"main.wrld", "/site/maps/main.wrld"},
         {"my map #1.wrld", "/site/maps/my%20map%20%231.wrld"},
-        {"F\u00e4hre?.wrld", "/site/maps/F%C3%A4hre%3F.wrld"},
+        // Map files and the site name files in Latin-1, one byte a letter.
+        {"F\u00e4hre?.wrld", "/site/maps/F%E4hre%3F.wrld"},
         {"50%.gif", "/site/maps/50%25.gif"},
     };
     SiteBaseUrl = server.url("/site");
@@ -394,6 +482,22 @@ TEST_F(WorldMap, MapNamesAreEscapedInTheSiteAddress) {
     EXPECT_EQ(description(), "Fetched.");
     EXPECT_EQ(server.hits("/site/maps/in%2520set.gif"), 1);
     EXPECT_TRUE(exists("maps/in%20set.gif"));
+
+    // A link read from a map file is fetched under its Latin-1 name and kept
+    // in the maps folder under the name the program shows (UTF-8).
+    put("maps/main.wrld", mapText("main.gif", "", {}, {place("Ferry", "F\u00e4hre.wrld")}));
+    server.serve("/site/maps/F%E4hre.wrld", mapText("BLANK", "Gr\u00fcn.gif", {"Across."}, {}));
+    server.serve("/site/maps/Gr%FCn.gif", solidGif(20, 10));
+    worldMap->loadmap(mapsPath("main.wrld"));
+    worldMap->PointMouseDown(worldMap->PointShapes[0], Qt::LeftButton, {});
+    settle();
+    EXPECT_EQ(description(), "Across.");
+    EXPECT_EQ(server.hits("/site/maps/F%E4hre.wrld"), 1);
+    EXPECT_EQ(server.hits("/site/maps/Gr%FCn.gif"), 1);
+    EXPECT_TRUE(exists("maps/F\u00e4hre.wrld"));
+    EXPECT_TRUE(exists("maps/Gr\u00fcn.gif"));
+    EXPECT_EQ(worldMap->inset->pixmap().size(), QSize(20, 10));
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(WorldMap, DownloadingAllMapsFetchesOnlyTheMissingLinkedMaps) {
@@ -659,6 +763,40 @@ TEST_F(MapEditor, ALinkToAFileWhoseNameAMapCannotHoldIsRefused) {
     EXPECT_EQ(worldMap->MapPoints[0].MapFile, "town.wrld");
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("\u0141\u00f3d\u017a.wrld"), std::string::npos);
+}
+
+// A map file that is there but cannot be read (a folder or a FIFO under its
+// name, or a file far larger than any map) leaves the map on screen with its
+// unsaved changes, and the user is told which file and why.
+TEST_F(MapEditor, AMapFileThatCannotBeReadKeepsTheUnsavedChanges) {
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(mapsPath("folder.wrld"))));
+    ASSERT_TRUE(testfifo::make(mapsPath("fifo.wrld")));
+    ASSERT_TRUE(testsupport::makeSparseFile(mapsPath("huge.wrld"), kCompanionFileLimit + 1, "main.gif\r\n"));
+    const struct {
+        const char* file;
+        std::string why;
+    } cases[] = {
+        {"folder.wrld", "It is not a regular file."},
+        {"fifo.wrld", "It is not a regular file."},
+        {"huge.wrld", "It is 33554433 bytes long, more than any file Tomevault reads (33554432 bytes)."},
+    };
+    testfifo::Guard guard({mapsPath("fifo.wrld")});
+    worldMap->Insertpoint1Click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::size_t before = messages().size();
+        EXPECT_FALSE(worldMap->loadmap(mapsPath(c.file)));
+        EXPECT_TRUE(worldMap->MapModified);
+        EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("main.wrld"));
+        EXPECT_EQ(worldMap->MapPoints.size(), 4u);
+        EXPECT_EQ(messagesAfter(before),
+                  std::vector<std::string>{"Cannot read the map file " + mapsPath(c.file) + ". " + c.why});
+    }
+    EXPECT_FALSE(guard.hung());
+    EXPECT_EQ(server.hits("/site/maps/folder.wrld"), 0);  // it is there: nothing is downloaded
+    answer(DialogButton::No);
+    worldMap->close();
+    EXPECT_EQ(messages().back(), "Do you want to save the current work first?");
 }
 
 TEST_F(MapEditor, BackSavesTheMapOnScreenWithoutAsking) {

@@ -14,6 +14,7 @@
 #include "engine_fixture.h"
 #include "platform/paths.h"
 #include "screen/pictures.h"
+#include "support/bigfiles.h"
 #include "support/bitmaps.h"
 
 namespace {
@@ -290,25 +291,37 @@ TEST_F(MainWindowTest, ThePositionPictureBesideTheProgramReplacesBothCornerPictu
     platform::setProgramDir("");
 }
 
-// A replacement larger than any screen is refused like an unreadable one: the
-// built-in picture stays.
+// A replacement larger than any screen, or a file far larger than any
+// picture, is refused like an unreadable one, and the huge file is not read:
+// the built-in picture stays and the start is not held up.
 TEST_F(MainWindowTest, AReplacementLargerThanAnyScreenLeavesTheBuiltInPicture) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    platform::setProgramDir(dir.path().toStdString());
-    ASSERT_TRUE(QDir(dir.path()).mkdir("grindoletsettings"));
-    QFile fish(dir.path() + "/grindoletsettings/fish.bmp");
-    ASSERT_TRUE(fish.open(QIODevice::WriteOnly));
-    fish.write(testsupport::runLengthBitmap(11000, 11000));
-    fish.close();
+    const struct {
+        const char* what;
+        long long size;
+        QByteArray head;
+    } cases[] = {
+        {"a bitmap of 11000 by 11000", 0, testsupport::runLengthBitmap(11000, 11000)},
+        {"1 GiB starting with a small bitmap", testsupport::kOneGiB, testsupport::runLengthBitmap(4, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        platform::setProgramDir(dir.path().toStdString());
+        ASSERT_TRUE(QDir(dir.path()).mkdir("grindoletsettings"));
+        ASSERT_TRUE(testsupport::makeSparseFile((dir.path() + "/grindoletsettings/fish.bmp").toStdString(),
+                                                std::max<long long>(c.size, c.head.size()), c.head));
 
-    TRune& r = makeRune();
-    r.FormPaint();
-    const platform::Frame builtin = screen::loadPicture("fish");
-    EXPECT_EQ(r.settingsimage("fish")->Picture.width, builtin.width);
-    EXPECT_EQ(r.settingsimage("fish")->Picture.height, builtin.height);
-    EXPECT_EQ(r.settingsimage("fish")->Picture.pixels, builtin.pixels);
-    platform::setProgramDir("");
+        TRune& r = makeRune();
+        const long long read = testsupport::bytesReadSoFar();
+        r.FormPaint();
+        EXPECT_LT(testsupport::bytesReadSoFar() - read, 16LL << 20);
+        const platform::Frame builtin = screen::loadPicture("fish");
+        EXPECT_EQ(r.settingsimage("fish")->Picture.width, builtin.width);
+        EXPECT_EQ(r.settingsimage("fish")->Picture.height, builtin.height);
+        EXPECT_EQ(r.settingsimage("fish")->Picture.pixels, builtin.pixels);
+        platform::setProgramDir("");
+    }
 }
 
 TEST_F(MainWindowTest, ClosingSavesTheSettingsAndEndsTheWaits) {

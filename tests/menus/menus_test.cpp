@@ -466,12 +466,17 @@ TEST_F(CompanionTest, AnUnsignedOrMissingDownloadIsNeverStarted) {
     }
 }
 
+// After No there is no program to start: the shell is not asked to open a
+// missing file, and the user is told why nothing started.
 TEST_F(CompanionTest, AnsweredNoNothingIsDownloaded) {
     serveCompanion("the program", "the program");
     answer(platform::DialogButton::No);
     menus::tomevaultClick();
     EXPECT_EQ(server.hits("/tomevault"), 0);
     EXPECT_FALSE(std::filesystem::exists(downloaded()));
+    EXPECT_TRUE(opened().empty());
+    EXPECT_EQ(messages(), (std::vector<std::string>{menus::kCompanionQuestion,
+                                                    std::string(menus::kCompanionNotStarted) + platform::programDir()}));
 }
 
 TEST_F(CompanionTest, ProgressShowsInTheBarAndTheCaption) {

@@ -19,6 +19,7 @@
 
 #include "fifo.h"
 #include "screen/pictures.h"
+#include "support/bigfiles.h"
 #include "support/bitmaps.h"
 
 namespace {
@@ -535,6 +536,55 @@ TEST(PictureFiles, OnlyRegularFilesAreRead) {
         fifo, [&] { loaded = screen::loadPictureFile(QString::fromStdString(fifo)).has_value(); }));
     EXPECT_FALSE(loaded);
     EXPECT_FALSE(screen::loadPictureFile(dir.path()).has_value());  // a folder
+}
+
+// A file far larger than any picture is refused by its size on disk, and one
+// whose header is no picture, or announces one too large, by its first bytes:
+// neither is read whole. A real picture with room to spare still loads.
+TEST(PictureFiles, FilesNoPictureCouldBeAreRefusedWithoutBeingRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    using Result = screen::PictureBytes::Result;
+    const QByteArray small = testsupport::runLengthBitmap(4, 3);
+    struct Case {
+        const char* what;
+        long long size;
+        QByteArray head;
+        Result result;
+    };
+    const Case cases[] = {
+        {"1 GiB of zeros", testsupport::kOneGiB, {}, Result::TooLarge},
+        {"1 GiB starting with a small bitmap", testsupport::kOneGiB, small, Result::TooLarge},
+        {"one byte over the limit", screen::kLargestPictureFileBytes + 1, small, Result::TooLarge},
+        {"100 MiB of zeros", 100LL << 20, {}, Result::NotPicture},
+        {"100 MiB announcing 30000 by 30000", 100LL << 20, testsupport::runLengthBitmap(30000, 30000),
+         Result::NotPicture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.filePath("fish.bmp").toStdString();
+        ASSERT_TRUE(testsupport::makeSparseFile(path, c.size, c.head));
+        const long long before = testsupport::bytesReadSoFar();
+        ASSERT_GE(before, 0);
+        const screen::PictureBytes read = screen::readPictureBytes(QString::fromStdString(path));
+        EXPECT_EQ(read.result, c.result);
+        EXPECT_TRUE(read.bytes.isEmpty());
+        EXPECT_FALSE(screen::loadPictureFile(QString::fromStdString(path)).has_value());
+        EXPECT_LT(testsupport::bytesReadSoFar() - before, 2 * screen::kPictureHeaderBytes + 4096);
+    }
+    const std::string path = dir.filePath("large.bmp").toStdString();
+    ASSERT_TRUE(testsupport::makeSparseFile(path, 8LL << 20, testsupport::runLengthBitmap(11000, 11000)));
+    EXPECT_EQ(screen::readPictureBytes(QString::fromStdString(path)).error.toStdString(),
+              "The picture is 11000 by 11000 pixels, more than the largest screen this program reads (8192 pixels "
+              "on a side, 8192 by 4096 in all).");
+    // Past the header's first bytes, a picture is read whole and decoded.
+    ASSERT_TRUE(testsupport::makeSparseFile(path, 8LL << 20, small));
+    const screen::PictureBytes whole = screen::readPictureBytes(QString::fromStdString(path));
+    EXPECT_EQ(whole.result, Result::Read);
+    EXPECT_EQ(whole.bytes.size(), 8LL << 20);
+    const auto loaded = screen::loadPictureFile(QString::fromStdString(path));
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->pixels.width, 4);
 }
 
 TEST(PictureFiles, CountColoursCountsDistinctTriples) {

@@ -11,6 +11,7 @@
 #include "services/screenviewerunit.h"
 #include "services/wiring.h"
 #include "shots_fixture.h"
+#include "support/bigfiles.h"
 #include "support/bitmaps.h"
 
 namespace {
@@ -155,6 +156,36 @@ TEST_F(ViewerTest, OnlyRegularFilesAreOpened) {
     EXPECT_EQ(lefts(), (std::vector<int>{0}));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_NE(messages()[0].find("Cannot open file"), std::string::npos) << messages()[0];
+}
+
+// A file far too large for a picture, or one whose header announces a picture
+// too large, is refused by its size or its first bytes, never read whole.
+TEST_F(ViewerTest, AHugeFileIsRefusedWithoutBeingRead) {
+    const struct {
+        const char* name;
+        long long size;
+        QByteArray head;
+        std::string message;
+    } cases[] = {
+        {"RuneScape0001.jpg", testsupport::kOneGiB, {},
+         "It is 1073741824 bytes long, more than any picture this program reads"},
+        {"RuneScape0001.bmp", 100LL << 20, testsupport::runLengthBitmap(11000, 11000),
+         "11000 by 11000 pixels, more than the largest screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) QFile::remove(folder.path() + "/" + name);
+        save("RuneScape0000.jpg", 30, 20);
+        ASSERT_TRUE(testsupport::makeSparseFile((folder.path() + "/" + c.name).toStdString(), c.size, c.head));
+        viewer->files.setDirectory(folder.path());
+        const std::size_t before = messages().size();
+        const long long read = testsupport::bytesReadSoFar();
+        viewer->loadpictures();
+        EXPECT_LT(testsupport::bytesReadSoFar() - read, 4LL << 20);
+        EXPECT_EQ(lefts(), (std::vector<int>{0}));
+        ASSERT_EQ(messages().size(), before + 1);
+        EXPECT_NE(messages().back().find(c.message), std::string::npos) << messages().back();
+    }
 }
 
 TEST_F(ViewerTest, EmptyFolderGivesAnEmptyRow) {
