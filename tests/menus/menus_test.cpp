@@ -396,12 +396,16 @@ protected:
         updates::signingkeys.companion = savedKey;
         MenusTest::TearDown();
     }
-    void serveCompanion(const std::string& program, const std::string& signedText) {
+    // The maker's detached signature over text.
+    std::string signatureOver(const std::string& text) const {
         unsigned char signature[crypto_sign_BYTES] = {};
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(signedText.data()),
-                             signedText.size(), secretKey);
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                             secretKey);
+        return std::string(reinterpret_cast<const char*>(signature), sizeof signature);
+    }
+    void serveCompanion(const std::string& program, const std::string& signedText) {
         server.serve("/tomevault", program);
-        server.serve("/tomevault.sig", std::string(reinterpret_cast<const char*>(signature), sizeof signature));
+        server.serve("/tomevault.sig", signatureOver(signedText));
     }
     std::string downloaded() const { return inFolder(menus::kCompanionDownloadName); }
 
@@ -446,6 +450,10 @@ TEST_F(CompanionTest, AnUnsignedOrMissingDownloadIsNeverStarted) {
         {"no signature", [&] {
              serveCompanion("the program", "the program");
              server.remove("/tomevault.sig");
+         }},
+        {"a valid signature with bytes after it", [&] {
+             serveCompanion("the program", "the program");
+             server.serve("/tomevault.sig", signatureOver("the program") + "x");
          }},
         {"no program", [&] {
              serveCompanion("the program", "the program");
