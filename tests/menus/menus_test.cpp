@@ -161,16 +161,25 @@ TEST_F(MenusTest, WebLinksOpenTheirListEntries) {
 }
 
 TEST_F(MenusTest, WithTheSiteDownTheFallbacksAreOpenedAfterTheMessage) {
+    // The web site is one setting: the message names it, its link opens it,
+    // and the forum lies on its host.
+    struct Restore {
+        std::string saved = ProductWebsite;
+        ~Restore() { ProductWebsite = saved; }
+    } restore;
+    ProductWebsite = "https://maker.test/grindolet/";
     rune->DiscussionForums1->trigger();
-    EXPECT_EQ(messages(), std::vector<std::string>{serverDownMessage()});
-    EXPECT_EQ(opened(), std::vector<std::string>{menus::FallbackForum});
+    ASSERT_EQ(messages(), std::vector<std::string>{serverDownMessage()});
+    EXPECT_NE(messages().front().find("https://maker.test/grindolet/"), std::string::npos) << messages().front();
+    EXPECT_EQ(opened(), std::vector<std::string>{"https://maker.test/forum/"});
     // Not loaded: the second click tries the list again.
     rune->DiscussionForums1->trigger();
     EXPECT_EQ(server.hits("/addrv2.inf"), 2);
     EXPECT_EQ(messages().size(), 2u);
     rune->GrindoletWebsite1->trigger();
     rune->Emailme1->trigger();
-    EXPECT_EQ(opened(), (std::vector<std::string>{menus::FallbackForum, menus::FallbackForum, menus::FallbackWebsite,
+    EXPECT_EQ(opened(), (std::vector<std::string>{"https://maker.test/forum/", "https://maker.test/forum/",
+                                                  "https://maker.test/grindolet/",
                                                   "mailto:" + menus::FallbackContactMail}));
 
     // Without a fallback, only the message: an empty address is not opened.
