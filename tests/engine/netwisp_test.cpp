@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <cstdlib>
 
 #include "engine/engine_fixture.h"
 #include "engine/webbrowser.h"
@@ -76,6 +77,7 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
         }
         const std::size_t shown = desktop->dialogLog().size();
         const int width = rune->width();
+        unsetenv("GRINDOLET_FOREIGN_WEBPAGE_RAN");
         rune->activatenetwispbtn->click();
 
         ASSERT_EQ(desktop->dialogLog().size(), shown + 1);
@@ -92,6 +94,8 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
         EXPECT_TRUE(rune->web->isHidden());
         EXPECT_EQ(rune->width(), width);
         EXPECT_FALSE(testsupport::libraryMapped("libQt6WebEngine"));
+        // Not a line of the module ran.
+        EXPECT_EQ(std::getenv("GRINDOLET_FOREIGN_WEBPAGE_RAN"), nullptr);
         QFile::remove(module);
     }
 }
