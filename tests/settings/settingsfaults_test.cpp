@@ -383,3 +383,19 @@ TEST_F(SettingsFaultsTest, ASaveThatFailsIsToldAndLeavesNoHalfFile) {
         restart();
     }
 }
+
+// A settings file that the user linked elsewhere: saving writes the file the
+// link points to, and the link stays.
+TEST_F(SettingsFaultsTest, SavingThroughALinkWritesItsTargetAndKeepsTheLink) {
+    storeLogOn();
+    const std::string target = folder.filePath("elsewhere.conf").toStdString();
+    std::filesystem::rename(settingsPath(), target);
+    std::filesystem::create_symlink(target, settingsPath());
+    loadsetup();
+    rune->speed->setValue(3);
+    savesetup();
+    EXPECT_EQ(std::filesystem::symlink_status(settingsPath()).type(), std::filesystem::file_type::symlink);
+    EXPECT_EQ(std::filesystem::read_symlink(settingsPath()), target);
+    EXPECT_TRUE(fileBytes(target).contains("ActionSpeed=3")) << fileBytes(target).toStdString();
+    EXPECT_TRUE(messages().empty());
+}
