@@ -94,7 +94,9 @@ bool TWebBrowser::canstart() {
 
 std::string TWebBrowser::start() {
     if (view_ != nullptr) return {};
-    const std::string file = QDir(QCoreApplication::applicationDirPath()).filePath(kModuleFile).toStdString();
+    const QString folder =
+        modulefolder.empty() ? QCoreApplication::applicationDirPath() : QString::fromStdString(modulefolder);
+    const std::string file = QDir(folder).filePath(kModuleFile).toStdString();
     std::string why;
     WebPageModule* module = nullptr;
     if (!QFileInfo::exists(QString::fromStdString(file))) {

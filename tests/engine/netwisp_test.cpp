@@ -3,10 +3,10 @@
 // user is told when the browser engine's module cannot be loaded.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 #include "engine/engine_fixture.h"
@@ -33,22 +33,26 @@ TEST(NetwispBrowser, StartsOnlyWhereTheBrowserEngineCanRun) {
             << "superuser " << c.superuser << ", sandbox off " << c.sandboxoff << ", flags \"" << c.flags << "\"";
 }
 
-// No browser module lies beside this test program unless a case puts a false one there.
+// The browser module's folder is a temporary one, where no module lies
+// unless a case puts a false one there.
 class NetwispModuleTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        TWebBrowser::modulefolder = folder.path().toStdString();
         // Whoever runs the tests, the sandbox is not what stops the browser here.
         sandboxWasOff = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         makeRune();
     }
     void TearDown() override {
-        QFile::remove(module);
+        TWebBrowser::modulefolder.clear();
         if (!sandboxWasOff) qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
         EngineTest::TearDown();
     }
-    const QString module = QDir(QCoreApplication::applicationDirPath()).filePath("grindolet-webpage.so");
+    QTemporaryDir folder;
+    const QString module = QDir(folder.path()).filePath("grindolet-webpage.so");
     bool sandboxWasOff = false;
 };
 
@@ -66,7 +70,7 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_FALSE(QFile::exists(module)) << "a browser module beside the test program";
+        ASSERT_FALSE(QFile::exists(module)) << "a browser module left by an earlier case";
         if (c.contents != nullptr) {
             QFile file(module);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
