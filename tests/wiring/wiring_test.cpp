@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "runs/staythereunit.h"
 #include "services/menus.h"
 #include "services/screenshotunit.h"
+#include "services/screenviewerunit.h"
 #include "services/serialunit.h"
 #include "services/settingsunit.h"
 #include "services/startup.h"
@@ -295,6 +298,15 @@ TEST_F(WiredForms, EachFormLinkReachesItsOwnForm) {
         show.link();
         for (const auto& s : shows) EXPECT_EQ(s.form->isVisible(), s.form == show.form) << s.name;
     }
+
+    // The screenshot viewer opens on the folder of the tool bar's folder box.
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    screenshotform->dir->setText(shots.path());
+    links.showscreenviewer();
+    ASSERT_NE(screenviewer, nullptr);
+    EXPECT_EQ(screenviewer->files.Directory, shots.path());
+    delete screenviewer;
 }
 
 }  // namespace
