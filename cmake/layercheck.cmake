@@ -2,9 +2,12 @@
 #
 #   platform <- screen <- engine <- runs and services <- the program
 #
-# and the shared library both programs link (downloads, the site-address
-# list, versions, the machine identity), which sits on platform only and is
-# all that the companion may use of services/.
+# where the program is its start-up, its wiring and its entry point (files of
+# services/ that nothing below them may include), and the shared library both
+# programs link (downloads, the site-address list, versions, the machine
+# identity), which sits on platform only and is all that the companion may use
+# of services/. Includes are checked in both forms, "folder/file.h" and
+# <folder/file.h> (the latter only for the tree's own folders).
 #
 #   cmake -DSOURCE_DIR=<tree> [-DFOLDERS=<folder;...>] -P layercheck.cmake
 #
@@ -18,11 +21,16 @@ set(allowed_screen platform screen)
 set(allowed_engine platform screen engine)
 set(allowed_runs platform screen engine runs services)
 set(allowed_services platform screen engine runs services)
+set(allowed_program platform screen engine runs services)
 set(allowed_companion platform companion)
 set(allowed_shared platform)
 set(shared_headers services/download.h services/routines.h services/shellopen.h services/versionstamp.h)
 set(shared_files services/curlondemand.cpp services/download.cpp services/download.h services/routines.cpp
     services/routines.h services/shellopen.cpp services/shellopen.h services/versionstamp.h)
+set(program_files services/main.cpp services/startup.cpp services/startup.h services/wiring.cpp services/wiring.h)
+# The tree's own folders: an include in angle brackets of one of these is the
+# tree's too.
+set(tree_folders platform screen engine runs services companion webpage tests)
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "layercheck: SOURCE_DIR is not set")
@@ -38,12 +46,21 @@ foreach(folder ${FOLDERS})
         set(layer ${folder})
         if(file IN_LIST shared_files)
             set(layer shared)
+        elseif(file IN_LIST program_files)
+            set(layer program)
         endif()
-        file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+        file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">/]+/")
         foreach(line ${includes})
-            string(REGEX MATCH "\"(([^\"/]+)/[^\"]*)\"" found "${line}")
+            string(REGEX MATCH "[\"<](([^\">/]+)/[^\">]*)[\">]" found "${line}")
             set(target ${CMAKE_MATCH_1})
             set(target_folder ${CMAKE_MATCH_2})
+            if(line MATCHES "include[ \t]*<" AND NOT target_folder IN_LIST tree_folders)
+                continue()  # a system or library header
+            endif()
+            if(target IN_LIST program_files AND NOT layer STREQUAL "program")
+                list(APPEND crossings "${file} includes ${target} (only the program's start-up may include it)")
+                continue()
+            endif()
             if(target_folder IN_LIST allowed_${layer})
                 continue()
             endif()

@@ -3,9 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonObject>
 #include <QOpenGLContext>
-#include <QPluginLoader>
 #include <QResizeEvent>
 #include <QUrl>
 #include <QVariant>
@@ -14,6 +12,7 @@
 #include <memory>
 
 #include "engine/webpageview.h"
+#include "platform/library.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 
@@ -95,25 +94,23 @@ bool TWebBrowser::canstart() {
 
 std::string TWebBrowser::start() {
     if (view_ != nullptr) return {};
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(kModuleFile);
-    QPluginLoader loader(file);
-    // Its description is read without loading it: a module of another
-    // version is refused before any of its code runs.
-    const QString iid = loader.metaData().value("IID").toString();
+    const QString folder =
+        modulefolder.empty() ? QCoreApplication::applicationDirPath() : QString::fromStdString(modulefolder);
+    const std::string file = QDir(folder).filePath(kModuleFile).toStdString();
+    std::string why;
     WebPageModule* module = nullptr;
-    if (iid == GRINDOLET_WEBPAGEMODULE_IID) {
+    if (!QFileInfo::exists(QString::fromStdString(file))) {
+        why = "the file is missing";
+    } else if (const std::string iid = platform::moduleInterface(file, &why); iid == GRINDOLET_WEBPAGEMODULE_IID) {
+        // Only a module of this version is loaded; nothing of another runs.
         makeGlobalShareContext();
-        module = qobject_cast<WebPageModule*>(loader.instance());
+        module = qobject_cast<WebPageModule*>(platform::loadModule(file, &why));
+        if (module == nullptr && why.empty()) why = "it offers no page view";
+    } else if (!iid.empty()) {
+        why = "it belongs to another version of the Grindolet";
     }
-    if (module == nullptr) {
-        const QString why = !QFileInfo::exists(file) ? QStringLiteral("the file is missing")
-                            : !iid.isEmpty() && iid != GRINDOLET_WEBPAGEMODULE_IID
-                                ? QStringLiteral("it belongs to another version of the Grindolet")
-                                : loader.errorString();
-        return QStringLiteral("The game page cannot be shown: the browser module %1 could not be loaded (%2).")
-            .arg(file, why)
-            .toStdString();
-    }
+    if (module == nullptr)
+        return "The game page cannot be shown: the browser module " + file + " could not be loaded (" + why + ").";
     view_ = module->makeView(this, [this](bool ok) {
         loadfinished_ = true;
         emit loaded(ok);

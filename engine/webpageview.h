@@ -33,7 +33,8 @@ public:
     virtual WebPageView* makeView(QWidget* parent, std::function<void(bool)> loaded) = 0;
 };
 
-// The interface's name and version: a module built for another version is
-// refused before it is loaded.
-#define GRINDOLET_WEBPAGEMODULE_IID "org.grindolet.WebPageModule/1"
+// The interface's name and the version of the program it was built with
+// (GRINDOLET_VERSION_TEXT, given by the build): a module built for another
+// version is refused before any of its code runs.
+#define GRINDOLET_WEBPAGEMODULE_IID "org.grindolet.WebPageModule/" GRINDOLET_VERSION_TEXT
 Q_DECLARE_INTERFACE(WebPageModule, GRINDOLET_WEBPAGEMODULE_IID)

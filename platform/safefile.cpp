@@ -63,6 +63,23 @@ FileKind fileKind(const std::string& path) {
     return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
+std::optional<FileIdentity> fileIdentity(const std::string& path, int* error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (error != nullptr) *error = errno;
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::string realFile(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string found = real;
+    std::free(real);
+    return found;
+}
+
 FileRead readRegular(const std::string& path, qint64 limit, Oversize oversize) {
     FileRead read;
     // Non-blocking open: opening a FIFO for reading would otherwise wait for

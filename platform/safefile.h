@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,21 @@ enum class FileKind { Missing, Regular, Other };
 
 // What is at path, following symbolic links (a user may link a picture in).
 FileKind fileKind(const std::string& path);
+
+// Which file path names, symbolic links followed: two names of one file have
+// the same identity (its device and inode).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+// Nothing when no file is there; error, when given, then holds the errno.
+std::optional<FileIdentity> fileIdentity(const std::string& path, int* error = nullptr);
+
+// The file behind path with every symbolic link followed, so that what is
+// written there replaces a link's target and the link stays; path itself
+// when it cannot be resolved (nothing is there yet).
+std::string realFile(const std::string& path);
 
 // The whole content of a regular file. nullopt when there is none, when the
 // name is anything else (a FIFO, a device, a folder) or it cannot be read;

@@ -7,27 +7,28 @@
 #define CURL_DISABLE_TYPECHECK  // the checks are macros that would rename the definitions below
 #include <curl/curl.h>
 
-#include <dlfcn.h>
-
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+
+#include "platform/library.h"
 
 namespace {
 
 void* library() {
     static void* const handle = [] {
-        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (h == nullptr) std::fprintf(stderr, "Grindolet: cannot load libcurl: %s\n", dlerror());
+        std::string why;
+        void* h = platform::loadLibrary("libcurl.so.4", &why);
+        if (h == nullptr) std::fprintf(stderr, "Grindolet: cannot load libcurl: %s\n", why.c_str());
         return h;
     }();
     return handle;
 }
 
-// The library's own definition of a function (not these: the handle is searched, not the program).
+// The library's own definition of a function (not these: the library is searched, not the program).
 template <typename Function>
 Function* resolve(const char* name) {
-    void* h = library();
-    return h == nullptr ? nullptr : reinterpret_cast<Function*>(dlsym(h, name));
+    return reinterpret_cast<Function*>(platform::librarySymbol(library(), name));
 }
 
 #define CURL_FUNCTION(name) static auto* const real = resolve<decltype(::name)>(#name)

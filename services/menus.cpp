@@ -183,8 +183,12 @@ void Button5Click() { helpfiles::showTopic("Stat_Ranking"); }
 
 void BasicMiningGuide1Click() { openSiteAddress(kSiteMiningGuide); }
 void FrequentlyAskedQuestions1Click() { openSiteAddress(kSiteQuestions); }
-void DiscussionForums1Click() { openSiteAddressWithFallback(kSiteForum, FallbackForum); }
-void GrindoletWebsite1Click() { openSiteAddressWithFallback(kSiteWebsite, FallbackWebsite); }
+std::string fallbackForum() {
+    return QUrl(QString::fromStdString(ProductWebsite)).resolved(QUrl("/forum/")).toString().toStdString();
+}
+
+void DiscussionForums1Click() { openSiteAddressWithFallback(kSiteForum, fallbackForum()); }
+void GrindoletWebsite1Click() { openSiteAddressWithFallback(kSiteWebsite, ProductWebsite); }
 
 void Emailme1Click() {
     if (!LoadSiteAddresses(false)) SiteAddresses[kSiteContactMail] = FallbackContactMail;

@@ -15,9 +15,10 @@ class TRune;
 namespace menus {
 
 // ---- settings of the program ----
-// Built-in addresses used when the site-address list cannot be loaded.
-inline std::string FallbackWebsite = "https://grindolet.example.net/";
-inline std::string FallbackForum = "https://grindolet.example.net/forum/";
+// Built-in addresses used when the site-address list cannot be loaded: the
+// product web site is the setting ProductWebsite (services/routines.h), the
+// forum is "/forum/" on the web site's host, and the contact address is its own.
+std::string fallbackForum();
 inline std::string FallbackContactMail = "grindolet@example.net";
 // The Ed25519 public key (64 hexadecimal digits) that a downloaded companion
 // program's detached signature must verify against before it is started. The

@@ -5,12 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "services/commandwords.h"
+
 namespace startup {
 
 inline constexpr const char* kApplicationTitle = "Grindolet";
-inline constexpr const char* kPauseWord = "WAIT";
-inline constexpr const char* kNewVersionWord = "NEWVER";
-inline constexpr const char* kUpdateScript = "updatescript.sh";
 inline constexpr const char* kWelcomeText =
     "Welcome to the new version of the Grindolet! You can read the help file to get information on any new functions.";
 inline constexpr int kPauseRun_ms = 500;

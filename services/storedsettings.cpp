@@ -10,10 +10,8 @@
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -29,6 +27,7 @@
 #include "platform/dataprotection.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 #include "platform/settingsfile.h"
 #include "runs/bankrununit.h"
 #include "runs/bonecollectorunit.h"
@@ -55,8 +54,8 @@ struct RunState {
     // The file is left as it is at close, and why (follows "the settings file ...").
     bool hold = false;
     std::string holdReason;
-    // Damaged files (device, inode) already kept beside themselves, with the name.
-    std::map<std::pair<dev_t, ino_t>, std::string> keptAside;
+    // Damaged files already kept beside themselves, with the name.
+    std::map<platform::FileIdentity, std::string> keptAside;
     // Sealed values that could not be opened: written back as they are while
     // the edit that stayed empty for them is still empty.
     struct Kept {
@@ -156,9 +155,10 @@ struct Aside {
     int error = 0;
 };
 Aside keepAside(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {std::nullopt, errno};
-    const auto id = std::make_pair(info.st_dev, info.st_ino);
+    int error = 0;
+    const std::optional<platform::FileIdentity> identity = platform::fileIdentity(path, &error);
+    if (!identity) return {std::nullopt, error};
+    const platform::FileIdentity id = *identity;
     if (auto found = run().keptAside.find(id); found != run().keptAside.end()) return {found->second, 0};
     Aside aside;
     aside.name = platform::keepBeside(path, ".damaged", &aside.error);
@@ -542,17 +542,6 @@ const char* const kWriteOrder[] = {
     "PositionFix", "MinuteTimer", "MinuteTimerMins", "MinuteTimerSecs", "LastAdDate", "AD", "InfoDownload",
     "RelogonMultiRock", "ShowLog"};
 
-
-// The real file behind the settings file's name: a symbolic link is followed,
-// so that what is written replaces its target and the link stays.
-std::string realFile(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr) return path;
-    std::string found = real;
-    std::free(real);
-    return found;
-}
-
 // The settings file's readable text, or what stands in the way of reading it.
 platform::SettingsFileRead readFile() { return platform::readSettingsFile(settingsFile()); }
 
@@ -757,7 +746,7 @@ void savesetup() {
     const bool ftpPasswordSealed = sealFtpPassword(file);
     const std::optional<QByteArray> text = copy.text();
     std::error_code ignored;
-    const std::string target = realFile(path);
+    const std::string target = platform::realFile(path);
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
     int error = 0;
     if (!text) {

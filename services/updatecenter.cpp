@@ -15,10 +15,10 @@
 #include "engine/runeunit.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "services/commandwords.h"
 #include "services/menus.h"
 #include "services/routines.h"
 #include "services/shellopen.h"
-#include "services/startup.h"
 
 namespace updates {
 

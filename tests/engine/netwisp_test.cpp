@@ -3,10 +3,11 @@
 // user is told when the browser engine's module cannot be loaded.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdlib>
 
 #include "engine/engine_fixture.h"
 #include "engine/webbrowser.h"
@@ -32,22 +33,26 @@ TEST(NetwispBrowser, StartsOnlyWhereTheBrowserEngineCanRun) {
             << "superuser " << c.superuser << ", sandbox off " << c.sandboxoff << ", flags \"" << c.flags << "\"";
 }
 
-// No browser module lies beside this test program unless a case puts a false one there.
+// The browser module's folder is a temporary one, where no module lies
+// unless a case puts a false one there.
 class NetwispModuleTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        TWebBrowser::modulefolder = folder.path().toStdString();
         // Whoever runs the tests, the sandbox is not what stops the browser here.
         sandboxWasOff = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         makeRune();
     }
     void TearDown() override {
-        QFile::remove(module);
+        TWebBrowser::modulefolder.clear();
         if (!sandboxWasOff) qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
         EngineTest::TearDown();
     }
-    const QString module = QDir(QCoreApplication::applicationDirPath()).filePath("grindolet-webpage.so");
+    QTemporaryDir folder;
+    const QString module = QDir(folder.path()).filePath("grindolet-webpage.so");
     bool sandboxWasOff = false;
 };
 
@@ -65,7 +70,7 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_FALSE(QFile::exists(module)) << "a browser module beside the test program";
+        ASSERT_FALSE(QFile::exists(module)) << "a browser module left by an earlier case";
         if (c.contents != nullptr) {
             QFile file(module);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -76,6 +81,7 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
         }
         const std::size_t shown = desktop->dialogLog().size();
         const int width = rune->width();
+        unsetenv("GRINDOLET_FOREIGN_WEBPAGE_RAN");
         rune->activatenetwispbtn->click();
 
         ASSERT_EQ(desktop->dialogLog().size(), shown + 1);
@@ -92,6 +98,8 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
         EXPECT_TRUE(rune->web->isHidden());
         EXPECT_EQ(rune->width(), width);
         EXPECT_FALSE(testsupport::libraryMapped("libQt6WebEngine"));
+        // Not a line of the module ran.
+        EXPECT_EQ(std::getenv("GRINDOLET_FOREIGN_WEBPAGE_RAN"), nullptr);
         QFile::remove(module);
     }
 }

@@ -161,16 +161,25 @@ TEST_F(MenusTest, WebLinksOpenTheirListEntries) {
 }
 
 TEST_F(MenusTest, WithTheSiteDownTheFallbacksAreOpenedAfterTheMessage) {
+    // The web site is one setting: the message names it, its link opens it,
+    // and the forum lies on its host.
+    struct Restore {
+        std::string saved = ProductWebsite;
+        ~Restore() { ProductWebsite = saved; }
+    } restore;
+    ProductWebsite = "https://maker.test/grindolet/";
     rune->DiscussionForums1->trigger();
-    EXPECT_EQ(messages(), std::vector<std::string>{serverDownMessage()});
-    EXPECT_EQ(opened(), std::vector<std::string>{menus::FallbackForum});
+    ASSERT_EQ(messages(), std::vector<std::string>{serverDownMessage()});
+    EXPECT_NE(messages().front().find("https://maker.test/grindolet/"), std::string::npos) << messages().front();
+    EXPECT_EQ(opened(), std::vector<std::string>{"https://maker.test/forum/"});
     // Not loaded: the second click tries the list again.
     rune->DiscussionForums1->trigger();
     EXPECT_EQ(server.hits("/addrv2.inf"), 2);
     EXPECT_EQ(messages().size(), 2u);
     rune->GrindoletWebsite1->trigger();
     rune->Emailme1->trigger();
-    EXPECT_EQ(opened(), (std::vector<std::string>{menus::FallbackForum, menus::FallbackForum, menus::FallbackWebsite,
+    EXPECT_EQ(opened(), (std::vector<std::string>{"https://maker.test/forum/", "https://maker.test/forum/",
+                                                  "https://maker.test/grindolet/",
                                                   "mailto:" + menus::FallbackContactMail}));
 
     // Without a fallback, only the message: an empty address is not opened.
@@ -396,12 +405,16 @@ protected:
         updates::signingkeys.companion = savedKey;
         MenusTest::TearDown();
     }
-    void serveCompanion(const std::string& program, const std::string& signedText) {
+    // The maker's detached signature over text.
+    std::string signatureOver(const std::string& text) const {
         unsigned char signature[crypto_sign_BYTES] = {};
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(signedText.data()),
-                             signedText.size(), secretKey);
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                             secretKey);
+        return std::string(reinterpret_cast<const char*>(signature), sizeof signature);
+    }
+    void serveCompanion(const std::string& program, const std::string& signedText) {
         server.serve("/tomevault", program);
-        server.serve("/tomevault.sig", std::string(reinterpret_cast<const char*>(signature), sizeof signature));
+        server.serve("/tomevault.sig", signatureOver(signedText));
     }
     std::string downloaded() const { return inFolder(menus::kCompanionDownloadName); }
 
@@ -446,6 +459,10 @@ TEST_F(CompanionTest, AnUnsignedOrMissingDownloadIsNeverStarted) {
         {"no signature", [&] {
              serveCompanion("the program", "the program");
              server.remove("/tomevault.sig");
+         }},
+        {"a valid signature with bytes after it", [&] {
+             serveCompanion("the program", "the program");
+             server.serve("/tomevault.sig", signatureOver("the program") + "x");
          }},
         {"no program", [&] {
              serveCompanion("the program", "the program");

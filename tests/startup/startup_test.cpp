@@ -391,14 +391,15 @@ TEST(Program, LowerCaseWaitIsANormalStart) {
     EXPECT_EQ(run.process.state(), QProcess::Running) << run.process.readAllStandardError().toStdString();
 }
 
-// The browser engine is loaded when the game page is first opened, never by
-// the start.
-TEST(Program, StartsWithoutTheBrowserEngine) {
+// The browser engine is loaded when the game page is first opened, and
+// libcurl at the first transfer: never by the start.
+TEST(Program, StartsWithoutTheBrowserEngineOrLibcurl) {
     ProgramRun run;
     run.start({});
     ASSERT_TRUE(run.reachedMainWindow);
     ASSERT_TRUE(testsupport::libraryMapped("libQt6Widgets", run.process.processId())) << "its libraries cannot be read";
     EXPECT_FALSE(testsupport::libraryMapped("libQt6WebEngine", run.process.processId()));
+    EXPECT_FALSE(testsupport::libraryMapped("libcurl", run.process.processId()));
 }
 
 TEST(Program, NewVersionRunDeletesTheUpdateScript) {

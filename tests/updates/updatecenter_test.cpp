@@ -83,13 +83,17 @@ protected:
         for (const auto& line : lines) text += line + "\r\n";
         server.serve("/addrv2.inf", text + "0\r\n");
     }
+    // The maker's detached signature over bytes.
+    std::string signatureOver(const std::string& bytes) const {
+        unsigned char signature[crypto_sign_BYTES] = {};
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                             secretKey);
+        return std::string(reinterpret_cast<const char*>(signature), sizeof signature);
+    }
     // Serves a program at path with a signature over signedBytes.
     void serveSigned(const std::string& path, const std::string& bytes, const std::string& signedBytes) {
-        unsigned char signature[crypto_sign_BYTES] = {};
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(signedBytes.data()),
-                             signedBytes.size(), secretKey);
         server.serve(path, bytes);
-        server.serve(path + ".sig", std::string(reinterpret_cast<const char*>(signature), sizeof signature));
+        server.serve(path + ".sig", signatureOver(signedBytes));
     }
     void loadList() { ASSERT_TRUE(LoadSiteAddresses(false)); }
 
@@ -237,6 +241,10 @@ TEST_F(UpdateCenterTest, AnUnverifiedOrShortDownloadLeavesTheOldProgram) {
         {"no signature", [&] {
              serveSigned("/grindolet", good, good);
              server.remove("/grindolet.sig");
+         }},
+        {"a valid signature with bytes after it", [&] {
+             serveSigned("/grindolet", good, good);
+             server.serve("/grindolet.sig", signatureOver(good) + "x");
          }},
         {"99999 bytes", [&] { serveSigned("/grindolet", good.substr(1), good.substr(1)); }},
         {"no program", [&] {

@@ -1,15 +1,38 @@
 // After the start-up wiring every link the program reaches through is set,
-// none of the tests' stand-ins is, and the signing keys are the program's own.
+// none of the tests' stand-ins is, each option link reads its own control of
+// the permanent forms, and the signing keys are the program's own.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/runeunit.h"
+#include "runs/autocraftunit.h"
+#include "runs/autosmithunit.h"
+#include "runs/autotrainareaunit.h"
+#include "runs/bankrununit.h"
+#include "runs/bonecollectorunit.h"
+#include "runs/positionunit.h"
+#include "runs/staythereunit.h"
 #include "services/menus.h"
+#include "services/screenshotunit.h"
+#include "services/screenviewerunit.h"
 #include "services/serialunit.h"
+#include "services/settingsunit.h"
+#include "services/startup.h"
+#include "services/statranking.h"
+#include "services/statuploadunit.h"
 #include "services/updatecenter.h"
 #include "services/wiring.h"
+#include "support/freshengine.h"
 
 namespace {
 
@@ -116,6 +139,174 @@ TEST_F(Wiring, LinkingTheFormsKeepsWhatATestSet) {
     EXPECT_EQ(links.spacing(), 99);
     wiring::wireprogram();
     EXPECT_EQ(links.spacing(), 3);
+}
+
+// The permanent forms as start-up creates them, then the program's wiring.
+class WiredForms : public Wiring {
+protected:
+    void SetUp() override {
+        testsupport::installFreshEngine();
+        startup::createPermanentForms();
+        ASSERT_NE(Rune, nullptr);
+        wiring::wireprogram();
+    }
+    void TearDown() override {
+        startup::destroyPermanentForms();
+        Wiring::TearDown();
+        testsupport::uninstallEngine();
+    }
+};
+
+// A check box (or radio button) option: how the test sets its control, and
+// what its link answers.
+struct CheckOption {
+    const char* name;
+    std::function<void(bool)> set;
+    std::function<bool()> link;
+};
+
+void setBox(QAbstractButton* box, bool checked) {
+    // The forms' own click handling (which may check a box back) stays out.
+    const QSignalBlocker quiet(box);
+    box->setChecked(checked);
+}
+
+std::vector<CheckOption> checkOptions() {
+    return {
+        {"showlog", [](bool v) { setBox(Settings->showlog, v); }, [] { return links.showlog(); }},
+        {"infodownloadcheck", [](bool v) { setBox(Settings->infodownloadcheck, v); },
+         [] { return links.infodownloadcheck(); }},
+        {"relogonmultirock", [](bool v) { setBox(Settings->relogonmultirock, v); },
+         [] { return links.relogonmultirock(); }},
+        {"staytherecheck", [](bool v) { setBox(Staytheresetup->staytherecheck, v); },
+         [] { return links.staytherecheck(); }},
+        {"staythereadvanced", [](bool v) { setBox(Staytheresetup->staythereadvanced, v); },
+         [] { return links.staythereadvanced(); }},
+        // One of two radio buttons: the other one unchecks it.
+        {"spiralcheck", [](bool v) { setBox(v ? Staytheresetup->spiralcheck : Staytheresetup->topleftcheck, true); },
+         [] { return links.spiralcheck(); }},
+        {"turbomode", [](bool v) { setBox(Staytheresetup->turbomode, v); }, [] { return links.turbomode(); }},
+        {"usebankrun", [](bool v) { setBox(bankrun->usebankrun, v); }, [] { return links.usebankrun(); }},
+        {"usebedrun", [](bool v) { setBox(bankrun->usebedrun, v); }, [] { return links.usebedrun(); }},
+        {"droprubbish", [](bool v) { setBox(bankrun->chkDroprubbish, v); }, [] { return links.droprubbish(); }},
+        {"attackbone", [](bool v) { setBox(bonecollector->attackbone, v); },
+         [] { return links.boneoptions().attackbone; }},
+        {"underplayer", [](bool v) { setBox(bonecollector->underplayer, v); },
+         [] { return links.boneoptions().underplayer; }},
+        {"searchscreen", [](bool v) { setBox(bonecollector->searchscreen, v); },
+         [] { return links.boneoptions().searchscreen; }},
+    };
+}
+
+// Each check option in turn is the only one checked: its own link answers
+// yes and every other link no, so no link reads another option's box.
+TEST_F(WiredForms, EachCheckOptionReadsItsOwnBox) {
+    const std::vector<CheckOption> options = checkOptions();
+    for (const CheckOption& only : options) {
+        SCOPED_TRACE(std::string("only ") + only.name + " checked");
+        for (const CheckOption& o : options) o.set(false);
+        only.set(true);
+        for (const CheckOption& o : options) EXPECT_EQ(o.link(), &o == &only) << o.name;
+    }
+}
+
+// A number option: its control's setter, the link's reading, and a value in
+// the control's range that no other number option has.
+struct NumberOption {
+    const char* name;
+    std::function<void(int)> set;
+    std::function<int()> control;
+    std::function<int()> link;
+    int value;
+};
+
+std::vector<NumberOption> numberOptions() {
+    return {
+        {"spacing", [](int v) { Staytheresetup->spacing->setValue(v); }, [] { return Staytheresetup->spacing->value(); },
+         [] { return links.spacing(); }, 2},
+        {"staythererange", [](int v) { Staytheresetup->staythererange->setValue(v); },
+         [] { return Staytheresetup->staythererange->value(); }, [] { return links.staythererange(); }, 57},
+        {"failmax", [](int v) { Staytheresetup->failmax->setValue(v); }, [] { return Staytheresetup->failmax->value(); },
+         [] { return std::stoi(links.failmax()); }, 7},
+        {"bonetrack", [](int v) { bonecollector->bonetrack->setValue(v); },
+         [] { return bonecollector->bonetrack->value(); }, [] { return links.boneoptions().bonetrack; }, 23},
+    };
+}
+
+TEST_F(WiredForms, EachNumberOptionReadsItsOwnControl) {
+    const std::vector<NumberOption> options = numberOptions();
+    for (const NumberOption& o : options) o.set(o.value);
+    for (const NumberOption& o : options) {
+        ASSERT_EQ(o.control(), o.value) << o.name << ": the test's value is outside the control's range";
+        EXPECT_EQ(o.link(), o.value) << o.name;
+    }
+    // The two that the engine also sets go to their own control and no other.
+    const struct {
+        const char* name;
+        std::function<void(int)> link;
+        int value;
+    } setters[] = {{"spacing", [](int v) { links.setspacing(v); }, 4},
+                   {"staythererange", [](int v) { links.setstaythererange(v); }, 61}};
+    for (const auto& setter : setters) {
+        SCOPED_TRACE(std::string("set") + setter.name);
+        setter.link(setter.value);
+        for (const NumberOption& o : options) {
+            const bool own = std::string(o.name) == setter.name;
+            EXPECT_EQ(o.control(), own ? setter.value : o.value) << o.name;
+        }
+        for (NumberOption o : options)
+            if (std::string(o.name) == setter.name) o.set(o.value);
+    }
+}
+
+// The picture links give the form's own picture of each name.
+TEST_F(WiredForms, EachPictureLinkGivesItsFormsPictureOfThatName) {
+    for (const auto& [name, picture] : Settings->pictures()) {
+        const std::optional<TImage*> linked = links.settingsimage(name);
+        ASSERT_TRUE(linked.has_value()) << name;
+        EXPECT_EQ(*linked, picture) << name;
+    }
+    for (const char* name : {"swvarrocklandmark", "player", "banker", "bankheader"}) {
+        ASSERT_NE(bankrun->picture(name), nullptr) << name;
+        EXPECT_EQ(links.bankrunimage(name), bankrun->picture(name)) << name;
+    }
+    EXPECT_EQ(links.bankrunimage("no such picture"), nullptr);
+}
+
+// Each form link reaches its own form: the windows it hands out, the place
+// of the positioning window, and the form each show link shows.
+TEST_F(WiredForms, EachFormLinkReachesItsOwnForm) {
+    EXPECT_EQ(links.trainareawindow(), autotrainarea);
+    EXPECT_EQ(links.statuploadform(), statupload);
+    runepos->move(123, 45);
+    EXPECT_EQ(links.positionwindowplace(), (platform::Point{123, 45}));
+
+    const struct {
+        const char* name;
+        std::function<void()> link;
+        QWidget* form;
+    } shows[] = {
+        {"showbonecollector", links.showbonecollector, bonecollector},
+        {"showstats", links.showstats, stats},
+        {"showautocraft", links.showautocraft, AutoCraft},
+        {"showautosmith", links.showautosmith, autosmithform},
+        {"showscreenshotform", links.showscreenshotform, screenshotform},
+    };
+    for (const auto& show : shows) {
+        SCOPED_TRACE(show.name);
+        for (const auto& s : shows) s.form->hide();
+        show.link();
+        for (const auto& s : shows) EXPECT_EQ(s.form->isVisible(), s.form == show.form) << s.name;
+    }
+
+    // The screenshot viewer opens on the folder of the tool bar's folder box.
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    screenshotform->dir->setText(shots.path());
+    links.showscreenviewer();
+    ASSERT_NE(screenviewer, nullptr);
+    EXPECT_EQ(screenviewer->files.Directory, shots.path());
+    delete screenviewer;
 }
 
 }  // namespace
