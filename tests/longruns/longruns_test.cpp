@@ -94,6 +94,19 @@ const Case kCases[] = {
          EXPECT_GE(rockClicks, 5);
          EXPECT_EQ(o.texts("log").back(), "[9:00] Action stopped");
      }},
+    {"relogon_hold",
+     [](const Outcome& o) {
+         const std::int64_t held = o.firstTime("user", "user right down");
+         ASSERT_GT(held, o.firstTime("log", "[9:00] Logging you back on"));
+         // The name and its Enter went out before the hold, nothing after it,
+         // although the button was let go before the password was due.
+         EXPECT_EQ(o.keys(0, held).size(), 7u);
+         for (const Line& l : o.lines) EXPECT_FALSE(l.kind == "input" && l.time_ms >= held) << l.time_ms << " " << l.text;
+         EXPECT_EQ(o.run.game().logonState(), "password");  // the game still waits for the password
+         EXPECT_EQ(o.firstTime("log", "[9:00] Logged back on successfully"), -1);
+         EXPECT_EQ(o.texts("log").back(), "[9:00] Action stopped");
+         EXPECT_FALSE(Rune->Timer1.enabled());
+     }},
     {"relogon_pay",
      [](const Outcome& o) {
          const std::vector<Press> p = o.presses();
