@@ -158,7 +158,16 @@ TEST_F(TaskTest, PauseOnF12AndResumeOnF11) {
     userTapKeyAt(1000, platform::key::F11);  // no task paused: nothing happens
     r.MarkbuttonClick();
     userTapKeyAt(4500, platform::key::F12);
+    // Should the F11 from before the pause resume it, the task would run on
+    // without end: the user then stops it, and the case fails at once.
+    bool runningWhenPaused = false;
+    desktop->at(11000, [&] {
+        runningWhenPaused = r.Timer1.enabled();
+        if (runningWhenPaused) desktop->userButton(MouseButton::Right, true);
+    });
+    desktop->at(11500, [&] { desktop->userButton(MouseButton::Right, false); });
     desktop->runUntil(12000);
+    ASSERT_FALSE(runningWhenPaused) << "the F11 pressed before the pause resumed the task at once";
     EXPECT_EQ(status(), "Paused.. Press F11 to unpause");
     EXPECT_EQ(logTexts().back(), "Paused AutoAction");
     EXPECT_FALSE(r.Timer1.enabled());
