@@ -190,6 +190,18 @@ const Case kCases[] = {
          EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), held);
          EXPECT_EQ(o.texts("log").back(), "[9:00] Action stopped");
      }},
+    {"minutetimer_stopfirst",
+     [](const Outcome& o) {
+         const std::int64_t start = o.firstTime("log", "[9:00] Starting minute timer");
+         const std::int64_t held = o.firstTime("user", "user right down");
+         ASSERT_GT(start, 0);
+         ASSERT_GT(held, start);
+         // The first wait ends at the hold: the spot is not clicked, nothing follows.
+         EXPECT_TRUE(o.presses(start + 1).empty());
+         for (const Line& l : o.lines) EXPECT_FALSE(l.kind == "input" && l.time_ms >= held) << l.time_ms << " " << l.text;
+         EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), held);
+         EXPECT_EQ(o.firstTime("log", "[9:00] Minute Timer Completed"), -1);
+     }},
     {"minutetimer_rotate",
      [](const Outcome& o) {
          int actions = 0;
