@@ -5,7 +5,9 @@
 // held down at that moment is released). The same is done with
 // the secondary button held during the bank window's deposits and
 // withdrawals: the task stops, and no press, move or key follows beyond the
-// click under way when the button went down.
+// click under way when the button went down. And holds of 1 s and 1.5 s, let
+// go of again, at many moments of each long task: every one is remembered
+// and stops the task, and nothing is sent once the program could see it.
 //
 // A run that does not end fails through the runner's watch (sim::RunDidNotEnd)
 // instead of hanging the test.
