@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/enginelinks.h"
+#include "platform/keystrings.h"
 #include "platform/platform.h"
 #include "platform/timer.h"
 #include "platform/types.h"
@@ -143,6 +144,28 @@ inline bool stopsignalseen = false;
 // That stop was seen, or the application is ending: nothing more goes out to
 // the game (no key, click, cursor move or probe).
 bool stopalreadyseen();
+
+// While a chain runs, a wait looks at the secondary button at least this
+// often even when no message comes, so that a hold the user lets go of before
+// the wait ends is still seen and remembered as the stop.
+constexpr int kStopLook_ms = 100;
+
+// Keeps a wait of the running chain waking every kStopLook_ms (no wake-up
+// outside a chain). seen() looks at the secondary button (a hold is
+// remembered as the stop) and tells whether the stop was seen or the
+// application is ending.
+class StopLookout {
+public:
+    StopLookout();
+    ~StopLookout();
+    StopLookout(const StopLookout&) = delete;
+    StopLookout& operator=(const StopLookout&) = delete;
+    bool seen();
+
+private:
+    void arm();
+    platform::AlarmId alarm_ = 0;
+};
 
 // Puts the engine's module variables back to their program-start values
 // (zero, false, empty) and clears the test stand-ins; the links stay as wired.
@@ -286,6 +309,10 @@ public:
     // Types a text literally (every character as itself); a secret one is
     // recorded masked where typing is recorded. Same guard as SendKeys.
     void typeliteral(const std::string& text, bool secret = false);
+    // Sends presses and releases one key at a time, looking for the user's
+    // stop before each press: once it is seen no key goes down, and a key
+    // still held down is let go.
+    void sendstrokes(const std::vector<platform::KeyStroke>& strokes);
 
     // ---- ReLogon tab (engine/relogon.cpp) ----
     void relogontrackbarChange();

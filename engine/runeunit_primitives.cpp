@@ -31,6 +31,7 @@ void timedwait(TRune& rune, std::int64_t length_ms) {
     if (length_ms <= 0) return;  // zero returns at once; a negative length too
     platform::Clock& clock = platform::clock();
     if (clock.applicationEnding()) return;  // also a wait begun after the close
+    StopLookout lookout;  // the button does not cut this wait short, but a hold is remembered
     const int interval = length_ms > INT_MAX ? INT_MAX : static_cast<int>(length_ms);
     delaydone = false;
     // A timer already running with this interval keeps its countdown.
@@ -41,6 +42,9 @@ void timedwait(TRune& rune, std::int64_t length_ms) {
         clock.handleOneMessage();
         clock.yieldProcessor();
         if (clock.applicationEnding()) return;
+        // A hold seen now stops the task at its next stop test, even when the
+        // user lets go before.
+        lookout.seen();
     }
 }
 
@@ -81,8 +85,12 @@ void TRune::delaytimerTimer() {
 void TRune::waitseconds(int mins, int secs, bool interruptible) {
     platform::Clock& clock = platform::clock();
     const TDateTime deadline = clock.now() + (static_cast<double>(mins) * 60.0 + secs) / 86400.0;
+    StopLookout lookout;
     while (clock.now() < deadline) {
-        if (interruptible && (ButtonIsDown(kSecondary) || clock.applicationEnding())) return;
+        // The interruptible form ends on the button held now or on the stop
+        // the running task already saw; the other remembers a hold and runs on.
+        if (interruptible && (ButtonIsDown(kSecondary) || stopalreadyseen())) return;
+        if (!interruptible) lookout.seen();
         clock.handleAllMessages();
         if (clock.applicationEnding()) return;
         // Sleep until the deadline; a press of the held button wakes the wait early.
@@ -105,6 +113,23 @@ void TRune::waitclick() {
 
 bool stopalreadyseen() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
 
+StopLookout::StopLookout() { arm(); }
+
+StopLookout::~StopLookout() {
+    if (alarm_ != 0) platform::clock().cancelAlarm(alarm_);
+}
+
+void StopLookout::arm() {
+    // The wake-up only makes the wait that is idling come back and look.
+    if (loopdepth > 0 && alarm_ == 0) alarm_ = platform::clock().setAlarm(kStopLook_ms, [this] { alarm_ = 0; });
+}
+
+bool StopLookout::seen() {
+    if (loopdepth > 0 && Rune != nullptr) Rune->ButtonIsDown(kSecondary);  // a hold is remembered
+    arm();
+    return stopalreadyseen();
+}
+
 void TRune::movemouse(int x, int y) {
     if (stopalreadyseen()) return;
     platform::input().setCursorPos(x, y);
@@ -115,6 +140,7 @@ void TRune::mouseclick(int x, int y) {
     if (x != 0 && y != 0) {
         movemouse(x, y);
         waitms(200);
+        if (stopalreadyseen()) return;  // the stop came while aiming: no press
     }
     const auto button = swapbuttons ? platform::MouseButton::Right : platform::MouseButton::Left;
     platform::input().sendButton(button, true);

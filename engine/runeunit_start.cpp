@@ -41,15 +41,31 @@ bool TRune::positioningneeded() const {
     return place.x == 0 || place.y == 0;
 }
 
+void TRune::sendstrokes(const std::vector<platform::KeyStroke>& strokes) {
+    platform::Input& input = platform::input();
+    std::vector<platform::KeyCode> down;
+    for (const platform::KeyStroke& s : strokes) {
+        // A secondary button held now is the stop, in a chain or not.
+        if (s.down && (ButtonIsDown(kSecondary) || stopalreadyseen())) break;
+        input.sendKey(s.key, s.down);
+        if (s.down) down.push_back(s.key);
+        else std::erase(down, s.key);
+    }
+    for (auto k = down.rbegin(); k != down.rend(); ++k) input.sendKey(*k, false);
+}
+
 void TRune::SendKeys(const std::string& keys) {
     if (stopalreadyseen()) return;
-    platform::sendKeyString(platform::input(), keys);
+    if (const auto strokes = platform::parseKeyString(keys)) sendstrokes(*strokes);  // malformed: nothing typed
     platform::clock().handleAllMessages();  // the keys are handled before we go on
 }
 
 void TRune::typeliteral(const std::string& text, bool secret) {
     if (stopalreadyseen()) return;
-    platform::typeText(platform::input(), text, secret);
+    platform::Input& input = platform::input();
+    if (secret) input.setSecretTyping(true);
+    sendstrokes(platform::literalKeyStrokes(text));
+    if (secret) input.setSecretTyping(false);
     platform::clock().handleAllMessages();
 }
 

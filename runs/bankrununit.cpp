@@ -330,6 +330,7 @@ void Tbankrun::msleep(int ms) {
     if (ms <= 0) return;  // a wait of no length returns at once
     platform::Clock& clock = platform::clock();
     if (clock.applicationEnding()) return;  // also a wait begun after the close
+    StopLookout lookout;  // the button does not cut this wait short, but a hold is remembered
     msleepdone = false;
     // A nested wait re-arms the one timer; a running timer of this interval keeps its countdown.
     delaytimer.setInterval(ms);
@@ -338,6 +339,7 @@ void Tbankrun::msleep(int ms) {
         clock.handleOneMessage();
         clock.yieldProcessor();
         if (clock.applicationEnding()) return;
+        lookout.seen();  // a hold is remembered for the next stop test; the wait runs on
     }
 }
 

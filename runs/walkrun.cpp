@@ -402,9 +402,12 @@ bool Tbankrun::talktobanker(const std::string& runname) {
         cursorto(kDialoguePoint);
         bool open = false;
         bool busy = false;
+        // A stop seen meanwhile (the click it cancelled never opens anything)
+        // ends the waits for the game's answer.
         for (int i = 0; i < 10 && !open && !busy; ++i) {
             if (findimageinrect(accessbank, ingame(kDialogueLineArea))) open = true;
             else if (findimageinrect(bankerbusy, ingame(kBusyArea))) busy = true;
+            else if (stopped()) return false;
             else seconds(1);
         }
         if (!open) continue;  // busy, or no answer: a new banker search
@@ -412,6 +415,7 @@ bool Tbankrun::talktobanker(const std::string& runname) {
         click(ingame(kDialogueLinePoint));
         for (int i = 0; i < 10; ++i) {
             if (findimageinrect(bankheader, ingame(kBankTitleArea))) return true;
+            if (stopped()) return false;
             seconds(1);
         }
         return true;  // as if open: the deposit then finds nothing

@@ -7,6 +7,9 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <functional>
+#include <map>
+
 #include "engine/appletlocator.h"
 #include "engine_fixture.h"
 #include "services/screenshotunit.h"
@@ -83,14 +86,14 @@ TEST_F(TaskTest, StartLocatesRecordsLoopsAndStopsOnTheSecondaryButton) {
     desktop->runUntil(armed + 20000);
 
     // A step every 2.3 s: the click's move and hold, then the 2 s repeat delay.
+    // The fourth click was being aimed when the button went down: not pressed.
     const std::vector<std::int64_t> clicks = clickTimes();
-    ASSERT_EQ(clicks.size(), 4u);
+    ASSERT_EQ(clicks.size(), 3u);
     EXPECT_EQ(clicks[0], armed + 2000 + 200);
     for (std::size_t i = 1; i < clicks.size(); ++i) EXPECT_EQ(clicks[i] - clicks[i - 1], 2300);
     for (const platform::Point& p : clickPlaces()) EXPECT_EQ(p, (platform::Point{400, 300}));
-    // The step under way when the button went down still clicks; from the
-    // test that sees it on, nothing more.
-    EXPECT_EQ(clicksAfter(clicks.back() + 1), 0u);
+    // From the hold on, nothing more.
+    EXPECT_EQ(clicksAfter(armed + 9000), 0u);
 
     EXPECT_FALSE(r.Timer1.enabled());
     EXPECT_EQ(status(), "Press Start to begin.");
@@ -155,7 +158,16 @@ TEST_F(TaskTest, PauseOnF12AndResumeOnF11) {
     userTapKeyAt(1000, platform::key::F11);  // no task paused: nothing happens
     r.MarkbuttonClick();
     userTapKeyAt(4500, platform::key::F12);
+    // Should the F11 from before the pause resume it, the task would run on
+    // without end: the user then stops it, and the case fails at once.
+    bool runningWhenPaused = false;
+    desktop->at(11000, [&] {
+        runningWhenPaused = r.Timer1.enabled();
+        if (runningWhenPaused) desktop->userButton(MouseButton::Right, true);
+    });
+    desktop->at(11500, [&] { desktop->userButton(MouseButton::Right, false); });
     desktop->runUntil(12000);
+    ASSERT_FALSE(runningWhenPaused) << "the F11 pressed before the pause resumed the task at once";
     EXPECT_EQ(status(), "Paused.. Press F11 to unpause");
     EXPECT_EQ(logTexts().back(), "Paused AutoAction");
     EXPECT_FALSE(r.Timer1.enabled());
@@ -630,6 +642,48 @@ TEST_F(TaskTest, BusyServerLogOnPressesEnterUntilTheSecondaryButton) {
     EXPECT_EQ(desktop->nowMs(), 14500);
     EXPECT_EQ(status(), "Press Start to begin.");
     EXPECT_FALSE(r.Timer1.enabled());
+}
+
+TEST_F(TaskTest, TypingStopsBetweenKeysOnceTheSecondaryButtonIsHeld) {
+    // The user presses the secondary button just as the nth key goes down:
+    // that key is let go, and no further key goes down.
+    struct Case {
+        const char* name;
+        std::function<void(TRune&)> type;
+        int pressAt;        // the key press that the user's press follows
+        int pressesOut;     // key presses sent in all
+    };
+    const Case cases[] = {
+        {"a password", [](TRune& r) { r.typeliteral("p+{w}~d", true); }, 3, 3},
+        {"a key string", [](TRune& r) { r.SendKeys("abc~"); }, 1, 1},
+        {"Shift over a group", [](TRune& r) { r.SendKeys("+(abc)"); }, 2, 2},  // Shift and a
+        {"no hold", [](TRune& r) { r.SendKeys("ab~"); }, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        TRune& r = start(mode::AutoClick);
+        int presses = 0;
+        desktop->setInputListener([&](const platform::InputEvent& e) {
+            if (e.synthetic && e.kind == platform::InputEvent::Kind::KeyDown && ++presses == c.pressAt)
+                desktop->userButton(MouseButton::Right, true);
+        });
+        c.type(r);
+        desktop->setInputListener({});
+        int downs = 0;
+        std::map<platform::KeyCode, int> held;
+        for (const platform::InputEvent& e : desktop->syntheticEvents()) {
+            if (e.kind == platform::InputEvent::Kind::KeyDown) {
+                ++downs;
+                ++held[e.key];
+            } else if (e.kind == platform::InputEvent::Kind::KeyUp) {
+                --held[e.key];
+            }
+        }
+        EXPECT_EQ(downs, c.pressesOut);
+        for (const auto& [key, count] : held) EXPECT_EQ(count, 0) << "key " << key << " left down";
+        TearDown();
+    }
 }
 
 }  // namespace

@@ -94,6 +94,19 @@ const Case kCases[] = {
          EXPECT_GE(rockClicks, 5);
          EXPECT_EQ(o.texts("log").back(), "[9:00] Action stopped");
      }},
+    {"relogon_hold",
+     [](const Outcome& o) {
+         const std::int64_t held = o.firstTime("user", "user right down");
+         ASSERT_GT(held, o.firstTime("log", "[9:00] Logging you back on"));
+         // The name and its Enter went out before the hold, nothing after it,
+         // although the button was let go before the password was due.
+         EXPECT_EQ(o.keys(0, held).size(), 7u);
+         for (const Line& l : o.lines) EXPECT_FALSE(l.kind == "input" && l.time_ms >= held) << l.time_ms << " " << l.text;
+         EXPECT_EQ(o.run.game().logonState(), "password");  // the game still waits for the password
+         EXPECT_EQ(o.firstTime("log", "[9:00] Logged back on successfully"), -1);
+         EXPECT_EQ(o.texts("log").back(), "[9:00] Action stopped");
+         EXPECT_FALSE(Rune->Timer1.enabled());
+     }},
     {"relogon_pay",
      [](const Outcome& o) {
          const std::vector<Press> p = o.presses();
@@ -176,6 +189,18 @@ const Case kCases[] = {
          // Stopped at once: no pause on the rock and no wait after its click.
          EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), held);
          EXPECT_EQ(o.texts("log").back(), "[9:00] Action stopped");
+     }},
+    {"minutetimer_stopfirst",
+     [](const Outcome& o) {
+         const std::int64_t start = o.firstTime("log", "[9:00] Starting minute timer");
+         const std::int64_t held = o.firstTime("user", "user right down");
+         ASSERT_GT(start, 0);
+         ASSERT_GT(held, start);
+         // The first wait ends at the hold: the spot is not clicked, nothing follows.
+         EXPECT_TRUE(o.presses(start + 1).empty());
+         for (const Line& l : o.lines) EXPECT_FALSE(l.kind == "input" && l.time_ms >= held) << l.time_ms << " " << l.text;
+         EXPECT_EQ(o.firstTime("log", "[9:00] Action stopped"), held);
+         EXPECT_EQ(o.firstTime("log", "[9:00] Minute Timer Completed"), -1);
      }},
     {"minutetimer_rotate",
      [](const Outcome& o) {

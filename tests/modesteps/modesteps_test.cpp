@@ -189,7 +189,9 @@ const Case kCases[] = {
          int clicksWhenTired = 0;
          for (const auto& p : o.presses("left"))
              if (p.time_ms >= 9000) ++clicksWhenTired;
-         EXPECT_EQ(bedruns, clicksWhenTired);
+         // A bed run after every step when tired; the last step's click, aimed
+         // when the user's button went down, is not pressed.
+         EXPECT_EQ(bedruns, clicksWhenTired + 1);
          EXPECT_GT(bedruns, 0);
      }},
     {"mining_nowalkruns",
@@ -235,8 +237,9 @@ const Case kCases[] = {
                  EXPECT_EQ(p.what, "rock");
                  ++after;
              }
-         EXPECT_EQ(after, 4);
-         EXPECT_EQ(o.count("game", "gives tin"), 6);  // the user's click at Start and all five of the program's
+         // The fifth click was being aimed when the user's button went down: not pressed.
+         EXPECT_EQ(after, 3);
+         EXPECT_EQ(o.count("game", "gives tin"), 5);  // the user's click at Start and four of the program's
      }},
     {"mining_stayplus_moved",
      [](const Outcome& o) {

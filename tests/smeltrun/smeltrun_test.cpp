@@ -94,6 +94,20 @@ const SmeltCase kCases[] = {
          EXPECT_EQ(o.game().player(), *o.game().world()->place("furnace"));
          EXPECT_EQ(o.texts("note"), std::vector<std::string>{"stayfields 4 50"});
      }},
+    {"stop_withdrawal",
+     [](const Outcome& o) {
+         const std::int64_t held = o.firstTime("user", "user right down");
+         ASSERT_GT(held, o.firstTime("game", "withdraws tin"));
+         EXPECT_EQ(o.game().countItem("tin"), 15);
+         // Stopped when the withdrawal's 500 ms wait under way was over: no
+         // second's wait before the copper, and nothing sent after the hold.
+         const std::int64_t stopped = o.firstTime("log", "[9:00] Action stopped");
+         ASSERT_GT(stopped, held);
+         EXPECT_LE(stopped, held + 500);
+         EXPECT_EQ(o.inputAfter(held), 0);
+         EXPECT_EQ(o.count("game", "chooses copper"), 0);
+         EXPECT_EQ(o.count("log", "[9:00] Smelt Run - Closing bank"), 0);
+     }},
     {"no_bar",
      [](const Outcome& o) {
          // No bar chosen: both banker talks, nothing taken out or put in.

@@ -5,7 +5,9 @@
 // held down at that moment is released). The same is done with
 // the secondary button held during the bank window's deposits and
 // withdrawals: the task stops, and no press, move or key follows beyond the
-// click under way when the button went down.
+// click under way when the button went down. And holds of 1 s and 1.5 s, let
+// go of again, at many moments of each long task: every one is remembered
+// and stops the task, and nothing is sent once the program could see it.
 //
 // A run that does not end fails through the runner's watch (sim::RunDidNotEnd)
 // instead of hanging the test.
@@ -186,6 +188,100 @@ const Sweep kHoldSweeps[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Stops, HoldSweep, ::testing::ValuesIn(kHoldSweeps),
+                         [](const ::testing::TestParamInfo<Sweep>& i) { return std::string(i.param.name); });
+
+// Holds of a second and of a second and a half, let go of before the run
+// would look at the button again, at many moments of each long run: the hold
+// is remembered, so the task stops at its next stop test, and nothing is sent
+// from the hold on (a release of a click under way is no new input).
+struct ReleasedHold {
+    bool stopped = false;            // "Action stopped" logged after the hold began
+    std::int64_t late_ms = 0;        // from the hold to the task's stop, or to the last input
+    int inputsAfterHold = 0;         // presses, moves and keys after the hold began
+    int lateInputs = 0;              // of those, the ones begun after the program could see the hold
+};
+
+// The program sees a hold at its next look at the button: within a click's
+// aim (a probe's move and the game's 100 ms to draw count alike).
+constexpr std::int64_t kHoldSeenWithin_ms = 300;
+
+ReleasedHold playReleasedHold(const std::string& file, std::int64_t t_ms, std::int64_t held_ms) {
+    resetEngineState();
+    links = EngineLinks{};
+    const std::string text = sim::readTextFile(scenarioFile(file)) + "\ntrace input user log\nuser at " +
+                             std::to_string(t_ms) + " hold secondary\nuser at " + std::to_string(t_ms + held_ms) +
+                             " release secondary\n";
+    ReleasedHold out;
+    sim::ScenarioRun run(text);
+    run.run();  // a run that does not end fails through the runner's watch
+    std::int64_t last_ms = t_ms;
+    bool after = false;
+    for (const Line& l : run.trace().lines()) {
+        if (!after && l.kind == "user" && l.text == "user right down" && l.time_ms == t_ms) {
+            after = true;
+            continue;
+        }
+        if (!after) continue;
+        // The scenario's own stop later on does not count for this hold.
+        if (l.kind == "user" && l.text == "user right down" && !out.stopped) break;
+        if (l.kind == "input" && l.text.find(" up") == std::string::npos) {
+            ++out.inputsAfterHold;
+            if (l.time_ms > t_ms + kHoldSeenWithin_ms) ++out.lateInputs;
+            last_ms = std::max(last_ms, l.time_ms);
+        }
+        if (l.kind == "log" && l.text.find("] Action stopped") != std::string::npos && !out.stopped) {
+            out.stopped = true;
+            last_ms = std::max(last_ms, l.time_ms);
+        }
+    }
+    out.late_ms = last_ms - t_ms;
+    links = EngineLinks{};
+    return out;
+}
+
+class ReleasedHoldSweep : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(ReleasedHoldSweep, AHoldOfASecondOrMoreStopsTheTaskAndNothingFollowsIt) {
+    const Sweep& s = GetParam();
+    for (const std::int64_t held_ms : {1000, 1500}) {
+        int tried = 0;
+        int missed = 0;
+        int inputs = 0;
+        int lateinputs = 0;
+        std::int64_t latest_ms = 0;
+        std::int64_t total_ms = 0;
+        for (const std::int64_t t : moments(s)) {
+            const ReleasedHold r = playReleasedHold(s.file, t, held_ms);
+            ++tried;
+            if (!r.stopped) ++missed;
+            inputs += r.inputsAfterHold;
+            lateinputs += r.lateInputs;
+            latest_ms = std::max(latest_ms, r.late_ms);
+            total_ms += r.late_ms;
+            EXPECT_TRUE(r.stopped) << s.name << " held " << held_ms << " ms at " << t << " ms: the task went on";
+            EXPECT_EQ(r.lateInputs, 0) << s.name << " held " << held_ms << " ms at " << t << " ms";
+        }
+        std::cout << "released hold sweep " << s.name << ", held " << held_ms << " ms: " << tried << " holds ("
+                  << s.from_ms << ".." << s.to_ms << " ms every " << s.step_ms << "), " << missed << " missed, "
+                  << inputs << " inputs after a hold (" << lateinputs << " begun after it could be seen), stop or last input "
+                  << (tried > 0 ? total_ms / tried : 0)
+                  << " ms after the hold on average, " << latest_ms << " ms at most\n";
+        EXPECT_GT(tried, 0);
+    }
+}
+
+// Each long task from its first step to its end, a hold every few seconds
+// (never in step with the runs' own rhythms of 1, 2 and 5 s). The road map's
+// walk and a ReLogon check run alone are no task: they look at the button
+// only at their own tests.
+const Sweep kReleasedHoldSweeps[] = {
+    {"bank", "walkruns/scenarios/swvarrock.scn", 2700, 158000, 3300},
+    {"bed", "bedruns/scenarios/swvarrock.scn", 2700, 74000, 2300},
+    {"smelt", "smeltrun/scenarios/full_cycle.scn", 2100, 195000, 4300},
+    {"relogon_mining", "longruns/scenarios/relogon.scn", 3100, 38000, 900},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stops, ReleasedHoldSweep, ::testing::ValuesIn(kReleasedHoldSweeps),
                          [](const ::testing::TestParamInfo<Sweep>& i) { return std::string(i.param.name); });
 
 }  // namespace
