@@ -40,6 +40,37 @@ std::atomic<std::uint64_t> beats{0};
 void beatProgress() noexcept { beats.fetch_add(1, std::memory_order_relaxed); }
 std::uint64_t progressBeats() noexcept { return beats.load(std::memory_order_relaxed); }
 
+namespace {
+// Passes every call to the screen installed at the time of the call.
+class CountingScreen final : public Screen {
+public:
+    Colour readPixel(int x, int y) override {
+        beatProgress();
+        return current().screen().readPixel(x, y);
+    }
+    Colour readPixelAlternate(int x, int y) override {
+        beatProgress();
+        return current().screen().readPixelAlternate(x, y);
+    }
+    bool capture(int left, int top, int width, int height, Frame& out) override {
+        beatProgress();
+        return current().screen().capture(left, top, width, height, out);
+    }
+    bool view(int left, int top, int width, int height, FrameView& out) override {
+        beatProgress();
+        return current().screen().view(left, top, width, height, out);
+    }
+    int width() override { return current().screen().width(); }
+    int height() override { return current().screen().height(); }
+    int bitsPerPixel() override { return current().screen().bitsPerPixel(); }
+};
+}  // namespace
+
+Screen& screen() {
+    static CountingScreen counting;
+    return counting;
+}
+
 InputGate& inputGate() {
     static InputGate gate;
     return gate;

@@ -218,18 +218,18 @@ InputGate& inputGate();
 // synthetic input goes out, and what the program holds down is released.
 void beginEnding();
 
-// The engine's work beats here: every look at the screen (a probe, a search,
-// a capture) counts, so that the freeze watch can tell a task that is busy for
+// The engine's work beats here: every read of the screen (a pixel, a capture,
+// a view) counts, so that the freeze watch can tell a task that is busy for
 // long without handling messages from a program that stands still. Safe from
 // any thread.
 void beatProgress() noexcept;
 std::uint64_t progressBeats() noexcept;
 
+// The current platform's screen, counting each read as a beat of progress,
+// also when the caller keeps the reference for a whole search.
+Screen& screen();
+
 // Shorthands.
-inline Screen& screen() {
-    beatProgress();
-    return current().screen();
-}
 inline Input& input() { return inputGate(); }
 inline Windows& windows() { return current().windows(); }
 inline Clock& clock() { return current().clock(); }

@@ -285,33 +285,30 @@ FreezeWatch::FreezeWatch(std::int64_t limit_ms, std::int64_t loopBeat_ms, std::i
       loopRan_ms_(now_ms),
       progress_(platform::progressBeats()),
       progressSeen_ms_(now_ms),
-      nextLook_ms_(now_ms + loopBeat_ms + limit_ms) {}
+      nextLook_ms_(now_ms + loopBeat_ms) {}
 
 void FreezeWatch::loopRan(std::int64_t now_ms) { loopRan_ms_ = now_ms; }
 
 bool FreezeWatch::look(std::int64_t now_ms) {
-    // The engine's beats are only counted here: when they moved, they did so
-    // some time since the last look, at the latest now.
+    // The engine's beats are only counted here: when they moved, the run read
+    // the screen after the previous look. Looks come at least every loop beat,
+    // so that such a move is never older than one beat when it is counted.
     const std::uint64_t progress = platform::progressBeats();
-    const bool moved = progress != progress_;
-    if (moved) {
+    if (progress != progress_) {
         progress_ = progress;
         progressSeen_ms_ = now_ms;
     }
     const std::int64_t loopStill_ms = loopRan_ms_.load() + loopBeat_ms_;
     const std::int64_t movedLast_ms = std::max(loopStill_ms, progressSeen_ms_);
     stillFor_ms_ = std::max<std::int64_t>(0, now_ms - movedLast_ms);
+    nextLook_ms_ = now_ms + loopBeat_ms_;
     if (stillFor_ms_ >= limit_ms_) {
         // Looks again now and then, only to see the run move again.
-        nextLook_ms_ = now_ms + loopBeat_ms_;
         if (movedLast_ms == reportedStill_ms_) return false;
         reportedStill_ms_ = movedLast_ms;
         return true;
     }
-    nextLook_ms_ = movedLast_ms + limit_ms_;
-    // While only the engine's beats keep the run alive, look sooner, so that
-    // their end is seen well before twice the limit.
-    if (moved && progressSeen_ms_ > loopStill_ms) nextLook_ms_ = std::min(nextLook_ms_, now_ms + loopBeat_ms_);
+    nextLook_ms_ = std::min(nextLook_ms_, movedLast_ms + limit_ms_);
     return false;
 }
 

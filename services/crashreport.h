@@ -110,7 +110,8 @@ public:
     bool look(std::int64_t now_ms);
     // How long the run had stood still at the last look.
     std::int64_t stillFor_ms() const { return stillFor_ms_; }
-    // When the next look is due: no freeze can be reached before it.
+    // When the next look is due: one loop beat away at most, and no freeze
+    // can be reached before it.
     std::int64_t nextLook_ms() const { return nextLook_ms_; }
 
 private:

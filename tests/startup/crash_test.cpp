@@ -326,6 +326,65 @@ TEST(FreezeWatch, ReportsOnlyWhenNeitherTheLoopNorTheEngineMovedForTheLimit) {
     }
 }
 
+// A stall while the program is idle and one while a task works on the screen
+// without handling messages (reading through the screen it keeps for a whole
+// search): each is reported once it has lasted the limit, however the looks
+// fall, within one loop beat after that; a shorter one is not reported, nor
+// the task's reading for longer than the limit.
+TEST(FreezeWatch, AStallDuringATaskIsReportedAsSoonAsAnIdleOne) {
+    constexpr std::int64_t kLimit = 60000, kBeat = 15000;
+    testsupport::installVirtualDesktop();
+    struct Case {
+        const char* what;
+        bool inTask;
+        std::int64_t work_ms;  // how long the task reads the screen before it stalls
+        std::int64_t stall_ms;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"idle, 50 s", false, 2000, 50000, false},
+        {"idle, 75 s", false, 2000, 75000, true},
+        {"task, 50 s", true, 2000, 50000, false},
+        {"task, 75 s", true, 2000, 75000, true},
+        {"task, 90 s", true, 2000, 90000, true},
+        {"task, 150 s", true, 2000, 150000, true},
+        {"task reading for 200 s, then 75 s", true, 200000, 75000, true},
+    };
+    for (const Case& c : cases) {
+        for (std::int64_t phase = 0; phase < 15; ++phase) {
+            SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase));
+            crashreport::FreezeWatch watch(kLimit, kBeat, 0);
+            platform::Screen& screen = platform::screen();
+            // The task starts after the program has been idle a while, so
+            // that the watch has settled into its idle looks.
+            const std::int64_t taskStart = 200000 + phase * 1300;
+            const std::int64_t stallStart = taskStart + c.work_ms, stallEnd = stallStart + c.stall_ms;
+            std::vector<std::int64_t> reports;
+            for (std::int64_t t = 0; t <= stallEnd + 120000; t += 100) {
+                const bool working = c.inTask && t >= taskStart && t < stallStart;
+                const bool stalled = t >= stallStart && t < stallEnd;
+                if (working) {
+                    screen.readPixel(10, 10);
+                } else if (!stalled && t % kBeat == 0) {
+                    watch.loopRan(t);
+                }
+                if (t >= watch.nextLook_ms() && watch.look(t)) reports.push_back(t);
+            }
+            if (!c.reported) {
+                EXPECT_TRUE(reports.empty()) << reports.front();
+                continue;
+            }
+            if (reports.size() != 1u) {
+                ADD_FAILURE() << reports.size() << " reports";
+                continue;
+            }
+            EXPECT_GE(reports[0] - stallStart, kLimit);
+            EXPECT_LE(reports[0] - stallStart, kLimit + kBeat);
+        }
+    }
+    platform::install(nullptr);
+}
+
 // The reporter run: the frozen headline with the usual choices; Restart and
 // Close end the frozen run first, Continue leaves it be.
 TEST_F(CrashTest, TheFrozenReporterEndsTheFrozenRunOnRestartAndClose) {
