@@ -71,6 +71,10 @@ Screen& screen() {
     return counting;
 }
 
+namespace {
+int indexOf(MouseButton button) { return static_cast<int>(button); }
+}  // namespace
+
 InputGate& inputGate() {
     static InputGate gate;
     return gate;
@@ -87,10 +91,6 @@ bool Screen::view(int left, int top, int width, int height, FrameView& out) {
     return ok;
 }
 
-namespace {
-int indexOf(MouseButton button) { return static_cast<int>(button); }
-}  // namespace
-
 bool InputGate::closed() {
     if (!current().clock().applicationEnding()) return false;
     releaseHeld();
@@ -105,13 +105,26 @@ void InputGate::releaseHeld() {
         raw.sendButton(button, false);
     }
     std::vector<KeyCode> keys;
-    keys.swap(keysDown_);
+    {
+        const std::lock_guard lock(keysMutex_);
+        keys.swap(keysDown_);
+    }
     for (KeyCode key : keys) raw.sendKey(key, false);
 }
 
 void InputGate::reset() {
-    for (bool& down : buttonsDown_) down = false;
+    for (auto& down : buttonsDown_) down = false;
+    const std::lock_guard lock(keysMutex_);
     keysDown_.clear();
+}
+
+HeldInput InputGate::held() const {
+    HeldInput held;
+    for (MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
+        if (buttonsDown_[indexOf(button)]) held.buttons.push_back(button);
+    const std::lock_guard lock(keysMutex_);
+    held.keys = keysDown_;
+    return held;
 }
 
 Point InputGate::cursorPos() { return current().input().cursorPos(); }
@@ -130,8 +143,11 @@ void InputGate::sendButton(MouseButton physical, bool down) {
 
 void InputGate::sendKey(KeyCode key, bool down) {
     if (closed()) return;
-    std::erase(keysDown_, key);
-    if (down) keysDown_.push_back(key);
+    {
+        const std::lock_guard lock(keysMutex_);
+        std::erase(keysDown_, key);
+        if (down) keysDown_.push_back(key);
+    }
     current().input().sendKey(key, down);
 }
 

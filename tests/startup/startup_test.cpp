@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <csignal>
 
 #include "engine/runeunit.h"
@@ -244,28 +246,58 @@ TEST_F(StartupTest, AnEndSignalClosesTheRunLettingGoOfWhatItHolds) {
     }
 }
 
-// The first end signal is handed to the message loop; the next one is no
-// longer caught, so that it ends a run whose loop stands still. A signal the
-// run was started to ignore (as nohup does with SIGHUP) stays ignored.
-TEST(EndSignals, OnlyTheFirstIsCaughtAndAnIgnoredOneStaysIgnored) {
-    const auto handlerOf = [](int signal) {
+// What each end signal did before the run caught it.
+void earlierTerm(int) {}
+void earlierInt(int, siginfo_t*, void*) {}
+
+// The first end signal is handed to the message loop. A signal the run was
+// started to ignore (as nohup does with SIGHUP) stays ignored, and once the run
+// puts the signals back, each does again exactly what it did before: its own
+// handler with its own flags and mask, also after a signal came in.
+TEST(EndSignals, TheFirstIsHandedToTheLoopAndTheEarlierDispositionsComeBack) {
+    const auto dispositionOf = [](int signal) {
         struct sigaction action {};
         sigaction(signal, nullptr, &action);
-        return action.sa_handler;
+        return action;
     };
-    std::signal(SIGHUP, SIG_IGN);
-    std::vector<int> seen;
-    platform::catchEndSignals([&seen](int signal) { seen.push_back(signal); });
-    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
-    for (const int signal : {SIGTERM, SIGINT}) EXPECT_NE(handlerOf(signal), SIG_DFL) << signal;
-    ASSERT_EQ(::raise(SIGINT), 0);
-    for (const int signal : {SIGTERM, SIGINT}) EXPECT_EQ(handlerOf(signal), SIG_DFL) << signal;
-    for (QDeadlineTimer deadline(10000); seen.empty() && !deadline.hasExpired();)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(seen, std::vector<int>{SIGINT});
-    platform::releaseEndSignals();
-    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
-    std::signal(SIGHUP, SIG_DFL);
+    struct sigaction term {}, interrupt {}, hangup {};
+    term.sa_handler = earlierTerm;
+    sigemptyset(&term.sa_mask);
+    sigaddset(&term.sa_mask, SIGUSR1);
+    term.sa_flags = SA_RESTART;
+    interrupt.sa_sigaction = earlierInt;
+    sigemptyset(&interrupt.sa_mask);
+    interrupt.sa_flags = SA_SIGINFO | SA_NODEFER;
+    hangup.sa_handler = SIG_IGN;
+    sigemptyset(&hangup.sa_mask);
+    struct sigaction saved[3] {};
+    ASSERT_EQ(sigaction(SIGTERM, &term, &saved[0]), 0);
+    ASSERT_EQ(sigaction(SIGINT, &interrupt, &saved[1]), 0);
+    ASSERT_EQ(sigaction(SIGHUP, &hangup, &saved[2]), 0);
+
+    for (const bool signalled : {false, true}) {
+        SCOPED_TRACE(signalled ? "after a signal" : "without a signal");
+        std::vector<int> seen;
+        platform::catchEndSignals([&seen](int signal) { seen.push_back(signal); });
+        EXPECT_EQ(dispositionOf(SIGHUP).sa_handler, SIG_IGN);
+        EXPECT_NE(dispositionOf(SIGTERM).sa_handler, earlierTerm);
+        EXPECT_NE(dispositionOf(SIGINT).sa_sigaction, earlierInt);
+        if (signalled) {
+            ASSERT_EQ(::raise(SIGINT), 0);
+            for (QDeadlineTimer deadline(10000); seen.empty() && !deadline.hasExpired();)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(seen, std::vector<int>{SIGINT});
+        }
+        platform::releaseEndSignals();
+        const struct sigaction nowTerm = dispositionOf(SIGTERM), nowInt = dispositionOf(SIGINT);
+        EXPECT_EQ(nowTerm.sa_handler, earlierTerm);
+        EXPECT_EQ(nowTerm.sa_flags & (SA_RESTART | SA_SIGINFO), SA_RESTART);
+        EXPECT_TRUE(sigismember(&nowTerm.sa_mask, SIGUSR1));
+        EXPECT_EQ(nowInt.sa_sigaction, earlierInt);
+        EXPECT_EQ(nowInt.sa_flags & (SA_SIGINFO | SA_NODEFER), SA_SIGINFO | SA_NODEFER);
+        EXPECT_EQ(dispositionOf(SIGHUP).sa_handler, SIG_IGN);
+    }
+    for (int i = 0; i < 3; ++i) sigaction(std::array{SIGTERM, SIGINT, SIGHUP}[i], &saved[i], nullptr);
 }
 
 TEST(Splash, ThePictureWithTheRedLoadingLine) {
