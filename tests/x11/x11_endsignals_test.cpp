@@ -1,7 +1,9 @@
-// The end signals on the X11 desktop, against a run of the program that holds
-// the primary button down and cannot write its settings: the server sees the
-// button let go, no dialog waits for an answer, and no private copy of the
-// settings is left behind, after one signal and after two in a row.
+// The ends of a run on the X11 desktop, against a run of the program that
+// holds the primary button down: the server sees the button let go after end
+// signals (when the settings cannot be written, no dialog waits for an answer
+// and no private copy of the settings is left behind, after one signal and
+// after two in a row) and after the freeze reporter ended a run that stood
+// still.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +13,8 @@
 
 #include <csignal>
 
+#include "platform/paths.h"
+#include "services/crashreport.h"
 #include "x11_test_display.h"
 
 #include <X11/extensions/XTest.h>
@@ -101,6 +105,62 @@ TEST(X11EndSignals, HeldInputIsLetGoAndNothingIsLeftWhenTheSettingsCannotBeWritt
         XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
         XSync(display.get(), False);
     }
+}
+
+// Answers the freeze dialog with Close.
+class CloseAnswer final : public crashreport::Prompt {
+public:
+    crashreport::Choice ask(const crashreport::Incident&) override { return crashreport::Choice::Close; }
+    void showReport(const crashreport::Incident&) override {}
+};
+
+TEST(X11FrozenRun, TheReporterLetsGoOfTheButtonTheFrozenRunHeld) {
+    testx::TestDisplay display;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QDir root(home.path());
+    for (const char* folder : {"tmp", "program", "config"}) ASSERT_TRUE(root.mkdir(folder));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("TMPDIR", root.filePath("tmp"));
+    env.insert("XDG_RUNTIME_DIR", home.path());
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("GRINDOLET_PLATFORM");
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(ENDSIGNAL_CHILD), {root.filePath("config/Grindolet.conf"), root.filePath("program"), "freeze"});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    while (!run.readAllStandardOutput().contains("ready")) {
+        ASSERT_TRUE(run.waitForReadyRead(20000)) << run.readAllStandardError().toStdString();
+    }
+    ASSERT_EQ(serverButtons(display), static_cast<unsigned>(Button1Mask));
+
+    // This process is the reporter run, started for the frozen one.
+    platform::install(testx::makeBackend());
+    platform::setProgramDir(root.filePath("program").toStdString());
+    CloseAnswer close;
+    crashreport::setPrompt(&close);
+    int endings = 0;
+    crashreport::setEnder([&endings](bool) { ++endings; });
+    crashreport::setFrozenEnder([&run](std::int64_t pid) {
+        ASSERT_EQ(pid, run.processId());
+        run.kill();
+        ASSERT_TRUE(run.waitForFinished(10000));
+    });
+    platform::HeldInput held;
+    held.buttons = {platform::MouseButton::Left};
+    EXPECT_EQ(crashreport::showFrozenReport(run.processId(), held), 0);
+    EXPECT_EQ(endings, 1);
+    EXPECT_EQ(run.state(), QProcess::NotRunning);
+    EXPECT_EQ(serverButtons(display), 0u);
+
+    crashreport::setFrozenEnder({});
+    crashreport::setEnder({});
+    crashreport::setPrompt(nullptr);
+    platform::setProgramDir("");
+    platform::install(nullptr);
+    XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
+    XSync(display.get(), False);
 }
 
 }  // namespace
