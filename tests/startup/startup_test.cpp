@@ -246,6 +246,38 @@ TEST_F(StartupTest, AnEndSignalClosesTheRunLettingGoOfWhatItHolds) {
     }
 }
 
+// The user's close while the run holds a button and the settings cannot be
+// written: the button is let go before the save says why it did not save.
+TEST_F(StartupTest, TheUsersCloseLetsGoOfWhatTheRunHoldsBeforeTheSaveAsks) {
+    ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+    // The settings' folder is a plain file: nothing can be written below it.
+    const std::string blocker = beside("blocker");
+    {
+        QFile file(QString::fromStdString(blocker));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    storedsettings::setSettingsFile(blocker + "/Grindolet.conf");
+    platform::input().sendButton(platform::MouseButton::Left, true);
+    std::vector<std::string> told;
+    std::vector<bool> heldWhileTold;
+    desktop->setDialogListener([&](const platform::DialogRecord& record) {
+        told.push_back(record.text);
+        heldWhileTold.push_back(desktop->buttonHeld(platform::MouseButton::Left));
+    });
+    QTimer::singleShot(0, [] { Rune->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    desktop->setDialogListener({});
+    storedsettings::setSettingsFile("");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Your settings "), std::string::npos) << told[0];
+    EXPECT_EQ(heldWhileTold, std::vector<bool>{false});
+    EXPECT_FALSE(desktop->buttonHeld(platform::MouseButton::Left));
+}
+
 // What each end signal did before the run caught it.
 void earlierTerm(int) {}
 void earlierInt(int, siginfo_t*, void*) {}
