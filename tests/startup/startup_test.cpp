@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -276,6 +277,31 @@ TEST_F(StartupTest, TheUsersCloseLetsGoOfWhatTheRunHoldsBeforeTheSaveAsks) {
     EXPECT_NE(told[0].find("Your settings "), std::string::npos) << told[0];
     EXPECT_EQ(heldWhileTold, std::vector<bool>{false});
     EXPECT_FALSE(desktop->buttonHeld(platform::MouseButton::Left));
+}
+
+// An end signal while the settings cannot be written: no dialog waits for
+// an answer; why nothing was saved goes to the activity log (and the error
+// stream), and the run ends.
+TEST_F(StartupTest, AnEndSignalAsksNothingWhenTheSettingsCannotBeWritten) {
+    ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+    startup::closeOnEndSignals();
+    const std::string blocker = beside("blocker");
+    {
+        QFile file(QString::fromStdString(blocker));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    storedsettings::setSettingsFile(blocker + "/Grindolet.conf");
+    const std::size_t dialogsBefore = desktop->dialogLog().size();
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    platform::releaseEndSignals();
+    storedsettings::setSettingsFile("");
+    EXPECT_EQ(desktop->dialogLog().size(), dialogsBefore);
+    EXPECT_TRUE(Rune->Logwin->toPlainText().contains("Your settings ")) << Rune->Logwin->toPlainText().toStdString();
 }
 
 // What each end signal did before the run caught it.
