@@ -42,6 +42,7 @@ TEST(X11EndSignals, HeldInputIsLetGoAndNothingIsLeftWhenTheSettingsCannotBeWritt
         {"SIGHUP", {SIGHUP}, false},
         {"SIGTERM, then SIGINT", {SIGTERM, SIGINT}, false},
         {"SIGHUP, then SIGTERM", {SIGHUP, SIGTERM}, false},
+        {"SIGINT twice", {SIGINT, SIGINT}, false},
         {"SIGTERM, then SIGINT to a run that stands still", {SIGTERM, SIGINT}, true},
     };
     for (const Case& c : cases) {
