@@ -208,9 +208,11 @@ void TRune::FormClose() {
 void TRune::closeEvent(QCloseEvent* event) {
     // A task may be waiting inside a handler below us: let every wait return
     // and the task unwind; the window itself is freed after the message loop.
-    FormClose();
+    // What the task holds down is let go before the save, which may ask.
     Timer1.setEnabled(false);
     pauseenabletimer.setEnabled(false);
+    platform::inputGate().releaseHeld();
+    FormClose();
     platform::beginEnding();
     event->accept();
     QCoreApplication::quit();

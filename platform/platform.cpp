@@ -40,6 +40,41 @@ std::atomic<std::uint64_t> beats{0};
 void beatProgress() noexcept { beats.fetch_add(1, std::memory_order_relaxed); }
 std::uint64_t progressBeats() noexcept { return beats.load(std::memory_order_relaxed); }
 
+namespace {
+// Passes every call to the screen installed at the time of the call.
+class CountingScreen final : public Screen {
+public:
+    Colour readPixel(int x, int y) override {
+        beatProgress();
+        return current().screen().readPixel(x, y);
+    }
+    Colour readPixelAlternate(int x, int y) override {
+        beatProgress();
+        return current().screen().readPixelAlternate(x, y);
+    }
+    bool capture(int left, int top, int width, int height, Frame& out) override {
+        beatProgress();
+        return current().screen().capture(left, top, width, height, out);
+    }
+    bool view(int left, int top, int width, int height, FrameView& out) override {
+        beatProgress();
+        return current().screen().view(left, top, width, height, out);
+    }
+    int width() override { return current().screen().width(); }
+    int height() override { return current().screen().height(); }
+    int bitsPerPixel() override { return current().screen().bitsPerPixel(); }
+};
+}  // namespace
+
+Screen& screen() {
+    static CountingScreen counting;
+    return counting;
+}
+
+namespace {
+int indexOf(MouseButton button) { return static_cast<int>(button); }
+}  // namespace
+
 InputGate& inputGate() {
     static InputGate gate;
     return gate;
@@ -56,10 +91,6 @@ bool Screen::view(int left, int top, int width, int height, FrameView& out) {
     return ok;
 }
 
-namespace {
-int indexOf(MouseButton button) { return static_cast<int>(button); }
-}  // namespace
-
 bool InputGate::closed() {
     if (!current().clock().applicationEnding()) return false;
     releaseHeld();
@@ -74,13 +105,26 @@ void InputGate::releaseHeld() {
         raw.sendButton(button, false);
     }
     std::vector<KeyCode> keys;
-    keys.swap(keysDown_);
+    {
+        const std::lock_guard lock(keysMutex_);
+        keys.swap(keysDown_);
+    }
     for (KeyCode key : keys) raw.sendKey(key, false);
 }
 
 void InputGate::reset() {
-    for (bool& down : buttonsDown_) down = false;
+    for (auto& down : buttonsDown_) down = false;
+    const std::lock_guard lock(keysMutex_);
     keysDown_.clear();
+}
+
+HeldInput InputGate::held() const {
+    HeldInput held;
+    for (MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle})
+        if (buttonsDown_[indexOf(button)]) held.buttons.push_back(button);
+    const std::lock_guard lock(keysMutex_);
+    held.keys = keysDown_;
+    return held;
 }
 
 Point InputGate::cursorPos() { return current().input().cursorPos(); }
@@ -99,8 +143,11 @@ void InputGate::sendButton(MouseButton physical, bool down) {
 
 void InputGate::sendKey(KeyCode key, bool down) {
     if (closed()) return;
-    std::erase(keysDown_, key);
-    if (down) keysDown_.push_back(key);
+    {
+        const std::lock_guard lock(keysMutex_);
+        std::erase(keysDown_, key);
+        if (down) keysDown_.push_back(key);
+    }
     current().input().sendKey(key, down);
 }
 

@@ -3,9 +3,11 @@
 // dialogs only through these interfaces.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -151,9 +153,21 @@ public:
     virtual bool playWave(const std::vector<std::uint8_t>& wave, bool waitToEnd) = 0;
 };
 
+// What the program holds down: the buttons and keys it pressed and has not
+// released.
+struct HeldInput {
+    std::vector<MouseButton> buttons;
+    std::vector<KeyCode> keys;
+    bool empty() const { return buttons.empty() && keys.empty(); }
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
+    // Releases these buttons and keys through a connection of its own, from
+    // any thread, for when the thread that pressed them cannot be asked to.
+    // A desktop that ends with the process has nothing to do.
+    virtual void letGoFromAnyThread(const HeldInput& held) { (void)held; }
     virtual Screen& screen() = 0;
     virtual Input& input() = 0;
     virtual Windows& windows() = 0;
@@ -203,12 +217,15 @@ public:
     void releaseHeld();
     // Forgets what is held (a new platform was installed).
     void reset();
+    // What the program holds now. Safe from any thread.
+    HeldInput held() const;
 
 private:
     // True when nothing new may go out; releases what is held first.
     bool closed();
 
-    bool buttonsDown_[3] = {false, false, false};
+    std::atomic<bool> buttonsDown_[3] = {false, false, false};
+    mutable std::mutex keysMutex_;  // keysDown_ is read from other threads too
     std::vector<KeyCode> keysDown_;
 };
 
@@ -218,18 +235,18 @@ InputGate& inputGate();
 // synthetic input goes out, and what the program holds down is released.
 void beginEnding();
 
-// The engine's work beats here: every look at the screen (a probe, a search,
-// a capture) counts, so that the freeze watch can tell a task that is busy for
+// The engine's work beats here: every read of the screen (a pixel, a capture,
+// a view) counts, so that the freeze watch can tell a task that is busy for
 // long without handling messages from a program that stands still. Safe from
 // any thread.
 void beatProgress() noexcept;
 std::uint64_t progressBeats() noexcept;
 
+// The current platform's screen, counting each read as a beat of progress,
+// also when the caller keeps the reference for a whole search.
+Screen& screen();
+
 // Shorthands.
-inline Screen& screen() {
-    beatProgress();
-    return current().screen();
-}
 inline Input& input() { return inputGate(); }
 inline Windows& windows() { return current().windows(); }
 inline Clock& clock() { return current().clock(); }

@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -93,13 +95,31 @@ SettingsFileRead readSettingsFile(const std::string& path, qint64 limit) {
     return read;
 }
 
-SettingsCopy::SettingsCopy(const QByteArray& text) {
-    // One private folder holds the copies of the whole run, each under a name
-    // of its own (QSettings remembers files by name). Nothing else can be at
-    // the name, and nothing needs to reach the disk.
+namespace {
+// One private folder holds the copies of the whole run, each under a name of
+// its own (QSettings remembers files by name). Nothing else can be at the
+// name, and nothing needs to reach the disk.
+QTemporaryDir& copiesFolder() {
     static QTemporaryDir folder;
+    return folder;
+}
+std::atomic<int> liveCopies{0};
+std::atomic<bool> copiesRefused{false};
+}  // namespace
+
+void discardSettingsCopies(int wait_ms) {
+    copiesRefused = true;
+    // A copy in use is the main thread's for a few milliseconds: let it finish.
+    for (int waited = 0; liveCopies.load() > 0 && waited < wait_ms; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    copiesFolder().remove();
+}
+
+SettingsCopy::SettingsCopy(const QByteArray& text) {
+    ++liveCopies;
+    QTemporaryDir& folder = copiesFolder();
     static std::atomic<unsigned> copies{0};
-    if (folder.isValid()) {
+    if (!copiesRefused && folder.isValid()) {
         path_ = folder.filePath(QString("settings-%1.ini").arg(copies++));
         QFile copy(path_);
         ok_ = copy.open(QIODevice::NewOnly | QIODevice::WriteOnly) && copy.write(text) == text.size();
@@ -111,6 +131,7 @@ SettingsCopy::SettingsCopy(const QByteArray& text) {
 SettingsCopy::~SettingsCopy() {
     settings_.reset();
     if (!path_.isEmpty()) QFile::remove(path_);
+    --liveCopies;
 }
 
 std::optional<QByteArray> SettingsCopy::text() {

@@ -43,6 +43,11 @@ struct SettingsFileRead {
 };
 SettingsFileRead readSettingsFile(const std::string& path, qint64 limit = kSettingsFileLimit);
 
+// The run ends at once: no private copy is made from now on, and the folder
+// of those made is removed, after waiting up to wait_ms for the copies in use
+// to be done with. Safe from any thread.
+void discardSettingsCopies(int wait_ms);
+
 // QSettings (INI form) over a private copy of a settings text.
 class SettingsCopy {
 public:

@@ -220,7 +220,7 @@ Choice decide(const Incident& incident) {
     }
 }
 
-std::function<void(std::int64_t)> customStarter;
+std::function<void(std::int64_t, const platform::HeldInput&)> customStarter;
 std::function<void(std::int64_t)> customFrozenEnder;
 
 // The innermost handler the main thread is in (class names are static text).
@@ -233,12 +233,13 @@ std::int64_t steadyNow_ms() {
         .count();
 }
 
-void startReporter(std::int64_t pid) {
+void startReporter(std::int64_t pid, const platform::HeldInput& held) {
     if (customStarter) {
-        customStarter(pid);
+        customStarter(pid, held);
         return;
     }
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {kFrozenArgument, QString::number(pid)});
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            {kFrozenArgument, QString::number(pid), QString::fromStdString(heldArgument(held))});
 }
 
 void endFrozen(std::int64_t pid) {
@@ -285,33 +286,30 @@ FreezeWatch::FreezeWatch(std::int64_t limit_ms, std::int64_t loopBeat_ms, std::i
       loopRan_ms_(now_ms),
       progress_(platform::progressBeats()),
       progressSeen_ms_(now_ms),
-      nextLook_ms_(now_ms + loopBeat_ms + limit_ms) {}
+      nextLook_ms_(now_ms + loopBeat_ms) {}
 
 void FreezeWatch::loopRan(std::int64_t now_ms) { loopRan_ms_ = now_ms; }
 
 bool FreezeWatch::look(std::int64_t now_ms) {
-    // The engine's beats are only counted here: when they moved, they did so
-    // some time since the last look, at the latest now.
+    // The engine's beats are only counted here: when they moved, the run read
+    // the screen after the previous look. Looks come at least every loop beat,
+    // so that such a move is never older than one beat when it is counted.
     const std::uint64_t progress = platform::progressBeats();
-    const bool moved = progress != progress_;
-    if (moved) {
+    if (progress != progress_) {
         progress_ = progress;
         progressSeen_ms_ = now_ms;
     }
     const std::int64_t loopStill_ms = loopRan_ms_.load() + loopBeat_ms_;
     const std::int64_t movedLast_ms = std::max(loopStill_ms, progressSeen_ms_);
     stillFor_ms_ = std::max<std::int64_t>(0, now_ms - movedLast_ms);
+    nextLook_ms_ = now_ms + loopBeat_ms_;
     if (stillFor_ms_ >= limit_ms_) {
         // Looks again now and then, only to see the run move again.
-        nextLook_ms_ = now_ms + loopBeat_ms_;
         if (movedLast_ms == reportedStill_ms_) return false;
         reportedStill_ms_ = movedLast_ms;
         return true;
     }
-    nextLook_ms_ = movedLast_ms + limit_ms_;
-    // While only the engine's beats keep the run alive, look sooner, so that
-    // their end is seen well before twice the limit.
-    if (moved && progressSeen_ms_ > loopStill_ms) nextLook_ms_ = std::min(nextLook_ms_, now_ms + loopBeat_ms_);
+    nextLook_ms_ = std::min(nextLook_ms_, movedLast_ms + limit_ms_);
     return false;
 }
 
@@ -319,7 +317,7 @@ void reportFrozen(std::int64_t stillFor_ms) {
     const std::string what = "the message loop has not run for " + std::to_string(stillFor_ms / 1000) +
                              " s, and no task made progress meanwhile";
     writeReport(buildReport(kFrozenHeadline, what, mainThreadState()), false);
-    startReporter(platform::currentProcessId());
+    startReporter(platform::currentProcessId(), platform::inputGate().held());
 }
 
 namespace {
@@ -367,7 +365,35 @@ std::int64_t frozenRunArgument(int argc, const char* const* argv) {
     }
 }
 
-int showFrozenReport(std::int64_t frozenPid) {
+platform::HeldInput frozenRunHeld(int argc, const char* const* argv) {
+    platform::HeldInput held;
+    if (frozenRunArgument(argc, argv) == 0 || argc < 4) return held;
+    const QStringList items = QString(argv[3]).split(',', Qt::SkipEmptyParts);
+    for (const QString& item : items) {
+        if (item == "L") {
+            held.buttons.push_back(platform::MouseButton::Left);
+        } else if (item == "R") {
+            held.buttons.push_back(platform::MouseButton::Right);
+        } else if (item == "M") {
+            held.buttons.push_back(platform::MouseButton::Middle);
+        } else {
+            bool number = false;
+            const uint key = item.toUInt(&number);
+            if (number) held.keys.push_back(static_cast<platform::KeyCode>(key));
+        }
+    }
+    return held;
+}
+
+std::string heldArgument(const platform::HeldInput& held) {
+    QStringList items;
+    for (platform::MouseButton button : held.buttons)
+        items << (button == platform::MouseButton::Left ? "L" : button == platform::MouseButton::Right ? "R" : "M");
+    for (platform::KeyCode key : held.keys) items << QString::number(key);
+    return items.isEmpty() ? std::string("-") : items.join(',').toStdString();
+}
+
+int showFrozenReport(std::int64_t frozenPid, const platform::HeldInput& held) {
     Incident incident;
     incident.headline = kFrozenHeadline;
     const std::string path = platform::besideProgram(kReportFile);
@@ -381,6 +407,10 @@ int showFrozenReport(std::int64_t frozenPid) {
     const Choice choice = decide(incident);
     if (choice == Choice::Continue) return 0;
     endFrozen(frozenPid);
+    // Straight to the desktop: this run's own gate never pressed them.
+    platform::Input& input = platform::current().input();
+    for (platform::MouseButton button : held.buttons) input.sendButton(button, false);
+    for (platform::KeyCode key : held.keys) input.sendKey(key, false);
     end(choice == Choice::Restart);
     return 0;
 }
@@ -470,7 +500,9 @@ void setPrompt(Prompt* p) { customPrompt = p; }
 
 void setEnder(std::function<void(bool restart)> ender) { customEnder = std::move(ender); }
 
-void setReporterStarter(std::function<void(std::int64_t pid)> starter) { customStarter = std::move(starter); }
+void setReporterStarter(std::function<void(std::int64_t pid, const platform::HeldInput& held)> starter) {
+    customStarter = std::move(starter);
+}
 
 void setFrozenEnder(std::function<void(std::int64_t pid)> ender) { customFrozenEnder = std::move(ender); }
 

@@ -15,13 +15,16 @@
 #include <QApplication>
 #include <memory>
 
+#include "platform/platform.h"
+
 class QTimer;
 
 namespace crashreport {
 
 inline constexpr const char* kErrorHeadline = "An error occurred in the application.";
 inline constexpr const char* kFrozenHeadline = "The application seems to be frozen.";
-// The argument of ours that starts the reporter for a frozen run: FLAG PID.
+// The argument of ours that starts the reporter for a frozen run: FLAG PID
+// HELD, HELD naming what the frozen run held down (see heldArgument).
 inline constexpr const char* kFrozenArgument = "--report-frozen";
 // How long the message loop may stand still before the run counts as frozen.
 inline constexpr int kFreezeLimit_ms = 60000;
@@ -110,7 +113,8 @@ public:
     bool look(std::int64_t now_ms);
     // How long the run had stood still at the last look.
     std::int64_t stillFor_ms() const { return stillFor_ms_; }
-    // When the next look is due: no freeze can be reached before it.
+    // When the next look is due: one loop beat away at most, and no freeze
+    // can be reached before it.
     std::int64_t nextLook_ms() const { return nextLook_ms_; }
 
 private:
@@ -153,10 +157,17 @@ void reportFrozen(std::int64_t stillFor_ms);
 // The reporter run for a frozen run of this program (started with
 // kFrozenArgument): shows the dialog with kFrozenHeadline and the report
 // beside the program; Restart and Close end the frozen process first, when it
-// is a run of this same program. Returns the exit code.
-int showFrozenReport(std::int64_t frozenPid);
+// is a run of this same program, and then let go of what it held down (the
+// desktop keeps a synthetic press after the process that sent it has gone).
+// Returns the exit code.
+int showFrozenReport(std::int64_t frozenPid, const platform::HeldInput& held = {});
 // The frozen run's id when the arguments ask for the reporter run, else 0.
 std::int64_t frozenRunArgument(int argc, const char* const* argv);
+// What the frozen run held, as heldArgument wrote it; nothing when the
+// arguments do not say.
+platform::HeldInput frozenRunHeld(int argc, const char* const* argv);
+// The buttons (L, R, M) and key codes held, comma-separated; "-" for nothing.
+std::string heldArgument(const platform::HeldInput& held);
 
 // ---- for tests ----
 // nullptr restores the default prompt (our dialog; the virtual desktop's
@@ -165,9 +176,10 @@ void setPrompt(Prompt* prompt);
 // Called for Restart (true) and Close (false); the default starts the program
 // anew for a restart and then ends this process at once.
 void setEnder(std::function<void(bool restart)> ender);
-// Called by the watchdog with this run's id once the report is written; the
-// default starts this program with kFrozenArgument and the id.
-void setReporterStarter(std::function<void(std::int64_t pid)> starter);
+// Called by the watchdog with this run's id and what it holds down once the
+// report is written; the default starts this program with kFrozenArgument,
+// the id and heldArgument.
+void setReporterStarter(std::function<void(std::int64_t pid, const platform::HeldInput& held)> starter);
 // Called by the reporter run to end the frozen run; the default checks that it
 // is this program and ends it.
 void setFrozenEnder(std::function<void(std::int64_t pid)> ender);

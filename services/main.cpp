@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     GrindoletApplication app(argc, argv);
     // Started by the freeze watchdog of a run that stands still.
     if (const std::int64_t frozen = crashreport::frozenRunArgument(argc, argv); frozen != 0)
-        return crashreport::showFrozenReport(frozen);
+        return crashreport::showFrozenReport(frozen, crashreport::frozenRunHeld(argc, argv));
     const crashreport::FreezeWatchdog watchdog;
     int result = 1;
     if (startup::startNormalRun(word)) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -229,7 +230,13 @@ void TSerialgen::Button1Click() {
     hide();
     tutorials = new Ttutorials();
     tutorials->show();
+    goingOn_ = true;
     close();
+}
+
+void TSerialgen::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (!goingOn_) ExitButtonClick();
 }
 
 void TSerialgen::ExitButtonClick() {

@@ -87,6 +87,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closed by any other way than going on to the guide (the window
+    // manager's close, Alt+F4): the program ends, as with "Exit", since no
+    // window of it would be left.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool goingOn_ = false;
 };
 
 class Ttutorials : public QWidget {

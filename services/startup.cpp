@@ -139,7 +139,12 @@ bool startNormalRun(CommandWord word) {
 
 void closeOnEndSignals() {
     platform::catchEndSignals([](int) {
-        if (Rune != nullptr && !platform::ending()) Rune->close();
+        if (Rune == nullptr || platform::ending()) return;
+        // Asked from outside, perhaps with nobody at the screen: what the
+        // program holds is let go first, and the close asks nothing (what it
+        // has to say goes to the error stream and the log).
+        platform::beginEnding();
+        Rune->close();
     });
 }
 

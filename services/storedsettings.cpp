@@ -84,13 +84,14 @@ std::string joined(const std::vector<std::string>& parts, const std::string& las
 
 // One message for everything the user has to know, or nothing. Once the
 // application is ending there is nobody to answer a dialog: the text goes to
-// the error output instead.
+// the error output and the activity log instead.
 void tell(const std::vector<std::string>& paragraphs) {
     if (paragraphs.empty()) return;
     std::string text;
     for (const std::string& p : paragraphs) text += (text.empty() ? "" : "\n\n") + p;
     if (!platform::installed() || platform::ending()) {
         std::cerr << text << "\n";
+        if (Rune != nullptr && platform::installed()) Rune->logadd(text);
         return;
     }
     platform::MessageRequest request;

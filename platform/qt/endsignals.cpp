@@ -1,72 +1,118 @@
-// The end signals reach the message loop through a pipe: the handler only
+// The end signals reach a thread of their own through a pipe: the handler only
 // writes the signal's number, which is all a signal handler may safely do.
+// That thread hands the first to the message loop and ends the run on the
+// next, whether or not the loop still runs.
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <QSocketNotifier>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <iterator>
 #include <memory>
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/settingsfile.h"
 
 namespace platform {
 
 namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// How long the next signal lets a settings copy in use be finished with.
+constexpr int kCopyGrace_ms = 2000;
 
-int pipeEnds[2] = {-1, -1};
-std::unique_ptr<QSocketNotifier> notifier;
+int signalPipe[2] = {-1, -1};  // the handler writes, the thread reads
+int stopPipe[2] = {-1, -1};    // written once to stop the thread
+std::thread watcher;
+// Lives on the thread that caught the signals: the first is handled there.
+std::unique_ptr<QObject> receiver;
 std::function<void(int)> onEndSignal;
 // What each signal did before; a signal the run was started to ignore (as
 // nohup does with SIGHUP) stays ignored.
 struct sigaction before[std::size(kEndSignals)];
 bool caught[std::size(kEndSignals)] = {};
 
-void setHandler(void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
-        if (caught[i]) sigaction(kEndSignals[i], &action, nullptr);
-}
-
 void onSignal(int signal) {
     const int saved = errno;
-    // The next one is not asked, it ends the run.
-    setHandler(SIG_DFL);
     const char number = static_cast<char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &number, 1);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
     errno = saved;
 }
 
-void readSignals() {
-    char numbers[16];
-    ssize_t got = 0;
-    int last = 0;
-    while ((got = ::read(pipeEnds[0], numbers, sizeof numbers)) > 0) last = numbers[got - 1];
-    if (last != 0 && onEndSignal) onEndSignal(last);
+// The next signal: the run may no longer handle messages, so this thread lets
+// go of what the program holds and removes its private copies itself, then
+// the signal ends the process as it would have without us.
+[[noreturn]] void endAtOnce(int signal) {
+    std::fprintf(stderr, "grindolet: a second end signal (%d): ending at once\n", signal);
+    if (installed()) current().letGoFromAnyThread(inputGate().held());
+    discardSettingsCopies(kCopyGrace_ms);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    ::kill(::getpid(), signal);
+    // Not reached for the end signals, whose default is to end the process.
+    std::_Exit(128 + signal);
+}
+
+void watch() {
+    int seen = 0;
+    pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents != 0) return;
+        char numbers[16];
+        const ssize_t got = ::read(signalPipe[0], numbers, sizeof numbers);
+        if (got <= 0) continue;
+        for (ssize_t i = 0; i < got; ++i) {
+            const int signal = numbers[i];
+            if (++seen > 1) endAtOnce(signal);
+            QMetaObject::invokeMethod(
+                receiver.get(), [signal] { if (onEndSignal) onEndSignal(signal); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+void closePipe(int (&ends)[2]) {
+    for (int& end : ends) {
+        if (end >= 0) ::close(end);
+        end = -1;
+    }
 }
 
 }  // namespace
 
 void catchEndSignals(std::function<void(int)> onEnd) {
     releaseEndSignals();
-    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        pipeEnds[0] = pipeEnds[1] = -1;
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (::pipe2(stopPipe, O_CLOEXEC) != 0) {
+        closePipe(signalPipe);
         return;
     }
     onEndSignal = std::move(onEnd);
-    notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(pipeEnds[0]), QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, [] { readSignals(); });
+    receiver = std::make_unique<QObject>();
+    watcher = std::thread(watch);
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
         sigaction(kEndSignals[i], nullptr, &before[i]);
         caught[i] = before[i].sa_handler != SIG_IGN;
+        if (caught[i]) sigaction(kEndSignals[i], &action, nullptr);
     }
-    setHandler(onSignal);
 }
 
 void releaseEndSignals() {
@@ -74,12 +120,15 @@ void releaseEndSignals() {
         if (caught[i]) sigaction(kEndSignals[i], &before[i], nullptr);
         caught[i] = false;
     }
-    notifier.reset();
-    onEndSignal = nullptr;
-    for (int& end : pipeEnds) {
-        if (end >= 0) ::close(end);
-        end = -1;
+    if (watcher.joinable()) {
+        const char stop = 0;
+        [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &stop, 1);
+        watcher.join();
     }
+    receiver.reset();
+    onEndSignal = nullptr;
+    closePipe(signalPipe);
+    closePipe(stopPipe);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace platform::x11 {
 
@@ -152,6 +153,28 @@ unsigned physicalNumber(MouseButton button) {
     return 1;
 }
 }  // namespace
+
+void letGoOnOwnConnection(const std::string& display, const HeldInput& held) {
+    if (held.empty()) return;
+    const std::unique_ptr<Connection> own = Connection::open(display.c_str());
+    if (!own) return;
+    Display* d = own->display();
+    ErrorTrap trap(d);
+    for (MouseButton button : held.buttons) XTestFakeButtonEvent(d, physicalNumber(button), False, CurrentTime);
+    bool shiftToo = false;
+    for (KeyCode key : held.keys) {
+        const KeySym keysym = keysymOf(key);
+        const ::KeyCode code = keysym != 0 ? XKeysymToKeycode(d, keysym) : 0;
+        if (code == 0) continue;
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        shiftToo = shiftToo || (XkbKeycodeToKeysym(d, code, 0, 0) != keysym && XkbKeycodeToKeysym(d, code, 0, 1) == keysym);
+    }
+    if (shiftToo) {
+        const ::KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+        if (shift != 0) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    }
+    trap.failed();  // synchronises: the server has them before the connection closes
+}
 
 void X11Input::sendButton(MouseButton physical, bool down) {
     sendSynchronously([&] { XTestFakeButtonEvent(display_, physicalNumber(physical), down ? True : False, CurrentTime); });

@@ -28,6 +28,7 @@ public:
     Clock& clock() override { return clock_; }
     Dialogs& dialogs() override { return dialogs_; }
     std::string name() const override { return "x11"; }
+    void letGoFromAnyThread(const HeldInput& held) override { x11::letGoOnOwnConnection(main_->name(), held); }
 
 private:
     std::unique_ptr<x11::Connection> main_;

@@ -277,6 +277,23 @@ TEST_F(MailTest, SignUpLeadsThroughTheGuideToTheMainWindow) {
         EXPECT_TRUE(guide.isNull());
         EXPECT_TRUE(rune->isVisible());
     }
+    EXPECT_EQ(ended, 0) << "going on to the guide does not end the program";
+}
+
+// The sign-up form closed by the window manager leaves no window of the
+// program: the program ends, as with "Exit", and no guide follows.
+TEST_F(MailTest, ClosingTheSignUpFormEndsTheProgram) {
+    rune->hide();
+    links.showsignup();
+    QPointer<TSerialgen> form = Serialgen;
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->close());
+    deferredDeletes();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(tutorials, nullptr);
+    EXPECT_FALSE(rune->isVisible());
+    EXPECT_TRUE(near.mails().empty());
 }
 
 TEST_F(MailTest, SignUpRefusesAnAddressWithoutADotAndExitEnds) {

@@ -237,9 +237,9 @@ class FreezeTest : public CrashTest {
 protected:
     void SetUp() override {
         CrashTest::SetUp();
-        crashreport::setReporterStarter([this](std::int64_t pid) {
+        crashreport::setReporterStarter([this](std::int64_t pid, const platform::HeldInput& held) {
             const std::lock_guard<std::mutex> lock(mutex);
-            started.push_back({pid, blocker.blocking.load()});
+            started.push_back({pid, blocker.blocking.load(), held});
         });
     }
     void TearDown() override {
@@ -256,6 +256,7 @@ protected:
     struct Start {
         std::int64_t pid = 0;
         bool whileBlocked = false;
+        platform::HeldInput held;
     };
     std::vector<Start> startsSeen() {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -268,12 +269,18 @@ protected:
 };
 
 TEST_F(FreezeTest, AStuckHandlerIsReportedOnceWhileItIsStuck) {
+    // The run holds a button and a key down when it freezes: the reporter is
+    // told, so that it can let go of them.
+    platform::input().sendButton(platform::MouseButton::Left, true);
+    platform::input().sendKey(platform::key::Shift, true);
     const crashreport::FreezeWatchdog watchdog(300);
     runLoop(300, 1500);
     const std::vector<Start> starts = startsSeen();
     ASSERT_EQ(starts.size(), 1u) << "one report per freeze";
     EXPECT_EQ(starts[0].pid, static_cast<std::int64_t>(QCoreApplication::applicationPid()));
     EXPECT_TRUE(starts[0].whileBlocked);
+    EXPECT_EQ(starts[0].held.buttons, std::vector<platform::MouseButton>{platform::MouseButton::Left});
+    EXPECT_EQ(starts[0].held.keys, std::vector<platform::KeyCode>{platform::key::Shift});
     const QString report = reportText();
     EXPECT_TRUE(report.contains(crashreport::kFrozenHeadline)) << report.toStdString();
     EXPECT_TRUE(report.contains("the message loop has not run for")) << report.toStdString();
@@ -326,8 +333,68 @@ TEST(FreezeWatch, ReportsOnlyWhenNeitherTheLoopNorTheEngineMovedForTheLimit) {
     }
 }
 
+// A stall while the program is idle and one while a task works on the screen
+// without handling messages (reading through the screen it keeps for a whole
+// search): each is reported once it has lasted the limit, however the looks
+// fall, within one loop beat after that; a shorter one is not reported, nor
+// the task's reading for longer than the limit.
+TEST(FreezeWatch, AStallDuringATaskIsReportedAsSoonAsAnIdleOne) {
+    constexpr std::int64_t kLimit = 60000, kBeat = 15000;
+    testsupport::installVirtualDesktop();
+    struct Case {
+        const char* what;
+        bool inTask;
+        std::int64_t work_ms;  // how long the task reads the screen before it stalls
+        std::int64_t stall_ms;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"idle, 50 s", false, 2000, 50000, false},
+        {"idle, 75 s", false, 2000, 75000, true},
+        {"task, 50 s", true, 2000, 50000, false},
+        {"task, 75 s", true, 2000, 75000, true},
+        {"task, 90 s", true, 2000, 90000, true},
+        {"task, 150 s", true, 2000, 150000, true},
+        {"task reading for 200 s, then 75 s", true, 200000, 75000, true},
+    };
+    for (const Case& c : cases) {
+        for (std::int64_t phase = 0; phase < 15; ++phase) {
+            SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase));
+            crashreport::FreezeWatch watch(kLimit, kBeat, 0);
+            platform::Screen& screen = platform::screen();
+            // The task starts after the program has been idle a while, so
+            // that the watch has settled into its idle looks.
+            const std::int64_t taskStart = 200000 + phase * 1300;
+            const std::int64_t stallStart = taskStart + c.work_ms, stallEnd = stallStart + c.stall_ms;
+            std::vector<std::int64_t> reports;
+            for (std::int64_t t = 0; t <= stallEnd + 120000; t += 100) {
+                const bool working = c.inTask && t >= taskStart && t < stallStart;
+                const bool stalled = t >= stallStart && t < stallEnd;
+                if (working) {
+                    screen.readPixel(10, 10);
+                } else if (!stalled && t % kBeat == 0) {
+                    watch.loopRan(t);
+                }
+                if (t >= watch.nextLook_ms() && watch.look(t)) reports.push_back(t);
+            }
+            if (!c.reported) {
+                EXPECT_TRUE(reports.empty()) << reports.front();
+                continue;
+            }
+            if (reports.size() != 1u) {
+                ADD_FAILURE() << reports.size() << " reports";
+                continue;
+            }
+            EXPECT_GE(reports[0] - stallStart, kLimit);
+            EXPECT_LE(reports[0] - stallStart, kLimit + kBeat);
+        }
+    }
+    platform::install(nullptr);
+}
+
 // The reporter run: the frozen headline with the usual choices; Restart and
-// Close end the frozen run first, Continue leaves it be.
+// Close end the frozen run first and then let go of the button and key it
+// held; Continue leaves it be, holding them.
 TEST_F(CrashTest, TheFrozenReporterEndsTheFrozenRunOnRestartAndClose) {
     struct Case {
         DialogButton answer;
@@ -349,13 +416,29 @@ TEST_F(CrashTest, TheFrozenReporterEndsTheFrozenRunOnRestartAndClose) {
         crashreport::setFrozenEnder([&](std::int64_t pid) {
             ended.push_back(pid);
             EXPECT_TRUE(endings.size() == 0) << "the frozen run ends before this one ends or restarts";
+            EXPECT_TRUE(desktop->syntheticEvents().empty()) << "nothing is let go while the frozen run lives";
         });
         endings.clear();
+        desktop->clearEvents();
         answer(DialogButton::No);  // show the report first
         answer(DialogButton::Ok);
         answer(c.answer);
         const std::size_t before = desktop->dialogLog().size();
-        EXPECT_EQ(crashreport::showFrozenReport(4242), 0);
+        platform::HeldInput held;
+        held.buttons = {platform::MouseButton::Left};
+        held.keys = {platform::key::Shift};
+        EXPECT_EQ(crashreport::showFrozenReport(4242, held), 0);
+        using Kind = platform::InputEvent::Kind;
+        const std::vector<platform::InputEvent> sent = desktop->syntheticEvents();
+        if (c.ended.empty()) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_EQ(sent.size(), 2u);
+            EXPECT_EQ(sent[0].kind, Kind::ButtonUp);
+            EXPECT_EQ(sent[0].button, platform::MouseButton::Left);
+            EXPECT_EQ(sent[1].kind, Kind::KeyUp);
+            EXPECT_EQ(sent[1].key, platform::key::Shift);
+        }
         ASSERT_EQ(desktop->dialogLog().size(), before + 3);
         EXPECT_EQ(desktop->dialogLog()[before].text, crashreport::kFrozenHeadline);
         EXPECT_EQ(desktop->dialogLog()[before + 1].text, "Grindolet bug report\nThe application seems to be frozen.\n");
@@ -377,6 +460,30 @@ TEST(FrozenRun, TheArgumentNamesTheFrozenRun) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(crashreport::frozenRunArgument(static_cast<int>(c.args.size()), c.args.data()), c.pid);
+}
+
+// What the frozen run held goes to the reporter run as one argument and comes
+// back the same; an argument that says nothing or names no button or key
+// gives nothing to let go of.
+TEST(FrozenRun, WhatTheFrozenRunHeldTravelsInTheArguments) {
+    using platform::MouseButton;
+    platform::HeldInput all;
+    all.buttons = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+    all.keys = {platform::key::Shift, 'a', platform::key::F12};
+    for (const platform::HeldInput& held : {all, platform::HeldInput{}}) {
+        const std::string text = crashreport::heldArgument(held);
+        const std::vector<const char*> args = {"grindolet", "--report-frozen", "1234", text.c_str()};
+        const platform::HeldInput back = crashreport::frozenRunHeld(static_cast<int>(args.size()), args.data());
+        EXPECT_EQ(back.buttons, held.buttons) << text;
+        EXPECT_EQ(back.keys, held.keys) << text;
+    }
+    for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{
+             {"grindolet", "--report-frozen", "1234"},
+             {"grindolet", "--report-frozen", "1234", "-"},
+             {"grindolet", "--report-frozen", "1234", "X,,-3"},
+             {"grindolet", "WAIT", "1234", "L"}}) {
+        EXPECT_TRUE(crashreport::frozenRunHeld(static_cast<int>(args.size()), args.data()).empty()) << args.back();
+    }
 }
 
 // Only a run of this same program is ended for a frozen run.

@@ -6,12 +6,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include <csignal>
 
@@ -244,28 +247,115 @@ TEST_F(StartupTest, AnEndSignalClosesTheRunLettingGoOfWhatItHolds) {
     }
 }
 
-// The first end signal is handed to the message loop; the next one is no
-// longer caught, so that it ends a run whose loop stands still. A signal the
-// run was started to ignore (as nohup does with SIGHUP) stays ignored.
-TEST(EndSignals, OnlyTheFirstIsCaughtAndAnIgnoredOneStaysIgnored) {
-    const auto handlerOf = [](int signal) {
+// The user's close while the run holds a button and the settings cannot be
+// written: the button is let go before the save says why it did not save.
+TEST_F(StartupTest, TheUsersCloseLetsGoOfWhatTheRunHoldsBeforeTheSaveAsks) {
+    ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+    // The settings' folder is a plain file: nothing can be written below it.
+    const std::string blocker = beside("blocker");
+    {
+        QFile file(QString::fromStdString(blocker));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    storedsettings::setSettingsFile(blocker + "/Grindolet.conf");
+    platform::input().sendButton(platform::MouseButton::Left, true);
+    std::vector<std::string> told;
+    std::vector<bool> heldWhileTold;
+    desktop->setDialogListener([&](const platform::DialogRecord& record) {
+        told.push_back(record.text);
+        heldWhileTold.push_back(desktop->buttonHeld(platform::MouseButton::Left));
+    });
+    QTimer::singleShot(0, [] { Rune->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    desktop->setDialogListener({});
+    storedsettings::setSettingsFile("");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Your settings "), std::string::npos) << told[0];
+    EXPECT_EQ(heldWhileTold, std::vector<bool>{false});
+    EXPECT_FALSE(desktop->buttonHeld(platform::MouseButton::Left));
+}
+
+// An end signal while the settings cannot be written: no dialog waits for
+// an answer; why nothing was saved goes to the activity log (and the error
+// stream), and the run ends.
+TEST_F(StartupTest, AnEndSignalAsksNothingWhenTheSettingsCannotBeWritten) {
+    ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+    startup::closeOnEndSignals();
+    const std::string blocker = beside("blocker");
+    {
+        QFile file(QString::fromStdString(blocker));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    storedsettings::setSettingsFile(blocker + "/Grindolet.conf");
+    const std::size_t dialogsBefore = desktop->dialogLog().size();
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    platform::releaseEndSignals();
+    storedsettings::setSettingsFile("");
+    EXPECT_EQ(desktop->dialogLog().size(), dialogsBefore);
+    EXPECT_TRUE(Rune->Logwin->toPlainText().contains("Your settings ")) << Rune->Logwin->toPlainText().toStdString();
+}
+
+// What each end signal did before the run caught it.
+void earlierTerm(int) {}
+void earlierInt(int, siginfo_t*, void*) {}
+
+// The first end signal is handed to the message loop. A signal the run was
+// started to ignore (as nohup does with SIGHUP) stays ignored, and once the run
+// puts the signals back, each does again exactly what it did before: its own
+// handler with its own flags and mask, also after a signal came in.
+TEST(EndSignals, TheFirstIsHandedToTheLoopAndTheEarlierDispositionsComeBack) {
+    const auto dispositionOf = [](int signal) {
         struct sigaction action {};
         sigaction(signal, nullptr, &action);
-        return action.sa_handler;
+        return action;
     };
-    std::signal(SIGHUP, SIG_IGN);
-    std::vector<int> seen;
-    platform::catchEndSignals([&seen](int signal) { seen.push_back(signal); });
-    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
-    for (const int signal : {SIGTERM, SIGINT}) EXPECT_NE(handlerOf(signal), SIG_DFL) << signal;
-    ASSERT_EQ(::raise(SIGINT), 0);
-    for (const int signal : {SIGTERM, SIGINT}) EXPECT_EQ(handlerOf(signal), SIG_DFL) << signal;
-    for (QDeadlineTimer deadline(10000); seen.empty() && !deadline.hasExpired();)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(seen, std::vector<int>{SIGINT});
-    platform::releaseEndSignals();
-    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
-    std::signal(SIGHUP, SIG_DFL);
+    struct sigaction term {}, interrupt {}, hangup {};
+    term.sa_handler = earlierTerm;
+    sigemptyset(&term.sa_mask);
+    sigaddset(&term.sa_mask, SIGUSR1);
+    term.sa_flags = SA_RESTART;
+    interrupt.sa_sigaction = earlierInt;
+    sigemptyset(&interrupt.sa_mask);
+    interrupt.sa_flags = SA_SIGINFO | SA_NODEFER;
+    hangup.sa_handler = SIG_IGN;
+    sigemptyset(&hangup.sa_mask);
+    struct sigaction saved[3] {};
+    ASSERT_EQ(sigaction(SIGTERM, &term, &saved[0]), 0);
+    ASSERT_EQ(sigaction(SIGINT, &interrupt, &saved[1]), 0);
+    ASSERT_EQ(sigaction(SIGHUP, &hangup, &saved[2]), 0);
+
+    for (const bool signalled : {false, true}) {
+        SCOPED_TRACE(signalled ? "after a signal" : "without a signal");
+        std::vector<int> seen;
+        platform::catchEndSignals([&seen](int signal) { seen.push_back(signal); });
+        EXPECT_EQ(dispositionOf(SIGHUP).sa_handler, SIG_IGN);
+        EXPECT_NE(dispositionOf(SIGTERM).sa_handler, earlierTerm);
+        EXPECT_NE(dispositionOf(SIGINT).sa_sigaction, earlierInt);
+        if (signalled) {
+            ASSERT_EQ(::raise(SIGINT), 0);
+            for (QDeadlineTimer deadline(10000); seen.empty() && !deadline.hasExpired();)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(seen, std::vector<int>{SIGINT});
+        }
+        platform::releaseEndSignals();
+        const struct sigaction nowTerm = dispositionOf(SIGTERM), nowInt = dispositionOf(SIGINT);
+        EXPECT_EQ(nowTerm.sa_handler, earlierTerm);
+        EXPECT_EQ(nowTerm.sa_flags & (SA_RESTART | SA_SIGINFO), SA_RESTART);
+        EXPECT_TRUE(sigismember(&nowTerm.sa_mask, SIGUSR1));
+        EXPECT_EQ(nowInt.sa_sigaction, earlierInt);
+        EXPECT_EQ(nowInt.sa_flags & (SA_SIGINFO | SA_NODEFER), SA_SIGINFO | SA_NODEFER);
+        EXPECT_EQ(dispositionOf(SIGHUP).sa_handler, SIG_IGN);
+    }
+    for (int i = 0; i < 3; ++i) sigaction(std::array{SIGTERM, SIGINT, SIGHUP}[i], &saved[i], nullptr);
 }
 
 TEST(Splash, ThePictureWithTheRedLoadingLine) {
