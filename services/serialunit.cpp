@@ -286,6 +286,13 @@ void Ttutorials::Button1Click() {
     close();
 }
 
+// Closed by the window manager instead of "Run!": the guide is the only
+// window of a first run, so the main window follows as after "Run!".
+void Ttutorials::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (Rune != nullptr && !Rune->isVisible()) Rune->show();
+}
+
 // ---- the newsletter form ----
 
 Tnewsletterform::Tnewsletterform(QWidget* parent) : QWidget(parent) {

@@ -104,6 +104,9 @@ public:
 
     QPushButton* Button1 = nullptr;  // "Run!"
     void Button1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
 class Tnewsletterform : public QWidget {

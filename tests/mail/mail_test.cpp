@@ -296,6 +296,24 @@ TEST_F(MailTest, ClosingTheSignUpFormEndsTheProgram) {
     EXPECT_TRUE(near.mails().empty());
 }
 
+// The guide closed by the window manager instead of "Run!" still leads on to
+// the main window: a first run never ends with no window and a live process.
+TEST_F(MailTest, ClosingTheGuideShowsTheMainWindow) {
+    rune->hide();
+    links.showsignup();
+    ASSERT_NE(Serialgen, nullptr);
+    Serialgen->CheckBox1->setChecked(false);
+    Serialgen->Button1Click();
+    deferredDeletes();
+    QPointer<Ttutorials> guide = tutorials;
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->close());
+    deferredDeletes();
+    EXPECT_TRUE(guide.isNull());
+    EXPECT_TRUE(rune->isVisible());
+    EXPECT_EQ(ended, 0);
+}
+
 TEST_F(MailTest, SignUpRefusesAnAddressWithoutADotAndExitEnds) {
     links.showsignup();
     Serialgen->CheckBox1->setChecked(true);
