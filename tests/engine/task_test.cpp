@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "engine/appletlocator.h"
+#include "engine/webbrowser.h"
 #include "engine_fixture.h"
 #include "services/screenshotunit.h"
 
@@ -750,6 +751,32 @@ TEST_F(TaskTest, AStopDuringAPromptEndsTheTaskAlreadyRunning) {
     const std::vector<std::int64_t> clicks = clickTimes();
     ASSERT_FALSE(clicks.empty());
     EXPECT_LT(clicks.back(), 7000);
+}
+
+// The game played in the main window's embedded page is the game: a click
+// there answers a prompt, a click elsewhere on the main window does not.
+TEST_F(TaskTest, AClickOnTheEmbeddedGamePageIsAClickInTheGame) {
+    TRune& r = start(mode::AutoPickup);
+    gamex = gamey = 10;
+    r.resize(r.width() + 300, 400);
+    r.web->setGeometry(r.PageControl1->x() + r.PageControl1->width(), 0, 300, 300);
+    r.web->show();
+    webactive = true;
+    r.show();
+    r.move(300, 100);
+    const QPoint page = r.web->mapToGlobal(r.web->rect().center());
+    const QPoint status = r.instruct->mapToGlobal(r.instruct->rect().center());
+    ASSERT_TRUE(platform::windows().ownWindowAt({page.x(), page.y()}));
+    ASSERT_TRUE(platform::windows().ownWindowAt({status.x(), status.y()}));
+    userClickAt(1000, status.x(), status.y());
+    userClickAt(2000, page.x(), page.y());
+    desktop->endAt(60000);  // a safety net only
+    r.MarkbuttonClick();
+    EXPECT_EQ(desktop->nowMs(), 2300);
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].X, page.x());
+    EXPECT_EQ(targets[0].Y, page.y());
+    EXPECT_TRUE(r.Timer1.enabled());
 }
 
 }  // namespace
