@@ -617,8 +617,9 @@ private:
 
     // Start helpers. askclick shows the prompt and answers where the user
     // clicked; the user's stop instead ends the Start that asked (it throws
-    // StartCancelled, which Start catches).
+    // StartCancelled, which Start catches around starttask, its steps).
     struct StartCancelled {};
+    void starttask();
     platform::Point askclick(const std::string& prompt);
     void storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt);
     bool positioningneeded() const;

@@ -67,6 +67,17 @@ void TRune::busyserverlogon() {
 }
 
 void TRune::MarkbuttonClick() {
+    try {
+        starttask();
+    } catch (const StartCancelled&) {
+        // The user's stop while a prompt waited: the task does not start, and
+        // one already running stops too, as at any other stop.
+        Timer1.setEnabled(false);
+        shouldstop();
+    }
+}
+
+void TRune::starttask() {
     platform::Clock& clock = platform::clock();
 
     // 1. A fresh set of flags.
@@ -154,164 +165,156 @@ void TRune::MarkbuttonClick() {
 
     // 4. Targets, counters and the text shown while the task runs.
     bool arms = true;
-    try {
-        switch (m) {
-            case mode::Rockpick:
-                if (numofrocks->value() < 2) {
-                    targets.resize(1);
-                    rockclicksleft = -1;
-                    if (minuteactive) {
-                        askclick("Click on the rock");
-                        recordminutetimer();
-                        storeclick(0, "ROCK", true, "Click on the rock again");
-                    } else {
-                        storeclick(0, "ROCK", true, "Click on the rock");
-                    }
-                } else {
-                    targets.resize(2);
-                    rockclicksleft = clicktimes->value();
-                    askclick("Click on rock number 1");
-                    waitms(kHalfSecond_ms);
-                    storeclick(0, "ROCK", true, "Click on rock number " + std::to_string(2));
-                    minuteactive = false;
-                    waitms(kHalfSecond_ms);
-                    storeclick(1, "ROCK", true, "Click on the first rock again.");
-                    minuteactive = false;
-                    waitms(kHalfSecond_ms);
-                }
-                currenttarget = -1;
-                clicksleft = invfullbar->value();
-                stoptext = kStandardStopText;
-                logadd("Mining begin");
-                break;
-            case mode::AutoCook:
-                targets.resize(2);
-                storeclick(0, "FIRE", false, "Click first item of food");
-                waitms(kHalfSecond_ms);
-                storeclick(1, "FIRE", false, "Click fire");
-                waitms(kHalfSecond_ms);
-                clicksleft = 30;
-                stoptext = kStandardStopText;
-                break;
-            case mode::AutoSmelt:
+    switch (m) {
+        case mode::Rockpick:
+            if (numofrocks->value() < 2) {
                 targets.resize(1);
-                targets[0].setKind("SMELT");
-                clicksleft = 0;
-                stoptext = kStandardStopText;
-                break;
-            case mode::AutoFish:
-                targets.resize(1);
+                rockclicksleft = -1;
                 if (minuteactive) {
-                    askclick("Click fish");
+                    askclick("Click on the rock");
                     recordminutetimer();
-                    storeclick(0, "FISH", false, "Click fish again");
-                    recordminutetimer();  // the second recording replaces the first
+                    storeclick(0, "ROCK", true, "Click on the rock again");
                 } else {
-                    storeclick(0, "FISH", false, "Click fish");
+                    storeclick(0, "ROCK", true, "Click on the rock");
                 }
-                stoptext = kStandardStopText;
-                clicksleft = invfullbar->value();
-                break;
-            case mode::AutoBusyServer:
-                busyserverlogon();
-                arms = false;
-                break;
-            case mode::AutoClaySoften:
-                clock.block(kSettle_ms);
-                targets.resize(1);
-                storeclick(0, "CLAY", false, "Click on fountain");
-                stoptext = "Right click to stop softening";
-                break;
-            case mode::AutoCraft: {
-                clock.block(kSettle_ms);
-                const platform::Point at = askclick("Click potters wheel/furnace");
-                targets.resize(1);
-                targets[0].X = at.x;
-                targets[0].Y = at.y;
-                targets[0].setKind("CRAFT");
-                currenttarget = 0;
-                stoptext = kStandardStopText;
-                // The crafting queue adds the menu rows and starts the loop itself.
-                if (links.showautocraft) links.showautocraft();
-                arms = false;
-                break;
-            }
-            case mode::AutoSmith: {
-                platform::Point at = askclick("Click first bar");
-                smithbarx = at.x;
-                smithbary = at.y;
-                smithbarcolour = readcolour(at.x, at.y);
+            } else {
+                targets.resize(2);
+                rockclicksleft = clicktimes->value();
+                askclick("Click on rock number 1");
                 waitms(kHalfSecond_ms);
-                at = askclick("Click anvil");
-                smithanvilcolour = readcolour(at.x, at.y);
-                smithanvilx = at.x;
-                smithanvily = at.y;
-                currenttarget = -1;
-                // The smithing queue builds the targets and starts the loop itself.
-                if (links.showautosmith) links.showautosmith();
-                arms = false;
-                break;
+                storeclick(0, "ROCK", true, "Click on rock number " + std::to_string(2));
+                minuteactive = false;
+                waitms(kHalfSecond_ms);
+                storeclick(1, "ROCK", true, "Click on the first rock again.");
+                minuteactive = false;
+                waitms(kHalfSecond_ms);
             }
-            case mode::AutoTrain:
+            currenttarget = -1;
+            clicksleft = invfullbar->value();
+            stoptext = kStandardStopText;
+            logadd("Mining begin");
+            break;
+        case mode::AutoCook:
+            targets.resize(2);
+            storeclick(0, "FIRE", false, "Click first item of food");
+            waitms(kHalfSecond_ms);
+            storeclick(1, "FIRE", false, "Click fire");
+            waitms(kHalfSecond_ms);
+            clicksleft = 30;
+            stoptext = kStandardStopText;
+            break;
+        case mode::AutoSmelt:
+            targets.resize(1);
+            targets[0].setKind("SMELT");
+            clicksleft = 0;
+            stoptext = kStandardStopText;
+            break;
+        case mode::AutoFish:
+            targets.resize(1);
+            if (minuteactive) {
+                askclick("Click fish");
+                recordminutetimer();
+                storeclick(0, "FISH", false, "Click fish again");
+                recordminutetimer();  // the second recording replaces the first
+            } else {
+                storeclick(0, "FISH", false, "Click fish");
+            }
+            stoptext = kStandardStopText;
+            clicksleft = invfullbar->value();
+            break;
+        case mode::AutoBusyServer:
+            busyserverlogon();
+            arms = false;
+            break;
+        case mode::AutoClaySoften:
+            clock.block(kSettle_ms);
+            targets.resize(1);
+            storeclick(0, "CLAY", false, "Click on fountain");
+            stoptext = "Right click to stop softening";
+            break;
+        case mode::AutoCraft: {
+            clock.block(kSettle_ms);
+            const platform::Point at = askclick("Click potters wheel/furnace");
+            targets.resize(1);
+            targets[0].X = at.x;
+            targets[0].Y = at.y;
+            targets[0].setKind("CRAFT");
+            currenttarget = 0;
+            stoptext = kStandardStopText;
+            // The crafting queue adds the menu rows and starts the loop itself.
+            if (links.showautocraft) links.showautocraft();
+            arms = false;
+            break;
+        }
+        case mode::AutoSmith: {
+            platform::Point at = askclick("Click first bar");
+            smithbarx = at.x;
+            smithbary = at.y;
+            smithbarcolour = readcolour(at.x, at.y);
+            waitms(kHalfSecond_ms);
+            at = askclick("Click anvil");
+            smithanvilcolour = readcolour(at.x, at.y);
+            smithanvilx = at.x;
+            smithanvily = at.y;
+            currenttarget = -1;
+            // The smithing queue builds the targets and starts the loop itself.
+            if (links.showautosmith) links.showautosmith();
+            arms = false;
+            break;
+        }
+        case mode::AutoTrain:
+            targets.resize(1);
+            targets[0].setKind("TRAIN");
+            clicksleft = 0;
+            stoptext = kStandardStopText;
+            break;
+        case mode::AutoCustom:
+            stoptext = "Press the playback button to begin";
+            arms = false;
+            break;
+        case mode::BoneCollector:
+            targets.resize(1);
+            targets[0].setKind("BONE");
+            stoptext = kStandardStopText;
+            clicksleft = 0;
+            break;
+        case mode::AutoWoodCut:
+            targets.resize(1);
+            targets[0].setKind("TREE");
+            stoptext = kStandardStopText;
+            break;
+        case mode::AutoClick:
+            targets.resize(1);
+            targets[0].setKind("CLICK");
+            stoptext = "Hold down right mouse button to stop";
+            break;
+        case mode::AutoPickup: {
+            targets.resize(1);
+            targets[0].setKind("PICKUP");
+            const platform::Point at = askclick("Click item under your feet");
+            targets[0].X = at.x;
+            targets[0].Y = at.y;
+            stoptext = kStandardStopText;
+            break;
+        }
+        case mode::RandomMine:
+            targets.resize(1);
+            targets[0].setKind("RANDOMMINE");
+            stoptext = kStandardStopText;
+            break;
+        case mode::AutoThief:
+            clock.block(kSettle_ms);
+            {
+                const platform::Point at = askclick("Click on stall");
                 targets.resize(1);
-                targets[0].setKind("TRAIN");
-                clicksleft = 0;
-                stoptext = kStandardStopText;
-                break;
-            case mode::AutoCustom:
-                stoptext = "Press the playback button to begin";
-                arms = false;
-                break;
-            case mode::BoneCollector:
-                targets.resize(1);
-                targets[0].setKind("BONE");
-                stoptext = kStandardStopText;
-                clicksleft = 0;
-                break;
-            case mode::AutoWoodCut:
-                targets.resize(1);
-                targets[0].setKind("TREE");
-                stoptext = kStandardStopText;
-                break;
-            case mode::AutoClick:
-                targets.resize(1);
-                targets[0].setKind("CLICK");
-                stoptext = "Hold down right mouse button to stop";
-                break;
-            case mode::AutoPickup: {
-                targets.resize(1);
-                targets[0].setKind("PICKUP");
-                const platform::Point at = askclick("Click item under your feet");
                 targets[0].X = at.x;
                 targets[0].Y = at.y;
-                stoptext = kStandardStopText;
-                break;
+                targets[0].setKind("AUTOTHIEF");
             }
-            case mode::RandomMine:
-                targets.resize(1);
-                targets[0].setKind("RANDOMMINE");
-                stoptext = kStandardStopText;
-                break;
-            case mode::AutoThief:
-                clock.block(kSettle_ms);
-                {
-                    const platform::Point at = askclick("Click on stall");
-                    targets.resize(1);
-                    targets[0].X = at.x;
-                    targets[0].Y = at.y;
-                    targets[0].setKind("AUTOTHIEF");
-                }
-                stoptext = kStandardStopText;
-                break;
-            default:  // no mode: the loop is armed with the targets as they are
-                break;
-        }
-    } catch (const StartCancelled&) {
-        // The user's stop while a prompt waited: the task does not start, and
-        // one already running stops too, as at any other stop.
-        Timer1.setEnabled(false);
-        shouldstop();
-        return;
+            stoptext = kStandardStopText;
+            break;
+        default:  // no mode: the loop is armed with the targets as they are
+            break;
     }
 
     // 5. Arm the loop: the first step follows two seconds later.
