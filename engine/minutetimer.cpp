@@ -22,16 +22,12 @@ int scaledsecs(int k, double factor) { return static_cast<int>(std::nearbyint(k 
 void TRune::recordminutetimer() {
     if (standins.recordminutetimer) return standins.recordminutetimer();  // a stand-in (tests)
     waitms(500);
-    setInstruct("Click on the \"Minute timer\" spot");
-    waitclick();
-    platform::Point at = platform::input().cursorPos();
+    platform::Point at = askclick("Click on the \"Minute timer\" spot");
     minutespot.spotx = at.x;
     minutespot.spoty = at.y;
     minutespot.spotcolour = readcolour(at.x, at.y);
     BSleep(0, 2);
-    setInstruct("Click back on the rock/fish");
-    waitclick();
-    at = platform::input().cursorPos();
+    at = askclick("Click back on the rock/fish");
     minutespot.rockcolour = readcolour(at.x, at.y);
     minutespot.rockx = at.x;
     minutespot.rocky = at.y;

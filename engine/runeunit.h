@@ -348,7 +348,14 @@ public:
     void BSleep(int mins, int secs);
     void waitms(int ms);
     void waitseconds(int mins, int secs, bool interruptible);
-    void waitclick();
+    // Waits for the user's click on a target in the game: true once the
+    // primary button went down away from the program's own windows (then
+    // 300 ms more); false when the user's stop (the secondary button) or the
+    // application's end came first.
+    bool waitclick();
+    // The point lies on one of the program's own windows, not on the game
+    // played in the embedded page.
+    bool ownwindowat(platform::Point p);
     void movemouse(int x, int y);
     void mouseclick(int x, int y);
     void rightclick();
@@ -635,7 +642,11 @@ private:
     // abandoned it (secondary button) or the application is ending.
     bool closelogondialogs(void (*find)(platform::Rect&), bool pressenter);
 
-    // Start helpers
+    // Start helpers. askclick shows the prompt and answers where the user
+    // clicked; the user's stop instead ends the Start that asked (it throws
+    // StartCancelled, which Start catches around starttask, its steps).
+    struct StartCancelled {};
+    void starttask();
     platform::Point askclick(const std::string& prompt);
     void storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt);
     bool positioningneeded() const;

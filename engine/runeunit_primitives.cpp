@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/runeunit.h"
+#include "engine/webbrowser.h"
 #include "platform/platform.h"
 
 namespace {
@@ -98,17 +99,36 @@ void TRune::waitseconds(int mins, int secs, bool interruptible) {
     }
 }
 
-void TRune::waitclick() {
+bool TRune::waitclick() {
     platform::Clock& clock = platform::clock();
+    // A press that began on our own window is no click on the game, not even
+    // once it is dragged over the game: it counts from its release on.
+    bool pressonownwindow = false;
     while (!clock.applicationEnding()) {
-        if (ButtonIsDown(kPrimary)) {
+        if (ButtonIsDown(kSecondary)) return false;  // the user's stop
+        if (!ButtonIsDown(kPrimary)) {
+            pressonownwindow = false;
+        } else if (!pressonownwindow && !ownwindowat(platform::input().cursorPos())) {
             waitms(300);
-            return;
+            return !clock.applicationEnding();
+        } else {
+            pressonownwindow = true;
         }
         clock.handleAllMessages();
-        if (clock.applicationEnding()) return;
+        if (clock.applicationEnding()) return false;
         platform::input().idleUntilInput(kClickLookAgain_ms);
     }
+    return false;
+}
+
+bool TRune::ownwindowat(platform::Point p) {
+    if (!platform::windows().ownWindowAt(p)) return false;
+    // The game played in the embedded page is the game.
+    if (webactive && web != nullptr && web->isVisible()) {
+        const QRect page(web->mapToGlobal(QPoint(0, 0)), web->size());
+        if (page.contains(p.x, p.y)) return false;
+    }
+    return true;
 }
 
 bool stopalreadyseen() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }

@@ -21,7 +21,8 @@ constexpr int kSettle_ms = 400;
 
 platform::Point TRune::askclick(const std::string& prompt) {
     setInstruct(prompt);
-    waitclick();  // the click itself goes to the game; we only watch the button
+    // The click itself goes to the game; we only watch the button.
+    if (!waitclick()) throw StartCancelled{};
     return platform::input().cursorPos();
 }
 
@@ -82,6 +83,17 @@ void TRune::busyserverlogon() {
 }
 
 void TRune::MarkbuttonClick() {
+    try {
+        starttask();
+    } catch (const StartCancelled&) {
+        // The user's stop while a prompt waited: the task does not start, and
+        // one already running stops too, as at any other stop.
+        Timer1.setEnabled(false);
+        shouldstop();
+    }
+}
+
+void TRune::starttask() {
     platform::Clock& clock = platform::clock();
 
     // 1. A fresh set of flags.

@@ -71,6 +71,9 @@ public:
     virtual std::vector<WindowInfo> topLevelByTitle(const std::string& title) = 0;
     // Every descendant of a window (children, their children, ...), in tree order.
     virtual std::vector<WindowInfo> descendants(WindowId window) = 0;
+    // True when the topmost top-level window at the screen point is one of
+    // this program's own (a click there reaches the program, not another one).
+    virtual bool ownWindowAt(Point p) = 0;
 };
 
 using AlarmId = std::uint64_t;

@@ -47,6 +47,10 @@ public:
         XTestFakeButtonEvent(display_, number, down ? True : False, CurrentTime);
         XSync(display_, False);
     }
+    void moveTo(int x, int y) {
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XSync(display_, False);
+    }
 
 private:
     Display* display_ = nullptr;
@@ -102,7 +106,10 @@ int main(int argc, char** argv) {
         interruptibleShare.push_back(coreShare([&] { rune.waitseconds(0, wait_s, true); }));
 
         // The primary button goes down at the end and stays down until the wait
-        // returns; waitclick then adds its 300 ms.
+        // returns; waitclick then adds its 300 ms. The press lands beside the
+        // main window: one on it would be no click in the game.
+        const QRect shown = rune.frameGeometry();
+        hand.moveTo(shown.right() + 10 < 1000 ? shown.right() + 10 : 2, shown.top());
         QTimer::singleShot(wait_s * 1000, [&] { hand.button(kPrimary, true); });
         clickShare.push_back(coreShare([&] { rune.waitclick(); }));
         hand.button(kPrimary, false);

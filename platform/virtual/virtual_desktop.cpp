@@ -1,6 +1,8 @@
 #include "platform/virtual/virtual_desktop.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <algorithm>
 #include <sstream>
 
@@ -177,6 +179,16 @@ std::vector<InputEvent> VirtualDesktop::syntheticEvents() const {
 }
 
 // ---- windows ----
+
+bool VirtualDesktop::ownWindowAt(Point p) {
+    if (QGuiApplication::instance() == nullptr) return false;
+    for (const Window& w : windows_)
+        if (w.parent == 0 && p.x >= w.rect.left && p.x < w.rect.right && p.y >= w.rect.top && p.y < w.rect.bottom)
+            return false;
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->frameGeometry().contains(p.x, p.y)) return true;
+    return false;
+}
 
 WindowId VirtualDesktop::addWindow(WindowId parent, const std::string& title, const Rect& rect) {
     const WindowId id = nextWindow_++;

@@ -113,6 +113,10 @@ public:
     // Windows
     std::vector<WindowInfo> topLevelByTitle(const std::string& title) override;
     std::vector<WindowInfo> descendants(WindowId window) override;
+    // The program's own windows are Qt's shown top-level windows, standing at
+    // their place behind every top-level window of the tree: the simulated
+    // world is in front, where the user brought it to click in it.
+    bool ownWindowAt(Point p) override;
 
     // Clock
     double now() override;

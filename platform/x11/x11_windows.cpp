@@ -2,6 +2,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <climits>
 
 namespace platform::x11 {
 
@@ -29,6 +32,7 @@ X11Windows::X11Windows(Connection& connection) : connection_(connection), displa
     netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
     utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
     wmState_ = XInternAtom(display_, "WM_STATE", False);
+    netWmPid_ = XInternAtom(display_, "_NET_WM_PID", False);
 }
 
 std::optional<std::string> X11Windows::titleOf(Window window) {
@@ -160,6 +164,52 @@ void X11Windows::collect(Window window, int left, int top, std::vector<WindowInf
         out.push_back(std::move(info));
         collect(child, childLeft, childTop, out, depth + 1);
     }
+}
+
+bool X11Windows::ownedHere(Window window) {
+    ErrorTrap trap(display_);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool ours = false;
+    if (XGetWindowProperty(display_, window, netWmPid_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        // Format 32 properties come back as longs.
+        ours = type == XA_CARDINAL && format == 32 && count == 1 &&
+               static_cast<unsigned long>(*reinterpret_cast<long*>(data)) == static_cast<unsigned long>(getpid());
+        XFree(data);
+    }
+    if (!ours) return false;
+    // A process number is only this process's on this machine.
+    XTextProperty machine{};
+    if (!XGetWMClientMachine(display_, window, &machine) || machine.value == nullptr) return true;
+    char host[HOST_NAME_MAX + 1] = {};
+    const bool named = gethostname(host, sizeof host - 1) == 0;
+    const std::string theirs(reinterpret_cast<char*>(machine.value), machine.nitems);
+    XFree(machine.value);
+    return !named || theirs == host;
+}
+
+bool X11Windows::ownWindowAt(Point p) {
+    if (!connection_.alive()) return false;
+    for (Window top : childrenTopmostFirst(connection_.root())) {
+        ErrorTrap trap(display_);
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, top, &attributes)) continue;  // vanished meanwhile
+        // Only what shows on the screen takes the click.
+        if (attributes.map_state != IsViewable || attributes.c_class == InputOnly) continue;
+        const int right = attributes.x + attributes.width + 2 * attributes.border_width;
+        const int bottom = attributes.y + attributes.height + 2 * attributes.border_width;
+        if (p.x < attributes.x || p.y < attributes.y || p.x >= right || p.y >= bottom) continue;
+        if (ownedHere(top)) return true;
+        // A window manager's frame: the process is named on the client inside.
+        if (hasWmState(top)) return false;
+        const Window client = clientInside(top, 0);
+        return client != 0 && ownedHere(client);
+    }
+    return false;
 }
 
 }  // namespace platform::x11

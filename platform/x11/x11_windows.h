@@ -29,6 +29,10 @@ public:
 
     std::vector<WindowInfo> topLevelByTitle(const std::string& title) override;
     std::vector<WindowInfo> descendants(WindowId window) override;
+    // The topmost viewable child of the root at the point, or the client a
+    // window manager framed there, carries this process's _NET_WM_PID (and,
+    // when it names one, this machine in WM_CLIENT_MACHINE).
+    bool ownWindowAt(Point p) override;
 
     // The title from _NET_WM_NAME, else WM_NAME, as UTF-8; nothing when the
     // window has neither (or is gone).
@@ -39,6 +43,7 @@ private:
     bool hasWmState(Window window);
     Window clientInside(Window frame, int depth);
     std::optional<WindowInfo> infoOf(Window window);
+    bool ownedHere(Window window);
     void collect(Window window, int left, int top, std::vector<WindowInfo>& out, int depth);
 
     Connection& connection_;
@@ -46,6 +51,7 @@ private:
     Atom netWmName_ = 0;
     Atom utf8String_ = 0;
     Atom wmState_ = 0;
+    Atom netWmPid_ = 0;
 };
 
 }  // namespace platform::x11

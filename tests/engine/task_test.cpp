@@ -11,6 +11,7 @@
 #include <map>
 
 #include "engine/appletlocator.h"
+#include "engine/webbrowser.h"
 #include "engine_fixture.h"
 #include "services/screenshotunit.h"
 
@@ -334,7 +335,9 @@ TEST_F(TaskTest, ReLogonSkipsTwoRockMiningUnlessTheSettingAllowsIt) {
             return false;
         };
         clickTargetStep(mode::Rockpick);
-        gamex = gamey = 10;
+        // ReLogon makes Start locate the game, which shows the main window
+        // again: the rocks are clicked in the game's window, in front of it.
+        addGameWindow();
         TRune& r = start(mode::Rockpick);
         r.Autologbox->setChecked(true);
         r.numofrocks->setValue(2);
@@ -684,6 +687,150 @@ TEST_F(TaskTest, TypingStopsBetweenKeysOnceTheSecondaryButtonIsHeld) {
         for (const auto& [key, count] : held) EXPECT_EQ(count, 0) << "key " << key << " left down";
         TearDown();
     }
+}
+
+// Start's prompts wait for a click in the game. A click on the program's own
+// window, or a press begun there and let go over the game, is passed over;
+// the user's stop while a prompt waits ends the Start: nothing more is asked,
+// no task runs, and the status line says so. With swapped buttons the
+// user's primary button is the physical right one.
+TEST_F(TaskTest, PromptsTakeOnlyAClickInTheGameAndEndOnTheUsersStop) {
+    struct Case {
+        const char* name;
+        int m;
+        bool minutetimer;
+        std::vector<std::string> prompts;  // the mode's prompts, in order
+        int stopat;                        // the prompt during which the user stops; -1: none
+        bool swapped;
+    };
+    const std::vector<std::string> rock{"Click on the rock"};
+    const std::vector<std::string> cook{"Click first item of food", "Click fire"};
+    const std::vector<std::string> minuterock{"Click on the rock", "Click on the \"Minute timer\" spot",
+                                              "Click back on the rock/fish", "Click on the rock again"};
+    const std::vector<Case> cases = {
+        {"one rock", mode::Rockpick, false, rock, -1, false},
+        {"one rock, swapped buttons", mode::Rockpick, false, rock, -1, true},
+        {"cooking", mode::AutoCook, false, cook, -1, false},
+        {"rock with the minute timer", mode::Rockpick, true, minuterock, -1, false},
+        {"stop at the rock", mode::Rockpick, false, rock, 0, false},
+        {"stop at the rock, swapped buttons", mode::Rockpick, false, rock, 0, true},
+        {"stop at the fire", mode::AutoCook, false, cook, 1, false},
+        {"stop at the minute-timer spot", mode::Rockpick, true, minuterock, 1, false},
+        {"stop at the stall", mode::AutoThief, false, {"Click on stall"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        prompts.clear();
+        desktop->setSwapped(c.swapped);
+        addGameWindow();
+        TRune& r = start(c.m);
+        r.minutetimercheck->setChecked(c.minutetimer);
+        // The main window beside the game's browser window.
+        r.show();
+        r.move(kBrowser.right + 40, 100);
+        const QPoint centre = r.frameGeometry().center();
+        const platform::Point own{centre.x(), centre.y()};
+        ASSERT_TRUE(platform::windows().ownWindowAt(own));
+        ASSERT_FALSE(platform::windows().ownWindowAt({300, 400}));
+
+        const MouseButton primary = c.swapped ? MouseButton::Right : MouseButton::Left;
+        const MouseButton secondary = c.swapped ? MouseButton::Left : MouseButton::Right;
+        const auto press = [this](std::int64_t t, platform::Point from, platform::Point to, MouseButton b) {
+            desktop->at(t, [this, from, b] {
+                desktop->userMove(from.x, from.y);
+                desktop->userButton(b, true);
+            });
+            desktop->at(t + 50, [this, to] { desktop->userMove(to.x, to.y); });
+            desktop->at(t + 100, [this, b] { desktop->userButton(b, false); });
+        };
+        const std::size_t answered = c.stopat < 0 ? c.prompts.size() : static_cast<std::size_t>(c.stopat);
+        for (std::size_t k = 0; k <= answered && k < c.prompts.size(); ++k) {
+            const std::int64_t t = 1000 + 5000 * static_cast<std::int64_t>(k);
+            const platform::Point game{300 + 10 * static_cast<int>(k), 400};
+            press(t, own, own, primary);          // on the program's window
+            press(t + 1000, own, game, primary);  // begun there, let go over the game
+            if (k == answered) {
+                press(t + 2000, game, game, secondary);  // the user's stop
+            } else {
+                desktop->at(t + 2000, [this] { prompts.push_back(status()); });
+                press(t + 2000, game, game, primary);
+            }
+        }
+        // Only a safety net: a prompt that waits on past its click or stop
+        // ends here, and the test sees it.
+        constexpr std::int64_t kSafetyNet_ms = 60000;
+        desktop->endAt(kSafetyNet_ms);
+        r.MarkbuttonClick();
+        EXPECT_LT(desktop->nowMs(), kSafetyNet_ms);
+
+        const std::vector<std::string> expected(c.prompts.begin(), c.prompts.begin() + static_cast<long>(answered));
+        EXPECT_EQ(prompts, expected);
+        if (c.stopat < 0) {
+            EXPECT_EQ(targets.back().X, 300 + 10 * static_cast<int>(c.prompts.size() - 1));
+            EXPECT_EQ(targets.back().Y, 400);
+            if (c.minutetimer) EXPECT_EQ(minutespot.spotx, 310);
+            EXPECT_TRUE(r.Timer1.enabled());  // the task is under way
+            EXPECT_EQ(status(), kStandardStopText);
+        } else {
+            desktop->runUntil(desktop->nowMs() + 10000);  // nothing follows
+            EXPECT_FALSE(r.Timer1.enabled());
+            EXPECT_EQ(status(), "Press Start to begin.");
+            EXPECT_EQ(r.Markbutton->text(), "Start");
+            ASSERT_FALSE(logTexts().empty());
+            EXPECT_EQ(logTexts().back(), "Action stopped");
+            EXPECT_TRUE(desktop->syntheticEvents().empty());
+        }
+        TearDown();
+    }
+}
+
+// The user's stop during a prompt of a Start pressed while a task runs ends
+// that task too.
+TEST_F(TaskTest, AStopDuringAPromptEndsTheTaskAlreadyRunning) {
+    addGameWindow();
+    TRune& r = start(mode::AutoClick);
+    r.delay->setValue(1);
+    r.MarkbuttonClick();
+    desktop->at(5000, [&] {
+        const QSignalBlocker quiet(r.ChoiceBox);
+        r.ChoiceBox->setCurrentIndex(mode::AutoThief);
+        r.MarkbuttonClick();
+    });
+    userHoldSecondaryAt(7000, 300);
+    desktop->runUntil(20000);
+    EXPECT_FALSE(r.Timer1.enabled());
+    EXPECT_EQ(status(), "Press Start to begin.");
+    EXPECT_EQ(loopdepth, 0);
+    const std::vector<std::int64_t> clicks = clickTimes();
+    ASSERT_FALSE(clicks.empty());
+    EXPECT_LT(clicks.back(), 7000);
+}
+
+// The game played in the main window's embedded page is the game: a click
+// there answers a prompt, a click elsewhere on the main window does not.
+TEST_F(TaskTest, AClickOnTheEmbeddedGamePageIsAClickInTheGame) {
+    TRune& r = start(mode::AutoPickup);
+    gamex = gamey = 10;
+    r.resize(r.width() + 300, 400);
+    r.web->setGeometry(r.PageControl1->x() + r.PageControl1->width(), 0, 300, 300);
+    r.web->show();
+    webactive = true;
+    r.show();
+    r.move(300, 100);
+    const QPoint page = r.web->mapToGlobal(r.web->rect().center());
+    const QPoint status = r.instruct->mapToGlobal(r.instruct->rect().center());
+    ASSERT_TRUE(platform::windows().ownWindowAt({page.x(), page.y()}));
+    ASSERT_TRUE(platform::windows().ownWindowAt({status.x(), status.y()}));
+    userClickAt(1000, status.x(), status.y());
+    userClickAt(2000, page.x(), page.y());
+    desktop->endAt(60000);  // a safety net only
+    r.MarkbuttonClick();
+    EXPECT_EQ(desktop->nowMs(), 2300);
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].X, page.x());
+    EXPECT_EQ(targets[0].Y, page.y());
+    EXPECT_TRUE(r.Timer1.enabled());
 }
 
 }  // namespace

@@ -92,4 +92,53 @@ TEST_P(ClosingSweep, NoProgramInputFollowsTheClose) {
 INSTANTIATE_TEST_SUITE_P(Steps, ClosingSweep, ::testing::ValuesIn(kSweeps),
                          [](const ::testing::TestParamInfo<Sweep>& info) { return std::string(info.param.scenario); });
 
+// A right-click of a step: the menu of a fishing spot, of a stall, of a fish
+// to drop, and a right-click step of AutoCustom's playback. The window closes
+// while the cursor is on its way to the click (between the move and the
+// press); the right button must then never reach the game.
+struct RightClick {
+    const char* name;
+    const char* file;       // below tests/
+    std::int64_t after_ms;  // the program's first right press at or after this
+    std::int64_t aim_ms;    // the close comes this long before the press
+};
+
+const RightClick kRightClicks[] = {
+    {"fishing_menu", "modesteps/scenarios/fishing_menu.scn", 0, 100},
+    {"stealing", "modesteps/scenarios/stealing.scn", 0, 100},
+    {"dropping_fish", "modesteps/scenarios/fishing_droprubbish.scn", 14000, 100},
+    {"autocustom_playback", "longruns/scenarios/autocustom.scn", 4000, 300},
+};
+
+class RightClickAfterClose : public ::testing::TestWithParam<RightClick> {};
+
+TEST_P(RightClickAfterClose, NoRightPressReachesTheGame) {
+    const RightClick& c = GetParam();
+    const std::string base = sim::readTextFile(std::string(GRINDOLET_TEST_SOURCES) + "/" + c.file);
+    ASSERT_FALSE(base.empty());
+    // Where the right press comes when nothing closes.
+    std::int64_t press_ms = -1;
+    {
+        sim::ScenarioRun run(base + "\ntrace input user\n");
+        run.run();
+        for (const sim::Trace::Line& l : run.trace().lines())
+            if (l.kind == "input" && l.text == "right down" && l.time_ms >= c.after_ms) {
+                press_ms = l.time_ms;
+                break;
+            }
+    }
+    ASSERT_GE(press_ms, c.after_ms) << "the scenario makes no right press";
+    const std::int64_t close_ms = press_ms - c.aim_ms;
+    sim::ScenarioRun run(base + "\ntrace input user\nuser at " + std::to_string(close_ms) + " close\n");
+    run.run();
+    bool closed = false;
+    const std::vector<std::string> faults = inputAfterClose(run.trace().lines(), closed);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(faults, std::vector<std::string>{}) << "closed at " << close_ms << " ms, the right press was due at "
+                                                  << press_ms << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RightClickAfterClose, ::testing::ValuesIn(kRightClicks),
+                         [](const ::testing::TestParamInfo<RightClick>& info) { return std::string(info.param.name); });
+
 }  // namespace

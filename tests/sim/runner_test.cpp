@@ -112,6 +112,32 @@ const char* const kPromptTrace =
     "  5500 game logged off\n"
     "  7350 game rock back\n";
 
+// The same prompt with the user's buttons swapped: the user's click is the
+// physical right button, and so are the program's clicks.
+const char* const kSwappedPromptTrace =
+    "     0 status Click on the rock\n"
+    "   300 user move 510,358\n"
+    "   350 user right down\n"
+    "   450 user right up\n"
+    "   650 note waitclick at 510,358\n"
+    "   650 status Mining\n"
+    "   650 move 510,358\n"
+    "   850 right down\n"
+    "   950 right up\n"
+    "  1850 game gives tin\n"
+    "  2350 game gives tin\n"
+    "  2350 game rock exhausted\n"
+    "  2950 move 510,358\n"
+    "  3150 right down\n"
+    "  3250 right up\n"
+    "  5000 user key down F12\n"
+    "  5040 user key up F12\n"
+    "  5250 note readcolour 510,358 = 90,90,90\n"
+    "  5250 note pausekeypressed = yes\n"
+    "  5250 note pausekeypressed = no\n"
+    "  5500 game logged off\n"
+    "  7350 game rock back\n";
+
 // What the main window shows, each change in order with its time, from the
 // very first message on: status texts, the Start button's caption, the caption.
 const bool kWindowActions = [] {
@@ -148,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, RunnerTraceTest,
                                            TraceCase{"swapped", "user swapped\n" + sim::readTextFile(kScenarios + "/primitives.scn"),
                                                      kSwappedTrace},
                                            TraceCase{"prompt", kPromptScenario, kPromptTrace},
+                                           TraceCase{"prompt_swapped", std::string("user swapped\n") + kPromptScenario,
+                                                     kSwappedPromptTrace},
                                            TraceCase{"window", kWindowScenario, kWindowTrace}),
                          [](const auto& info) { return std::string(info.param.name); });
 

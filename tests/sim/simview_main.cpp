@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "sim/game.h"
 #include "sim/qthost.h"
+#include "sim/simviewscene.h"
 #include "sim/virtualhost.h"
 
 int main(int argc, char** argv) {
@@ -36,11 +37,7 @@ int main(int argc, char** argv) {
         o.hover = {hover};
         return o;
     };
-    sim::GameObject rock = figure("rock", sim::Behaviour::Gather, {240, 150, 262, 166}, platform::rgb(96, 80, 60),
-                                  "text:Mine Rock");
-    rock.gives = "tin";
-    rock.action_ms = 1500;
-    game.addObject(rock);
+    sim::buildSimviewScene(game);
     if (argc > 3) {
         std::ifstream in(argv[3], std::ios::binary);
         std::stringstream text;
@@ -90,8 +87,6 @@ int main(int argc, char** argv) {
         }
         game.setTiredAfter(5);
     }
-    game.say("Welcome to the game");
-    game.setHoverDelay(150);
 
     sim::QtHost host(game, origin, sim::kGameTitles[0]);
     host.window().show();

@@ -9,6 +9,9 @@
 
 #include "engine/staythere.h"
 #include "services/crashreport.h"
+#include "sim/game.h"
+#include "sim/simviewscene.h"
+#include "sim/virtualhost.h"
 #include "staythere/fixture.h"
 
 namespace {
@@ -458,6 +461,49 @@ TEST_F(HoverCorrection, TheFreezeWatchTellsAFailingSearchFromAStalledLoop) {
             EXPECT_GE(after_ms, kLimit_ms);
             EXPECT_LE(after_ms, kLimit_ms + kLimit_ms / 2);
         }
+    }
+}
+
+// The scene grindolet-simview shows for trying the program by hand, with the
+// set-up form as it starts (StayThere+ on): the game's hover text of its rock
+// is the one StayThere+ reads, both where the cursor rests on the rock and
+// where the search finds the rock again beside the recorded point.
+TEST_F(StayThereTest, TheHandTestScenesRockIsFoundByItsHoverText) {
+    sim::PictureBook pictures;
+    pictures.loadFolder(sim::PictureBook::defaultFolder());
+    sim::Game game(pictures);
+    sim::buildSimviewScene(game);
+    sim::VirtualHost host(*desktop, game, {600, 120});
+    gamex = 600;
+    gamey = 120;
+    ASSERT_TRUE(links.staythereadvanced && links.staythereadvanced());
+    staythereplus = staythereactive = true;
+    // A task runs (its loop is inside a step), so the search's stop test lets it go on.
+    rune->Timer1.setInterval(0);
+    rune->Timer1.setEnabled(true);
+    const sim::GameObject* rock = game.object("rock");
+    ASSERT_NE(rock, nullptr);
+    const platform::Point onrock =
+        host.toScreen({(rock->area.left + rock->area.right) / 2, (rock->area.top + rock->area.bottom) / 2});
+    struct Case {
+        const char* name;
+        platform::Point recorded;
+    };
+    const Case cases[] = {
+        {"resting on the rock", onrock},
+        {"recorded beside the rock", {host.toScreen({rock->area.left, 0}).x - 9, onrock.y}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        targets.assign(1, TTarget{c.recorded.x, c.recorded.y, "ROCK", 0});
+        currenttarget = 0;
+        staytherefails = 0;
+        desktop->userMove(c.recorded.x, c.recorded.y);
+        desktop->runUntil(desktop->nowMs() + 200);  // the mining step's pause on the target
+        EXPECT_TRUE(rune->stabilize(false));
+        EXPECT_EQ(staytherefails, 0);
+        EXPECT_GE(targets[0].X, host.toScreen({rock->area.left, 0}).x);
+        EXPECT_LT(targets[0].X, host.toScreen({rock->area.right, 0}).x);
     }
 }
 

@@ -1,6 +1,7 @@
 // The engine's click primitives on the X11 backend end in real clicks.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -123,6 +124,55 @@ TEST_F(X11EngineTest, AnXTestPressEndsTheWaits) {
         XSync(display.get(), False);
         display.discardEvents(target.id());
     }
+}
+
+// A prompt's wait on a real display: the user's click on the program's own
+// window (its status line) is passed over; the next click, on another
+// program's window, answers it.
+TEST_F(X11EngineTest, APromptPassesOverAClickOnTheProgramsOwnWindow) {
+    rune->show();
+    rune->move(700, 100);
+    const auto exposed = [&] { return rune->windowHandle() != nullptr && rune->windowHandle()->isExposed(); };
+    for (QDeadlineTimer deadline(10000); !exposed() && !deadline.hasExpired();) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(exposed());
+    const QPoint status = rune->instruct->mapToGlobal(rune->instruct->rect().center());
+    ASSERT_TRUE(platform::windows().ownWindowAt({status.x(), status.y()}));
+    // Each press is held a while, as a hand holds it, and let go from a timer
+    // of its own: the wait looks at the button between the two.
+    const auto button = [&](bool down) {
+        XTestFakeButtonEvent(display.get(), 1, down ? True : False, CurrentTime);
+        XFlush(display.get());
+    };
+    bool ownClicked = false;
+    bool gameClicked = false;
+    QTimer::singleShot(200, [&] {
+        XTestFakeMotionEvent(display.get(), -1, status.x(), status.y(), CurrentTime);
+        button(true);
+    });
+    QTimer::singleShot(400, [&] {
+        button(false);
+        ownClicked = true;
+    });
+    QTimer::singleShot(1200, [&] {
+        XTestFakeMotionEvent(display.get(), -1, 350, 260, CurrentTime);
+        button(true);
+        gameClicked = true;
+    });
+    QTimer::singleShot(1400, [&] { button(false); });
+    QTimer safetyNet;
+    safetyNet.setSingleShot(true);
+    QObject::connect(&safetyNet, &QTimer::timeout, [] { platform::clock().setApplicationEnding(true); });
+    safetyNet.start(20000);
+    EXPECT_TRUE(rune->waitclick());
+    safetyNet.stop();
+    EXPECT_TRUE(ownClicked);
+    EXPECT_TRUE(gameClicked);
+    EXPECT_EQ(platform::input().cursorPos(), (platform::Point{350, 260}));
+    platform::clock().setApplicationEnding(false);
+    display.discardEvents(target.id());
 }
 
 // A signal that asks the program to end while it holds the primary button on

@@ -2,6 +2,11 @@
 // errors that must not end the process.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QWidget>
+#include <QWindow>
+#include <X11/Xatom.h>
 #include <X11/Xproto.h>
 #include <unistd.h>
 
@@ -144,6 +149,58 @@ TEST_F(X11WindowsTest, XErrorsAreFailuresNotTheEnd) {
     alive.show();
     alive.fill(0, 0, 50, 50, platform::rgb(1, 2, 3));
     EXPECT_EQ(backend->screen().readPixel(20, 20), platform::rgb(1, 2, 3));
+}
+
+// A point is on our own window when the topmost window shown there belongs to
+// this process (its _NET_WM_PID, on the client where a window manager framed
+// it); a window of ours covered there by another's, or not shown, is not.
+TEST_F(X11WindowsTest, OwnWindowsAreTheTopmostWindowsOfThisProcessShownThere) {
+    const auto setPid = [&](Window w, long pid) {
+        const Atom netWmPid = XInternAtom(display.get(), "_NET_WM_PID", False);
+        XChangeProperty(display.get(), w, netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        XSync(display.get(), False);
+    };
+    const long ourPid = static_cast<long>(getpid());
+    testx::TestWindow ours(display, 0, 40, 60, 300, 200);
+    setPid(ours.id(), ourPid);
+    testx::TestWindow others(display, 0, 400, 60, 200, 200);
+    setPid(others.id(), ourPid + 1);
+    testx::TestWindow frame(display, 0, 40, 400, 300, 200);
+    testx::TestWindow client(display, frame.id(), 4, 24, 292, 172);
+    client.setWmState();
+    setPid(client.id(), ourPid);
+    testx::TestWindow hidden(display, 0, 700, 400, 100, 100);
+    setPid(hidden.id(), ourPid);
+    for (testx::TestWindow* w : {&ours, &others, &client, &frame}) w->show(false);
+    // Shown last, so in front: another program's window over part of ours.
+    testx::TestWindow cover(display, 0, 200, 100, 100, 50);
+    cover.show(false);
+    // A window of the program itself, as Qt shows it.
+    QWidget widget;
+    widget.setGeometry(900, 600, 200, 100);
+    widget.show();
+    for (QDeadlineTimer deadline(10000); !widget.windowHandle()->isExposed() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(widget.windowHandle()->isExposed());
+    const QPoint inWidget = widget.geometry().center();
+
+    const struct {
+        const char* name;
+        platform::Point at;
+        bool ours;
+    } cases[] = {
+        {"our window", {100, 100}, true},
+        {"another process's window", {450, 100}, false},
+        {"ours framed by a window manager", {100, 500}, true},
+        {"the frame's edge around our client", {41, 401}, true},
+        {"another's window in front of ours", {250, 120}, false},
+        {"ours beside that one", {250, 200}, true},
+        {"our window not shown", {750, 450}, false},
+        {"the bare screen", {1000, 900}, false},
+        {"a Qt window of the program", {inWidget.x(), inWidget.y()}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(windows().ownWindowAt(c.at), c.ours) << c.name;
 }
 
 }  // namespace
