@@ -251,6 +251,9 @@ TEST_F(StartupTest, AnEndSignalClosesTheRunLettingGoOfWhatItHolds) {
 // written: the button is let go before the save says why it did not save.
 TEST_F(StartupTest, TheUsersCloseLetsGoOfWhatTheRunHoldsBeforeTheSaveAsks) {
     ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+    // The settings were read before their folder goes (see below).
+    storedsettings::savesetup();
+    Rune->FormPaint();
     // The settings' folder is a plain file: nothing can be written below it.
     const std::string blocker = beside("blocker");
     {
@@ -284,6 +287,12 @@ TEST_F(StartupTest, TheUsersCloseLetsGoOfWhatTheRunHoldsBeforeTheSaveAsks) {
 // stream), and the run ends.
 TEST_F(StartupTest, AnEndSignalAsksNothingWhenTheSettingsCannotBeWritten) {
     ASSERT_TRUE(startup::startNormalRun(CommandWord::None));
+    // A run that has read its settings (no first run) before their folder
+    // goes: otherwise the first paint, if it came before the signal, would
+    // rightly say at load that the file cannot be read.
+    storedsettings::savesetup();
+    Rune->FormPaint();
+    ASSERT_TRUE(desktop->dialogLog().empty());
     startup::closeOnEndSignals();
     const std::string blocker = beside("blocker");
     {
