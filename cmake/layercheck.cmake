@@ -6,7 +6,8 @@
 # services/ that nothing below them may include), and the shared library both
 # programs link (downloads, the site-address list, versions, the machine
 # identity), which sits on platform only and is all that the companion may use
-# of services/. Includes are checked in both forms, "folder/file.h" and
+# of services/. The browser engine's module (webpage/) is loaded into the
+# program but sees nothing of it beyond the module interface. Includes are checked in both forms, "folder/file.h" and
 # <folder/file.h> (the latter only for the tree's own folders).
 #
 #   cmake -DSOURCE_DIR=<tree> [-DFOLDERS=<folder;...>] -P layercheck.cmake
@@ -24,9 +25,11 @@ set(allowed_services platform screen engine runs services)
 set(allowed_program platform screen engine runs services)
 set(allowed_companion platform companion)
 set(allowed_shared platform)
+set(allowed_webpage)
 set(shared_headers services/download.h services/routines.h services/shellopen.h services/versionstamp.h)
 set(shared_files services/curlondemand.cpp services/download.cpp services/download.h services/routines.cpp
     services/routines.h services/shellopen.cpp services/shellopen.h services/versionstamp.h)
+set(webpage_headers engine/webpageview.h)
 set(program_files services/main.cpp services/startup.cpp services/startup.h services/wiring.cpp services/wiring.h)
 # The tree's own folders: an include in angle brackets of one of these is the
 # tree's too.
@@ -36,7 +39,7 @@ if(NOT SOURCE_DIR)
     message(FATAL_ERROR "layercheck: SOURCE_DIR is not set")
 endif()
 if(NOT FOLDERS)
-    set(FOLDERS platform screen engine runs services companion)
+    set(FOLDERS platform screen engine runs services companion webpage)
 endif()
 
 set(crossings)
@@ -65,6 +68,13 @@ foreach(folder ${FOLDERS})
                 continue()
             endif()
             if(target IN_LIST shared_headers AND (layer STREQUAL "companion" OR layer STREQUAL "shared"))
+                continue()
+            endif()
+            if(layer STREQUAL "webpage")
+                if(target IN_LIST webpage_headers)
+                    continue()
+                endif()
+                list(APPEND crossings "${file} includes ${target} (webpage may include only: ${webpage_headers})")
                 continue()
             endif()
             list(APPEND crossings "${file} includes ${target} (${layer} may include only: ${allowed_${layer}})")
