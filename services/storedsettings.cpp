@@ -63,9 +63,19 @@ struct RunState {
         QVariant stored;
     };
     std::map<std::string, Kept> kept;
+    // Sealed values as they were read: while the edit still shows the text
+    // read, a close that cannot seal it leaves the value as it is stored, and
+    // does not call it new.
+    struct Read {
+        QPointer<QLineEdit> edit;
+        QString text;
+        bool sealed = false;  // stored sealed; otherwise in an older form
+    };
+    std::map<std::string, Read> read;
     // What the user is told once the load or the save is over.
-    std::vector<std::string> unopened;  // descriptions of sealed values not opened
-    std::vector<std::string> unsealed;  // descriptions of new values not sealed
+    std::vector<std::string> unopened;   // descriptions of sealed values not opened
+    std::vector<std::string> unsealed;   // descriptions of new values not sealed
+    std::vector<std::string> leftOpen;   // descriptions of values that stay in an older form
 };
 
 RunState& run() {
@@ -147,6 +157,14 @@ std::string sealingTrouble() {
 std::string unsealedText() {
     return "The new " + joined(run().unsealed, " and ") +
            " could not be stored, and what was stored before is kept: " + sealingTrouble();
+}
+
+// The paragraph about values stored in an older form that could not be sealed.
+std::string leftOpenText() {
+    const bool one = run().leftOpen.size() == 1;
+    return "The " + joined(run().leftOpen, " and ") + (one ? " stays" : " stay") + " stored in " + settingsFile() +
+           " as " + (one ? "it was" : "they were") + ", in an older form that is not sealed and can be read " +
+           "without the key, because " + (one ? "it" : "they") + " could not be sealed: " + sealingTrouble();
 }
 
 // Keeps a damaged settings file beside itself before it is replaced (once per
@@ -345,8 +363,10 @@ std::optional<std::string> openStored(const QVariant& stored) {
 
 // A text stored sealed in an edit (what: the value for the user, as in "the
 // stored ReLogon password"). Sealed data that cannot be opened leaves the
-// edit empty and stays stored as it is until the user types a new text; a new
-// text that cannot be sealed leaves the stored value as it is. Either is told.
+// edit empty and stays stored as it is until the user types a new text; a
+// text that cannot be sealed leaves the stored value as it is. Each is told: a
+// text that cannot be sealed as new only when it is not the one read, and the
+// one read only when it stays stored in an older form, not sealed.
 Row sealedText(const char* value, FormOf form, const char* name, const char* what) {
     const std::string key = value;
     return {value,
@@ -355,7 +375,10 @@ Row sealedText(const char* value, FormOf form, const char* name, const char* wha
                 if (edit == nullptr) return;
                 const std::optional<std::string> text = openStored(v);
                 edit->setText(QString::fromStdString(text.value_or(std::string())));
-                if (text) return;
+                if (text) {
+                    run().read[key] = {edit, edit->text(), v.typeId() == QMetaType::QByteArray};
+                    return;
+                }
                 run().kept[key] = {edit, v};
                 run().unopened.emplace_back(what);
                 QObject::connect(edit, &QLineEdit::textChanged, edit, [key, edit](const QString& typed) {
@@ -371,7 +394,12 @@ Row sealedText(const char* value, FormOf form, const char* name, const char* wha
                 if (found != run().kept.end() && found->second.edit == edit && edit->text().isEmpty())
                     return found->second.stored;
                 const QVariant stored = scramblelogin(edit->text().toStdString());
-                if (!stored.isValid()) run().unsealed.emplace_back(what);
+                if (stored.isValid()) return stored;
+                const auto read = run().read.find(key);
+                if (read == run().read.end() || read->second.edit != edit || read->second.text != edit->text())
+                    run().unsealed.emplace_back(what);
+                else if (!read->second.sealed)
+                    run().leftOpen.emplace_back(what);
                 return stored;
             },
             {}, {}};
@@ -709,6 +737,7 @@ void loadsetup() {
 void savesetup() {
     const std::string path = settingsFile();
     run().unsealed.clear();
+    run().leftOpen.clear();
     const auto notSaved = [&path](const std::string& why) {
         tell({"Your settings were not saved: the settings file " + path + " " + why + "."});
     };
@@ -760,6 +789,7 @@ void savesetup() {
                        "free space.");
     }
     if (!run().unsealed.empty()) told.push_back(unsealedText());
+    if (!run().leftOpen.empty()) told.push_back(leftOpenText());
     if (!ftpPasswordSealed)
         told.push_back("The FTP password in " + ftpPasswordPlace() +
                        " could not be sealed, so it stays there in the clear as it was written: " + sealingTrouble());

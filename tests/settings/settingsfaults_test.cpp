@@ -260,10 +260,68 @@ TEST_F(SettingsFaultsTest, ANewValueThatCannotBeSealedIsToldAndTheStoredOneStays
     rune->Passwordbox->setText("changed");
     savesetup();
     const std::string told = onlyMessage();
-    EXPECT_NE(told.find("new ReLogon user name and ReLogon password could not be stored"), std::string::npos) << told;
+    EXPECT_NE(told.find("The new ReLogon password could not be stored"), std::string::npos) << told;
+    // The user name is the one stored, sealed: it stays so, and is nothing to tell.
+    EXPECT_EQ(told.find("user name"), std::string::npos) << told;
     EXPECT_NE(told.find(keyPath()), std::string::npos);
     EXPECT_EQ(stored("Password"), password);
     EXPECT_EQ(stored("ActionSpeed").toInt(), 8);  // everything else is saved
+}
+
+// Values stored in an older form, not sealed, that cannot be sealed at the
+// close because the key file cannot be used: they stay as they are, and the
+// close says so without calling them new; only a value typed is new.
+TEST_F(SettingsFaultsTest, AnOlderFormThatCannotBeSealedStaysAndIsNotCalledNew) {
+    struct Case {
+        const char* what;
+        QString typedName, typedPassword;  // empty: the text read stays in the edit
+        const char* told;                  // nullptr: nothing told
+        const char* notTold;
+    };
+    const QString name = "alice";
+    const QString password = QString::fromStdString(storedsettings::oldscramble("hunter2"));
+    const std::vector<Case> cases = {
+        {"both as read", "", "",
+         "The ReLogon user name and ReLogon password stay stored in %1 as they were, in an older form that is not "
+         "sealed",
+         "new ReLogon"},
+        {"a new password", "", "changed",
+         "The new ReLogon password could not be stored, and what was stored before is kept",
+         "new ReLogon user name"},
+        {"a new password, the name typed again as it was", "alice", "changed",
+         "The ReLogon user name stays stored in %1 as it was", "new ReLogon user name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        removeAny(settingsPath());
+        store({{"Username", name}, {"Password", password}, {"ActionSpeed", 8}});
+        // A key file that is there but readable by others cannot be used.
+        removeAny(keyPath());
+        std::filesystem::create_directories(std::filesystem::path(keyPath()).parent_path());
+        writeBytes(keyPath(), QByteArray(32, 'k'), 0644);
+        ASSERT_FALSE(HasFatalFailure());
+        loadsetup();
+        ASSERT_TRUE(messages().empty());  // nothing sealed to open
+        ASSERT_EQ(rune->Usernamebox->text(), "alice");
+        ASSERT_EQ(rune->Passwordbox->text(), "hunter2");
+        if (!c.typedName.isEmpty()) {
+            rune->Usernamebox->setText("");
+            rune->Usernamebox->setText(c.typedName);
+        }
+        if (!c.typedPassword.isEmpty()) rune->Passwordbox->setText(c.typedPassword);
+        rune->speed->setValue(5);
+        savesetup();
+        const std::string told = onlyMessage();
+        EXPECT_NE(told.find(QString(c.told).arg(QString::fromStdString(settingsPath())).toStdString()),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find(c.notTold), std::string::npos) << told;
+        EXPECT_NE(told.find(keyPath()), std::string::npos) << told;
+        EXPECT_EQ(stored("Username").toString(), name);
+        EXPECT_EQ(stored("Password").toString(), password);
+        EXPECT_EQ(stored("ActionSpeed").toInt(), 5);  // everything else is saved
+    }
 }
 
 TEST_F(SettingsFaultsTest, ADamagedLineCostsOnlyItselfAndTheFileIsKeptFirst) {
