@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "engine/runeunit.h"
-#include "engine/webbrowser.h"
 #include "platform/platform.h"
 
 namespace {
@@ -119,16 +118,6 @@ bool TRune::waitclick() {
         platform::input().idleUntilInput(kClickLookAgain_ms);
     }
     return false;
-}
-
-bool TRune::ownwindowat(platform::Point p) {
-    if (!platform::windows().ownWindowAt(p)) return false;
-    // The game played in the embedded page is the game.
-    if (webactive && web != nullptr && web->isVisible()) {
-        const QRect page(web->mapToGlobal(QPoint(0, 0)), web->size());
-        if (page.contains(p.x, p.y)) return false;
-    }
-    return true;
 }
 
 bool stopalreadyseen() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }

@@ -7,6 +7,7 @@
 
 #include "engine/appletlocator.h"
 #include "engine/runeunit.h"
+#include "engine/webbrowser.h"
 #include "platform/keystrings.h"
 #include "platform/platform.h"
 
@@ -24,6 +25,16 @@ platform::Point TRune::askclick(const std::string& prompt) {
     // The click itself goes to the game; we only watch the button.
     if (!waitclick()) throw StartCancelled{};
     return platform::input().cursorPos();
+}
+
+bool TRune::ownwindowat(platform::Point p) {
+    if (!platform::windows().ownWindowAt(p)) return false;
+    // The game played in the embedded page is the game.
+    if (webactive && web != nullptr && web->isVisible()) {
+        const QRect page(web->mapToGlobal(QPoint(0, 0)), web->size());
+        if (page.contains(p.x, p.y)) return false;
+    }
+    return true;
 }
 
 void TRune::storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt) {

@@ -94,9 +94,7 @@ bool TWebBrowser::canstart() {
 
 std::string TWebBrowser::start() {
     if (view_ != nullptr) return {};
-    const QString folder =
-        modulefolder.empty() ? QCoreApplication::applicationDirPath() : QString::fromStdString(modulefolder);
-    const std::string file = QDir(folder).filePath(kModuleFile).toStdString();
+    const std::string file = QDir(QCoreApplication::applicationDirPath()).filePath(kModuleFile).toStdString();
     std::string why;
     WebPageModule* module = nullptr;
     if (!QFileInfo::exists(QString::fromStdString(file))) {

@@ -28,10 +28,6 @@ public:
     // The same for this process and its environment.
     static bool canstart();
 
-    // The folder of the browser engine's module: empty for the program's own
-    // folder (tests point it elsewhere).
-    static inline std::string modulefolder;
-
     // Loads the browser engine's module beside the program and makes the
     // page view, at the first call. Empty when the view is ready; otherwise
     // what stood in the way, for the user.

@@ -3,10 +3,10 @@
 // user is told when the browser engine's module cannot be loaded.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <cstdlib>
 
 #include "engine/engine_fixture.h"
@@ -33,26 +33,25 @@ TEST(NetwispBrowser, StartsOnlyWhereTheBrowserEngineCanRun) {
             << "superuser " << c.superuser << ", sandbox off " << c.sandboxoff << ", flags \"" << c.flags << "\"";
 }
 
-// The browser module's folder is a temporary one, where no module lies
-// unless a case puts a false one there.
+// The browser module's folder is the program's own, here that of this test
+// program, which lies alone in it: no module lies there unless a case puts a
+// false one there.
 class NetwispModuleTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        TWebBrowser::modulefolder = folder.path().toStdString();
+        QFile::remove(module);  // left by a run that ended in the middle of a case
         // Whoever runs the tests, the sandbox is not what stops the browser here.
         sandboxWasOff = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         makeRune();
     }
     void TearDown() override {
-        TWebBrowser::modulefolder.clear();
+        QFile::remove(module);
         if (!sandboxWasOff) qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
         EngineTest::TearDown();
     }
-    QTemporaryDir folder;
-    const QString module = QDir(folder.path()).filePath("grindolet-webpage.so");
+    const QString module = QDir(QCoreApplication::applicationDirPath()).filePath("grindolet-webpage.so");
     bool sandboxWasOff = false;
 };
 

@@ -833,4 +833,34 @@ TEST_F(TaskTest, AClickOnTheEmbeddedGamePageIsAClickInTheGame) {
     EXPECT_TRUE(r.Timer1.enabled());
 }
 
+// Once the embedded page is hidden, its place is no game: a click on a form
+// of ours there is passed over, and the click in the game answers.
+TEST_F(TaskTest, AClickOnAFormWhereTheHiddenGamePageWasIsPassedOver) {
+    TRune& r = start(mode::AutoPickup);
+    gamex = gamey = 10;
+    r.resize(r.width() + 300, 400);
+    r.web->setGeometry(r.PageControl1->x() + r.PageControl1->width(), 0, 300, 300);
+    r.web->show();
+    webactive = true;
+    r.show();
+    r.move(300, 100);
+    const QRect page(r.web->mapToGlobal(QPoint(0, 0)), r.web->size());
+    r.web->hide();
+    QWidget form;
+    form.setGeometry(page);
+    form.show();
+    const platform::Point place{page.center().x(), page.center().y()};
+    ASSERT_TRUE(platform::windows().ownWindowAt(place));
+    const platform::Point game{100, 600};
+    ASSERT_FALSE(platform::windows().ownWindowAt(game));
+    userClickAt(1000, place.x, place.y);
+    userClickAt(2000, game.x, game.y);
+    desktop->endAt(60000);  // a safety net only
+    r.MarkbuttonClick();
+    EXPECT_EQ(desktop->nowMs(), 2300);
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].X, game.x);
+    EXPECT_EQ(targets[0].Y, game.y);
+}
+
 }  // namespace
