@@ -392,6 +392,53 @@ TEST(FreezeWatch, AStallDuringATaskIsReportedAsSoonAsAnIdleOne) {
     platform::install(nullptr);
 }
 
+// Each kind of screen read counts as the engine's progress: a task that does
+// nothing but one kind of read for 200 s, never handling its messages, is not
+// reported; the stall after it is, once it has lasted the limit.
+TEST(FreezeWatch, EveryKindOfScreenReadIsProgress) {
+    constexpr std::int64_t kLimit = 60000, kBeat = 15000;
+    constexpr std::int64_t kTaskStart = 30000, kStallStart = kTaskStart + 200000;
+    testsupport::installVirtualDesktop();
+    const struct {
+        const char* what;
+        std::function<void(platform::Screen&)> read;
+    } cases[] = {
+        {"a pixel", [](platform::Screen& s) { s.readPixel(10, 10); }},
+        {"an alternate pixel", [](platform::Screen& s) { s.readPixelAlternate(10, 10); }},
+        {"a capture",
+         [](platform::Screen& s) {
+             platform::Frame frame;
+             s.capture(0, 0, 8, 8, frame);
+         }},
+        {"a view",
+         [](platform::Screen& s) {
+             platform::FrameView view;
+             s.view(0, 0, 8, 8, view);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        crashreport::FreezeWatch watch(kLimit, kBeat, 0);
+        platform::Screen& screen = platform::screen();
+        std::vector<std::int64_t> reports;
+        for (std::int64_t t = 0; t <= kStallStart + 120000; t += 100) {
+            if (t < kTaskStart) {
+                if (t % kBeat == 0) watch.loopRan(t);
+            } else if (t < kStallStart) {
+                c.read(screen);
+            }
+            if (t >= watch.nextLook_ms() && watch.look(t)) reports.push_back(t);
+        }
+        if (reports.size() != 1u) {
+            ADD_FAILURE() << reports.size() << " reports, the first at " << (reports.empty() ? -1 : reports[0]);
+            continue;
+        }
+        EXPECT_GE(reports[0] - kStallStart, kLimit);
+        EXPECT_LE(reports[0] - kStallStart, kLimit + kBeat);
+    }
+    platform::install(nullptr);
+}
+
 // The reporter run: the frozen headline with the usual choices; Restart and
 // Close end the frozen run first and then let go of the button and key it
 // held; Continue leaves it be, holding them.
