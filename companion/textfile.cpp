@@ -3,7 +3,6 @@
 #include <QByteArray>
 
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 #include "platform/safefile.h"
@@ -63,17 +62,11 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string* w
     using Result = platform::FileRead::Result;
     if (read.result == Result::Read)
         return std::string(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size()));
-    if (why != nullptr) {
-        switch (read.result) {
-            case Result::Missing: why->clear(); break;
-            case Result::NotRegular: *why = "It is not a regular file."; break;
-            case Result::TooLarge:
-                *why = "It is " + std::to_string(read.size) + " bytes long, more than any file Tomevault reads (" +
-                       std::to_string(kCompanionFileLimit) + " bytes).";
-                break;
-            default: *why = std::string("It cannot be read: ") + std::strerror(read.error) + "."; break;
-        }
-    }
+    if (why != nullptr)
+        *why = read.result == Result::Missing
+                   ? std::string()
+                   : platform::readFailure(read.result, read.size, read.error, kCompanionFileLimit,
+                                           "file Tomevault reads");
     return std::nullopt;
 }
 

@@ -13,7 +13,7 @@ void loadtemplate(TImage& image, const std::string& name) {
 }
 
 bool loadpicturefile(const std::string& path, platform::Frame& out) {
-    auto file = screen::loadPictureFile(QString::fromStdString(path));
+    auto file = screen::loadPictureFile(QString::fromStdString(path), kTemplateLimit);
     if (!file) return false;
     out = std::move(file->pixels);
     return true;

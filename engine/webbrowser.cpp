@@ -100,7 +100,7 @@ std::string TWebBrowser::start() {
     if (!QFileInfo::exists(QString::fromStdString(file))) {
         why = "the file is missing";
     } else if (const std::string iid = platform::moduleInterface(file, &why); iid == GRINDOLET_WEBPAGEMODULE_IID) {
-        // Only a module of this version is loaded; nothing of another runs.
+        // Only a module of this interface is loaded; nothing of another runs.
         makeGlobalShareContext();
         module = qobject_cast<WebPageModule*>(platform::loadModule(file, &why));
         if (module == nullptr && why.empty()) why = "it offers no page view";

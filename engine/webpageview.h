@@ -33,8 +33,12 @@ public:
     virtual WebPageView* makeView(QWidget* parent, std::function<void(bool)> loaded) = 0;
 };
 
-// The interface's name and the version of the program it was built with
-// (GRINDOLET_VERSION_TEXT, given by the build): a module built for another
-// version is refused before any of its code runs.
-#define GRINDOLET_WEBPAGEMODULE_IID "org.grindolet.WebPageModule/" GRINDOLET_VERSION_TEXT
+// The interface's name and its own version, which changes only when the two
+// classes above change (and with it every module that implements them). It
+// names no version of the program: the update replaces the program file
+// alone, and the module left beside it from an earlier build still serves a
+// later one. A module of another interface version is refused before any of
+// its code runs; Qt itself refuses one built against another Qt.
+#define GRINDOLET_WEBPAGEMODULE_INTERFACE "1"
+#define GRINDOLET_WEBPAGEMODULE_IID "org.grindolet.WebPageModule/" GRINDOLET_WEBPAGEMODULE_INTERFACE
 Q_DECLARE_INTERFACE(WebPageModule, GRINDOLET_WEBPAGEMODULE_IID)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -133,6 +134,19 @@ FileRead readRegular(const std::string& path, qint64 limit, Oversize oversize) {
     }
     read.result = FileRead::Result::Read;
     return read;
+}
+
+std::string readFailure(FileRead::Result result, qint64 size, int error, qint64 limit, const std::string& largest) {
+    switch (result) {
+        case FileRead::Result::Read: return {};
+        case FileRead::Result::Missing: return "The file does not exist.";
+        case FileRead::Result::NotRegular: return "It is not a regular file.";
+        case FileRead::Result::TooLarge:
+            return "It is " + std::to_string(size) + " bytes long, more than any " + largest + " (" +
+                   std::to_string(limit) + " bytes).";
+        case FileRead::Result::Failed: break;
+    }
+    return std::string("It cannot be read: ") + std::strerror(error) + ".";
 }
 
 std::optional<QByteArray> readRegularFile(const std::string& path) {

@@ -52,6 +52,12 @@ struct FileRead {
 enum class Oversize { KeepStart, Refuse };
 FileRead readRegular(const std::string& path, qint64 limit, Oversize oversize = Oversize::KeepStart);
 
+// Why a read did not give the file, as a sentence for the user: "The file
+// does not exist.", "It is not a regular file.", "It is N bytes long, more
+// than any <largest> (limit bytes).", "It cannot be read: <the errno's
+// text>."; empty for a file that was read.
+std::string readFailure(FileRead::Result result, qint64 size, int error, qint64 limit, const std::string& largest);
+
 // Writes bytes to a new file in path's folder and renames it over path, so a
 // symbolic link or FIFO at path is replaced, never followed, and a reader
 // never sees half a file. False when it could not be done; path is then as it

@@ -77,6 +77,7 @@ SettingsText readableSettingsText(QByteArrayView bytes) {
             result.text.append('\n');
         } else {
             result.skippedLines.push_back(number);
+            result.skippedText.push_back(line.toByteArray());
         }
         // "\r\n" ends one line, as does "\r" or "\n" alone.
         if (stop + 1 < bytes.size() && bytes[stop] == '\r' && bytes[stop + 1] == '\n') ++stop;

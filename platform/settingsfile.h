@@ -28,6 +28,7 @@ inline constexpr qint64 kSettingsFileLimit = 1 << 20;
 struct SettingsText {
     QByteArray text;                // the lines that can be read, each ended by "\n"
     std::vector<int> skippedLines;  // the numbers (from 1) of the lines left out
+    std::vector<QByteArray> skippedText;  // and those lines, leading blanks removed
 };
 // The readable lines of a settings file's bytes.
 SettingsText readableSettingsText(QByteArrayView bytes);

@@ -160,22 +160,51 @@ bool completeBmp(const QByteArray& bytes) {
     return rowBytes <= (size - dataOffset) / rows;
 }
 
-// Within the limits: both sides at least 1 pixel.
-bool usableSize(QSize size) {
-    return size.width() > 0 && size.height() > 0 && size.width() <= kLargestPictureSide_px &&
-           size.height() <= kLargestPictureSide_px &&
-           static_cast<long long>(size.width()) * size.height() <= kLargestPicturePixels;
+// Within the limit: both sides at least 1 pixel.
+bool usableSize(QSize size, const PictureLimit& limit) {
+    return size.width() > 0 && size.height() > 0 && size.width() <= limit.width && size.height() <= limit.height &&
+           static_cast<long long>(size.width()) * size.height() <= limit.pixels;
 }
 
-QString sizeRefusal(QSize announced) {
-    return announced.isValid() ? QStringLiteral("The picture is %1 by %2 pixels, more than the largest screen this "
-                                                "program reads (%3 pixels on a side, %4 by %5 in all).")
-                                     .arg(announced.width())
-                                     .arg(announced.height())
-                                     .arg(kLargestPictureSide_px)
-                                     .arg(kLargestPictureSide_px)
-                                     .arg(kLargestPicturePixels / kLargestPictureSide_px)
-                               : QStringLiteral("The picture does not say its size.");
+bool screenLimit(const PictureLimit& limit) {
+    const PictureLimit largest;
+    return limit.width == largest.width && limit.height == largest.height && limit.pixels == largest.pixels;
+}
+
+QString sizeRefusal(QSize announced, const PictureLimit& limit) {
+    if (screenLimit(limit))
+        return QStringLiteral("The picture is %1 by %2 pixels, more than the largest screen this program reads (%3 "
+                              "pixels on a side, %4 by %5 in all).")
+            .arg(announced.width())
+            .arg(announced.height())
+            .arg(kLargestPictureSide_px)
+            .arg(kLargestPictureSide_px)
+            .arg(kLargestPicturePixels / kLargestPictureSide_px);
+    return QStringLiteral("The picture is %1 by %2 pixels, more than its use here takes (%3 by %4).")
+        .arg(announced.width())
+        .arg(announced.height())
+        .arg(limit.width)
+        .arg(limit.height);
+}
+
+// The decoder's own words for what it cannot read: a read that its checks
+// stop before any pixel is decoded (a refusal before reading says only
+// "Unknown error" once the format is given). The memory a read may take is
+// bounded by the limit, should a header with no size still decode.
+QString readerRefusal(QImageReader& reader, const PictureLimit& limit) {
+    reader.setAllocationLimit(static_cast<int>(std::min<long long>(limit.pixels * 4 / (1024 * 1024) + 1,
+                                                                   std::numeric_limits<int>::max())));
+    QImage none;
+    if (reader.read(&none)) return QStringLiteral("The picture does not say its size.");
+    return reader.errorString();
+}
+
+// Why a picture whose header gives no size is refused: a format that tells
+// its size before decoding is damaged, in the decoder's words; one that
+// never tells it is refused as such.
+QString unknownSizeRefusal(QImageReader& reader, const PictureLimit& limit) {
+    if (!reader.supportsOption(QImageIOHandler::Size)) return QStringLiteral("The picture does not say its size.");
+    return readerRefusal(reader, limit);
 }
 
 // The size a picture's header announces; a BMP stored top row first says so
@@ -237,11 +266,14 @@ platform::Frame loadPicture(std::string_view name) {
     return frame;
 }
 
-PictureBytes readPictureBytes(const QString& path, const QByteArray& format) {
+PictureBytes readPictureBytes(const QString& path, const QByteArray& format, const PictureLimit& limit) {
     PictureBytes picture;
     const std::string file = path.toStdString();
-    platform::FileRead head = platform::readRegular(file, kPictureHeaderBytes);
+    const long long largestFile = limit.fileBytes();
+    platform::FileRead head = platform::readRegular(file, std::min(kPictureHeaderBytes, largestFile));
     picture.size = head.size;
+    picture.fileResult = head.result;
+    picture.fileError = head.error;
     if (head.result == platform::FileRead::Result::Read) {
         picture.result = PictureBytes::Result::Read;
         picture.bytes = std::move(head.bytes);
@@ -251,7 +283,7 @@ PictureBytes readPictureBytes(const QString& path, const QByteArray& format) {
         picture.result = fromFileRead(head.result);
         return picture;
     }
-    if (head.size > kLargestPictureFileBytes) {
+    if (head.size > largestFile) {
         picture.result = PictureBytes::Result::TooLarge;
         return picture;
     }
@@ -263,32 +295,34 @@ PictureBytes readPictureBytes(const QString& path, const QByteArray& format) {
     reader.setDecideFormatFromContent(format.isEmpty());
     if (!reader.canRead()) {
         picture.result = PictureBytes::Result::NotPicture;
-        picture.error = reader.errorString();
+        picture.error = readerRefusal(reader, limit);
         return picture;
     }
     // Only a JPEG may keep its size past its first bytes (behind metadata);
     // its whole file then goes to the decoder, which checks the size again.
     const QSize announced = announcedSize(reader, head.bytes);
     const bool sizeMayFollow = !announced.isValid() && head.bytes.startsWith("\xFF\xD8");
-    if (!sizeMayFollow && !usableSize(announced)) {
+    if (!sizeMayFollow && !usableSize(announced, limit)) {
         picture.result = PictureBytes::Result::NotPicture;
-        picture.error = sizeRefusal(announced);
+        picture.error = announced.isValid() ? sizeRefusal(announced, limit) : unknownSizeRefusal(reader, limit);
         return picture;
     }
-    platform::FileRead whole = platform::readRegular(file, kLargestPictureFileBytes, platform::Oversize::Refuse);
+    platform::FileRead whole = platform::readRegular(file, largestFile, platform::Oversize::Refuse);
     picture.size = whole.size;
+    picture.fileResult = whole.result;
+    picture.fileError = whole.error;
     picture.result = fromFileRead(whole.result);
     picture.bytes = std::move(whole.bytes);
     return picture;
 }
 
-std::optional<PictureFile> loadPictureFile(const QString& path) {
-    PictureBytes file = readPictureBytes(path);
+std::optional<PictureFile> loadPictureFile(const QString& path, const PictureLimit& limit) {
+    PictureBytes file = readPictureBytes(path, {}, limit);
     if (file.result != PictureBytes::Result::Read) return std::nullopt;
-    return decodePicture(file.bytes);
+    return decodePicture(file.bytes, limit);
 }
 
-DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format) {
+DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format, const PictureLimit& limit) {
     DecodedImage result;
     QBuffer buffer;
     buffer.setData(bytes);
@@ -297,13 +331,17 @@ DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format) {
     reader.setDecideFormatFromContent(format.isEmpty());
     reader.setAutoTransform(false);
     if (!reader.canRead()) {
-        result.error = reader.errorString();
+        result.error = readerRefusal(reader, limit);
         return result;
     }
     const QSize announced = announcedSize(reader, bytes);
     const bool bmp = reader.format() == "bmp" || bytes.startsWith("BM");
-    if (!usableSize(announced)) {
-        result.error = sizeRefusal(announced);
+    if (!announced.isValid()) {
+        result.error = unknownSizeRefusal(reader, limit);
+        return result;
+    }
+    if (!usableSize(announced, limit)) {
+        result.error = sizeRefusal(announced, limit);
         return result;
     }
     if (bmp && !completeBmp(bytes)) {
@@ -316,7 +354,7 @@ DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format) {
         return result;
     }
     // What was decoded, not only what the header said.
-    if (!usableSize(image.size())) {
+    if (!usableSize(image.size(), limit)) {
         result.error = QStringLiteral("The picture is larger than its header says.");
         return result;
     }
@@ -324,8 +362,8 @@ DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format) {
     return result;
 }
 
-std::optional<PictureFile> decodePicture(const QByteArray& bytes) {
-    const DecodedImage image = decodeImage(bytes);
+std::optional<PictureFile> decodePicture(const QByteArray& bytes, const PictureLimit& limit) {
+    const DecodedImage image = decodeImage(bytes, {}, limit);
     if (image.image.isNull()) return std::nullopt;
     PictureFile picture;
     picture.pixels = frameFromImage(image.image);

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/safefile.h"
 #include "platform/types.h"
 
 class QByteArray;
@@ -52,10 +53,25 @@ platform::Frame loadPicture(std::string_view name);
 inline constexpr int kLargestPictureSide_px = 8192;
 inline constexpr long long kLargestPicturePixels = 8192LL * 4096;
 
-// The largest picture file read, in bytes: the largest picture above as a
-// 32-bit bitmap, with room for its headers. Larger files are refused by their
-// size on disk, unread.
-inline constexpr long long kLargestPictureFileBytes = kLargestPicturePixels * 4 + 1024 * 1024;
+// The largest picture one use of it can take: by default the largest screen
+// above. A use that takes less says so (a search template is never larger
+// than the game view it is searched in), and a picture larger than that is
+// refused from its header.
+struct PictureLimit {
+    int width = kLargestPictureSide_px;
+    int height = kLargestPictureSide_px;
+    long long pixels = kLargestPicturePixels;
+    // The largest file read for such a picture: it as a 32-bit bitmap, with
+    // 1 MiB of room for headers and metadata. Larger files are refused by
+    // their size on disk, unread.
+    constexpr long long fileBytes() const { return pixels * 4 + 1024 * 1024; }
+};
+constexpr PictureLimit pictureLimit(int width, int height) {
+    return {width, height, static_cast<long long>(width) * height};
+}
+
+// The largest picture file read for any use, in bytes.
+inline constexpr long long kLargestPictureFileBytes = PictureLimit{}.fileBytes();
 // How much of a picture file is read first to learn its format and size.
 inline constexpr long long kPictureHeaderBytes = 256 * 1024;
 
@@ -66,23 +82,29 @@ struct DecodedImage {
 };
 // Decodes a picture of the given format ("bmp", "jpeg", ...; empty: whatever
 // its content is). Its size is taken from its header first: a picture larger
-// than the limits above is refused unread, and so is a BMP holding fewer
-// bytes than its header promises (the decoder would fill the rest with
-// whatever the memory held).
-DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format = {});
+// than the limit is refused undecoded, and so is a BMP holding fewer bytes
+// than its header promises (the decoder would fill the rest with whatever the
+// memory held). What is no picture is refused in the decoder's own words.
+DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format = {}, const PictureLimit& limit = {});
 
 // A picture file's bytes, read whole only after its size on disk and its
 // header (format, width and height) said it can be a picture within the
-// limits above; or why it was not read.
+// limit; or why it was not read. A file of at most kPictureHeaderBytes is read
+// whole at once; so is a larger JPEG whose size is not in its first
+// kPictureHeaderBytes (behind its metadata), up to the limit's file size.
 struct PictureBytes {
     enum class Result { Read, Missing, NotRegular, Failed, TooLarge, NotPicture };
     Result result = Result::Missing;
-    QByteArray bytes;  // Read: the whole file
+    QByteArray bytes;    // Read: the whole file
     long long size = 0;  // the file's size on disk
-    QString error;       // NotPicture: what the header said
+    // What the file's read said (TooLarge for a NotPicture, whose start was
+    // read), and its errno for a Failed.
+    platform::FileRead::Result fileResult = platform::FileRead::Result::Missing;
+    int fileError = 0;
+    QString error;       // NotPicture: what the header or the decoder said
 };
 // format as for decodeImage. Only a regular file, opened without waiting.
-PictureBytes readPictureBytes(const QString& path, const QByteArray& format = {});
+PictureBytes readPictureBytes(const QString& path, const QByteArray& format = {}, const PictureLimit& limit = {});
 
 // A picture read from a file the user chose.
 struct PictureFile {
@@ -94,10 +116,10 @@ struct PictureFile {
 };
 
 // Reads a BMP or PNG (or any format Qt decodes) byte-exact. nullopt when the
-// file is missing, not a readable picture or larger than the limits above.
-std::optional<PictureFile> loadPictureFile(const QString& path);
+// file is missing, not a readable picture or larger than the limit.
+std::optional<PictureFile> loadPictureFile(const QString& path, const PictureLimit& limit = {});
 // The same for a file's bytes already read.
-std::optional<PictureFile> decodePicture(const QByteArray& bytes);
+std::optional<PictureFile> decodePicture(const QByteArray& bytes, const PictureLimit& limit = {});
 
 // The picture as an opaque image, pixel for pixel (for showing and saving).
 QImage imageOfFrame(const platform::Frame& picture);

@@ -53,17 +53,8 @@ LoadedPicture loadshotfile(const QString& path) {
                        "\". " + file.error;
         return result;
     }
-    QString why;
-    switch (file.result) {
-        case Result::Missing: why = "The file does not exist."; break;
-        case Result::NotRegular: why = "It is not a regular file."; break;
-        case Result::TooLarge:
-            why = QString("It is %1 bytes long, more than any picture this program reads (%2 bytes).")
-                      .arg(file.size)
-                      .arg(screen::kLargestPictureFileBytes);
-            break;
-        default: why = "It cannot be read."; break;
-    }
+    const QString why = QString::fromStdString(platform::readFailure(
+        file.fileResult, file.size, file.fileError, screen::kLargestPictureFileBytes, "picture this program reads"));
     result.error = "Cannot open file \"" + path + "\". " + why;
     return result;
 }

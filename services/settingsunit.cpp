@@ -251,7 +251,7 @@ void TSettings::askandcopy(TImage& target, const std::string& fileName, int colo
     const std::string chosen = choosepicture(false);
     if (chosen.empty()) return;
     const std::string folder = settingsfolder(true);
-    const auto file = screen::loadPictureFile(QString::fromStdString(chosen));
+    const auto file = screen::loadPictureFile(QString::fromStdString(chosen), kTemplateLimit);
     if (!file) {
         platform::showMessage(kPictureUnreadable);
         return;
@@ -265,7 +265,7 @@ void TSettings::askandcopy(TImage& target, const std::string& fileName, int colo
     const QString copy = QString::fromStdString(platform::findNoCase(folder, fileName));
     QFile::remove(copy);
     if (!QFile::copy(QString::fromStdString(chosen), copy)) return;
-    const auto copied = screen::loadPictureFile(copy);
+    const auto copied = screen::loadPictureFile(copy, kTemplateLimit);
     if (!copied) return;
     target.assign(copied->pixels);
     if (&target == &topleftofrunescape) xptopleft.assign(copied->pixels);

@@ -579,14 +579,25 @@ bool holdsGroup(const QByteArray& text) {
     return copy.settings().childGroups().contains(kGroup);
 }
 
-// The very first run: no settings file, or a sound one that holds none of the
-// program's values (only services written by hand). A file that is there but
-// cannot be read, or is damaged, is no first run: the program wrote it before.
+// Whether a line that could not be read began as the line of the program's
+// own group: "[Grindolet" with anything after it, or that line cut short
+// ("[Grind").
+bool brokenGroupLine(const platform::SettingsText& text) {
+    const QByteArray start = QByteArray("[") + kGroup;
+    for (const QByteArray& line : text.skippedText)
+        if (line.startsWith(start) || (line.size() >= 2 && start.startsWith(line))) return true;
+    return false;
+}
+
+// The very first run: no settings file, or one that holds none of the
+// program's values (only services written by hand), damaged lines or not. A
+// file that is there but cannot be read or is far too large, or whose
+// group line is damaged, is no first run: the program wrote it before.
 bool firstRun(const platform::SettingsFileRead& read) {
     using Result = platform::FileRead::Result;
     if (read.result == Result::Missing) return true;
-    if (read.result != Result::Read || read.damaged()) return false;
-    return !holdsGroup(read.text.text);
+    if (read.result != Result::Read) return false;
+    return !holdsGroup(read.text.text) && !brokenGroupLine(read.text);
 }
 
 // ---- the online services ----
@@ -681,7 +692,7 @@ void loadsetup() {
                                         (count == 1 ? " line" : " lines") + " could not be read and " +
                                         (count == 1 ? "was" : "were") + " skipped (" +
                                         lineList(read.text.skippedLines) + ")";
-            if (hasGroup) {
+            if (hasGroup || !brokenGroupLine(read.text)) {
                 told.push_back(skipped + "; every other setting was loaded. " + kept);
             } else {
                 // The line that begins the program's own values is gone: what

@@ -1,9 +1,11 @@
-// A browser module built for another version of the program: the embedded
-// browser must refuse it before any of its code runs. Its static initialiser
-// leaves a mark in the environment should it ever run.
+// A browser module of another interface version: the embedded browser must
+// refuse it before any of its code runs. Its static initialiser leaves a mark
+// in the environment should it ever run.
 #include <QObject>
 #include <QtPlugin>
 #include <cstdlib>
+
+#include "engine/webpageview.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ const bool kMarked = [] {
 
 class ForeignWebPageModule : public QObject {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "org.grindolet.WebPageModule/" GRINDOLET_OTHER_VERSION)
+    Q_PLUGIN_METADATA(IID GRINDOLET_WEBPAGEMODULE_IID ".1")
 public:
     bool marked() const { return kMarked; }
 };

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "engine/appletlocator.h"
 #include "engine_fixture.h"
 #include "platform/paths.h"
 #include "screen/pictures.h"
@@ -291,17 +292,28 @@ TEST_F(MainWindowTest, ThePositionPictureBesideTheProgramReplacesBothCornerPictu
     platform::setProgramDir("");
 }
 
-// A replacement larger than any screen, or a file far larger than any
-// picture, is refused like an unreadable one, and the huge file is not read:
-// the built-in picture stays and the start is not held up.
-TEST_F(MainWindowTest, AReplacementLargerThanAnyScreenLeavesTheBuiltInPicture) {
+// A replacement template larger than the game view it is searched in, or a
+// file larger than such a picture can be, is refused like an unreadable one
+// from its header or its size on disk, and the rest of it is not read: the
+// built-in picture stays and the start is not held up. One as large as the
+// game view is used.
+TEST_F(MainWindowTest, AReplacementLargerThanTheGameViewLeavesTheBuiltInPicture) {
+    const platform::Frame builtin = screen::loadPicture("fish");
     const struct {
         const char* what;
         long long size;
         QByteArray head;
+        int width;  // of the fish picture after the first paint
     } cases[] = {
-        {"a bitmap of 11000 by 11000", 0, testsupport::runLengthBitmap(11000, 11000)},
-        {"1 GiB starting with a small bitmap", testsupport::kOneGiB, testsupport::runLengthBitmap(4, 3)},
+        {"a bitmap as large as the game view", 0, testsupport::runLengthBitmap(kGameWidth, kGameHeight), kGameWidth},
+        {"a bitmap one pixel wider", 0, testsupport::runLengthBitmap(kGameWidth + 1, kGameHeight), builtin.width},
+        {"a bitmap one pixel higher", 0, testsupport::runLengthBitmap(kGameWidth, kGameHeight + 1), builtin.width},
+        {"a bitmap of 5378 by 2816", 0, testsupport::runLengthBitmap(5378, 2816), builtin.width},
+        {"a bitmap of 11000 by 11000", 0, testsupport::runLengthBitmap(11000, 11000), builtin.width},
+        {"96 MiB starting with a small bitmap", 96LL << 20, testsupport::runLengthBitmap(4, 3), builtin.width},
+        {"128 MB starting as a JPEG", 128'000'000, QByteArray("\xFF\xD8\xFF\xE0", 4), builtin.width},
+        {"1 GiB starting with a small bitmap", testsupport::kOneGiB, testsupport::runLengthBitmap(4, 3),
+         builtin.width},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,11 +327,9 @@ TEST_F(MainWindowTest, AReplacementLargerThanAnyScreenLeavesTheBuiltInPicture) {
         TRune& r = makeRune();
         const long long read = testsupport::bytesReadSoFar();
         r.FormPaint();
-        EXPECT_LT(testsupport::bytesReadSoFar() - read, 16LL << 20);
-        const platform::Frame builtin = screen::loadPicture("fish");
-        EXPECT_EQ(r.settingsimage("fish")->Picture.width, builtin.width);
-        EXPECT_EQ(r.settingsimage("fish")->Picture.height, builtin.height);
-        EXPECT_EQ(r.settingsimage("fish")->Picture.pixels, builtin.pixels);
+        EXPECT_LT(testsupport::bytesReadSoFar() - read, 1LL << 20);
+        EXPECT_EQ(r.settingsimage("fish")->Picture.width, c.width);
+        if (c.width == builtin.width) EXPECT_EQ(r.settingsimage("fish")->Picture.pixels, builtin.pixels);
         platform::setProgramDir("");
     }
 }

@@ -64,7 +64,7 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
     } cases[] = {
         {"no module", nullptr, nullptr, "(the file is missing)."},
         {"a file that is no module", "not a shared library", nullptr, nullptr},
-        {"a module of another version", nullptr, FOREIGN_WEBPAGE_MODULE,
+        {"a module of another interface", nullptr, FOREIGN_WEBPAGE_MODULE,
          "(it belongs to another version of the Grindolet)."},
     };
     for (const auto& c : cases) {
@@ -101,6 +101,18 @@ TEST_F(NetwispModuleTest, ActivateTellsTheUserWhenTheBrowserModuleCannotBeLoaded
         EXPECT_EQ(std::getenv("GRINDOLET_FOREIGN_WEBPAGE_RAN"), nullptr);
         QFile::remove(module);
     }
+}
+
+// An update replaces the program file alone: the module that an earlier build
+// left beside it, of the same interface, still opens the page.
+TEST_F(NetwispModuleTest, ActivateLoadsTheModuleOfAnotherBuildOfTheSameInterface) {
+    ASSERT_TRUE(QFile::copy(NEXTBUILD_WEBPAGE_MODULE, module));
+    const std::size_t shown = desktop->dialogLog().size();
+    rune->activatenetwispbtn->click();
+    EXPECT_EQ(desktop->dialogLog().size(), shown) << desktop->dialogLog().back().text;
+    EXPECT_TRUE(webactive);
+    EXPECT_FALSE(rune->web->isHidden());
+    webactive = false;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -522,6 +523,11 @@ TEST(PictureFiles, PicturesLargerThanTheLargestScreenAreRefused) {
     EXPECT_EQ(screen::decodeImage(testsupport::runLengthBitmap(11000, 11000)).error.toStdString(),
               "The picture is 11000 by 11000 pixels, more than the largest screen this program reads (8192 pixels "
               "on a side, 8192 by 4096 in all).");
+    // A use that takes less names its own limit.
+    const screen::PictureLimit gameView = screen::pictureLimit(512, 344);
+    EXPECT_EQ(screen::decodeImage(testsupport::runLengthBitmap(513, 344), {}, gameView).error.toStdString(),
+              "The picture is 513 by 344 pixels, more than its use here takes (512 by 344).");
+    EXPECT_TRUE(screen::decodeImage(testsupport::runLengthBitmap(512, 344), {}, gameView).error.isEmpty());
 }
 
 // A FIFO under a picture's name (or anything else that is not a plain file)
@@ -585,6 +591,92 @@ TEST(PictureFiles, FilesNoPictureCouldBeAreRefusedWithoutBeingRead) {
     const auto loaded = screen::loadPictureFile(QString::fromStdString(path));
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(loaded->pixels.width, 4);
+}
+
+// The largest file a limit allows is read whole; one byte more is refused by
+// its size on disk, before anything past the header's first bytes is read.
+// The same holds for the file read beneath the pictures.
+TEST(PictureFiles, AFileOfExactlyTheLimitIsReadAndOneByteMoreIsRefusedUnread) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    using Result = screen::PictureBytes::Result;
+    const std::string path = dir.filePath("fish.bmp").toStdString();
+    const QByteArray small = testsupport::runLengthBitmap(4, 3);
+    const struct {
+        const char* what;
+        screen::PictureLimit limit;
+    } cases[] = {
+        {"a picture of any use", {}},
+        {"a search template", screen::pictureLimit(512, 344)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long limit = c.limit.fileBytes();
+        ASSERT_LE(limit, screen::kLargestPictureFileBytes);
+
+        ASSERT_TRUE(testsupport::makeSparseFile(path, limit, small));
+        const screen::PictureBytes whole = screen::readPictureBytes(QString::fromStdString(path), {}, c.limit);
+        EXPECT_EQ(whole.result, Result::Read);
+        EXPECT_EQ(whole.bytes.size(), limit);
+        EXPECT_TRUE(whole.bytes.startsWith(small));
+        const platform::FileRead plain = platform::readRegular(path, limit, platform::Oversize::Refuse);
+        EXPECT_EQ(plain.result, platform::FileRead::Result::Read);
+        EXPECT_EQ(plain.bytes.size(), limit);
+
+        ASSERT_TRUE(testsupport::makeSparseFile(path, limit + 1, small));
+        long long before = testsupport::bytesReadSoFar();
+        const screen::PictureBytes over = screen::readPictureBytes(QString::fromStdString(path), {}, c.limit);
+        EXPECT_LT(testsupport::bytesReadSoFar() - before, screen::kPictureHeaderBytes + 4096);
+        EXPECT_EQ(over.result, Result::TooLarge);
+        EXPECT_EQ(over.size, limit + 1);
+        EXPECT_TRUE(over.bytes.isEmpty());
+        before = testsupport::bytesReadSoFar();
+        const platform::FileRead refused = platform::readRegular(path, limit, platform::Oversize::Refuse);
+        EXPECT_LT(testsupport::bytesReadSoFar() - before, 4096);
+        EXPECT_EQ(refused.result, platform::FileRead::Result::TooLarge);
+        EXPECT_EQ(refused.size, limit + 1);
+        EXPECT_TRUE(refused.bytes.isEmpty());
+    }
+}
+
+// A file past the header's first bytes that is no picture, or whose header
+// is broken, is refused in the decoder's own words, as a small one is, and
+// not as a picture that does not say its size.
+TEST(PictureFiles, ALargeFileThatIsNoPictureIsRefusedInTheDecodersOwnWords) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    using Result = screen::PictureBytes::Result;
+    const struct {
+        const char* what;
+        QByteArray head;
+        QByteArray format;
+    } cases[] = {
+        {"zeros", {}, {}},
+        {"zeros as a bitmap", {}, "bmp"},
+        {"zeros as a JPEG", {}, "jpeg"},
+        {"a bitmap's mark, then zeros", "BM", {}},
+        {"a bitmap's mark, then zeros, as a bitmap", "BM", "bmp"},
+        {"a JPEG's mark, then zeros", QByteArray("\xFF\xD8", 2), "jpeg"},
+    };
+    for (const long long size : {screen::kPictureHeaderBytes * 4, 4096LL}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size) + " bytes");
+            const std::string path = dir.filePath("shot").toStdString();
+            ASSERT_TRUE(testsupport::makeSparseFile(path, size, c.head));
+            QFile file(QString::fromStdString(path));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QImageReader own(&file, c.format);
+            QImage none;
+            ASSERT_FALSE(own.read(&none));
+            const QString expected = own.errorString();
+
+            const screen::PictureBytes read = screen::readPictureBytes(QString::fromStdString(path), c.format);
+            const QString error = read.result == Result::Read ? screen::decodeImage(read.bytes, c.format).error
+                                                              : read.error;
+            EXPECT_TRUE(read.result == Result::Read || read.result == Result::NotPicture);
+            EXPECT_EQ(error.toStdString(), expected.toStdString());
+        }
+    }
 }
 
 TEST(PictureFiles, CountColoursCountsDistinctTriples) {

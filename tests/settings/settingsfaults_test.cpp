@@ -541,6 +541,7 @@ TEST_F(SettingsFaultsTest, ADamagedGroupLineIsNoFirstRunAndTheUserIsToldNothingW
         {"no closing bracket", "[Grindolet"},
         {"a control character", "[Grindolet]\x01"},
         {"not UTF-8", "[Grindolet\xff]"},
+        {"cut short", "[Grind"},
     };
     storeLogOn();
     const QByteArray good = fileBytes(settingsPath());
@@ -573,6 +574,42 @@ TEST_F(SettingsFaultsTest, ADamagedGroupLineIsNoFirstRunAndTheUserIsToldNothingW
         EXPECT_EQ(rune->speed->value(), 8);
         EXPECT_EQ(rune->Passwordbox->text(), "hunter2 secret");
         EXPECT_TRUE(messages().empty());
+    }
+}
+
+// A damaged file that never held the program's own group (the [Services]
+// values a user writes by hand, say) is a first run: no line there began as
+// the group's line, so there is nothing to mend.
+TEST_F(SettingsFaultsTest, ADamagedFileWithoutTheProgramsGroupIsAFirstRun) {
+    struct Case {
+        const char* what;
+        QByteArray file;
+    };
+    const std::vector<Case> cases = {
+        {"a damaged value", "[Services]\nWebSite=http://example.test/\nFtpHost=\"unclosed\n"},
+        {"another group's line damaged", "[Other\n[Services]\nWebSite=http://example.test/\n"},
+        {"a lone bracket", "[\n[Services]\nWebSite=http://example.test/\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        for (const QString& name : backups()) QFile::remove(folder.filePath(name));
+        writeBytes(settingsPath(), c.file);
+        EXPECT_FALSE(storedsettings::settingskeyexists());  // the first-run form leads the user
+        loadsetup();
+        EXPECT_EQ(rune->speed->value(), 5);
+        const std::string told = onlyMessage();
+        EXPECT_NE(told.find(settingsPath()), std::string::npos) << told;
+        EXPECT_NE(told.find("every other setting was loaded"), std::string::npos) << told;
+        EXPECT_NE(told.find("Grindolet.conf.damaged"), std::string::npos) << told;
+        EXPECT_EQ(told.find("mend"), std::string::npos) << told;
+        EXPECT_EQ(backups(), QStringList{"Grindolet.conf.damaged"});
+        EXPECT_EQ(fileBytes(folder.filePath("Grindolet.conf.damaged").toStdString()), c.file);
+        // The first run wrote the whole set beside the values that could be read.
+        const QSettings written(QString::fromStdString(settingsPath()), QSettings::IniFormat);
+        EXPECT_EQ(written.value("Grindolet/ActionSpeed").toInt(), 5);
+        EXPECT_EQ(written.value("Services/WebSite").toString(), "http://example.test/");
+        EXPECT_TRUE(storedsettings::settingskeyexists());
     }
 }
 
