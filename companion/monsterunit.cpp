@@ -176,12 +176,13 @@ void TMonsters::MonsterdownloadlinkClick() {
     Monsterdownloadlink->setText("Downloading...");
     Monsterdownloadlink->repaint();
     LoadSiteAddressPairs(false);
-    DownloadToFile(SiteBaseUrl + SiteDataPath + "monsterstext.inf", besideCompanion(kTextFile));
+    const bool textArrived = DownloadToFile(SiteBaseUrl + SiteDataPath + "monsterstext.inf", besideCompanion(kTextFile));
     loadSavedText();
     LoadSiteAddressPairs(false);
-    DownloadToFile(SiteBaseUrl + SiteDataPath + "monstersnames.inf", besideCompanion(kNamesFile));
+    const bool namesArrived =
+        DownloadToFile(SiteBaseUrl + SiteDataPath + "monstersnames.inf", besideCompanion(kNamesFile));
     loadSavedNames();
-    Monsterdownloadlink->setText("New Monster information downloaded!");
+    Monsterdownloadlink->setText(textArrived && namesArrived ? kMonstersDownloaded : kMonstersNotDownloaded);
     layoutControls();
     Monsterdownloadlink->repaint();
 }

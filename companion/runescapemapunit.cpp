@@ -383,14 +383,25 @@ void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
     if (target == inset) {
         insetPicture_ = QPixmap::fromImage(image);
         inset->setPixmap(insetPicture_);
-        resizetextbox();  // the description goes below the inset as it is now
+        // The description goes below the inset as it is now.
+        keepingDescriptionPlace([this] { resizetextbox(); });
         return;
     }
     target->setPixmap(QPixmap::fromImage(image));
     target->adjustSize();
     if (target == Map) fitCanvas();
     // The key's own height decides where it stands and where the map ends.
-    if (target == key) FormResize();
+    if (target == key) keepingDescriptionPlace([this] { FormResize(); });
+}
+
+void Trunescapemap::keepingDescriptionPlace(const std::function<void()>& layOut) {
+    // A picture that arrives (a refresh) moves the description, not the
+    // reader's place in it; a load puts it back to its start itself.
+    const QTextCursor reading = Text->textCursor();
+    const int scrolled = Text->verticalScrollBar()->value();
+    layOut();
+    Text->setTextCursor(reading);
+    Text->verticalScrollBar()->setValue(scrolled);
 }
 
 void Trunescapemap::clearPicture(QLabel* target) {
@@ -510,7 +521,14 @@ bool Trunescapemap::downloadmap(const std::string& name) {
     };
 
     ShowMapStatus("Downloading " + name + "...", 1);
-    fetch(name);
+    if (!fetch(name)) {
+        // The status tells what became of the download, not that it goes on.
+        ShowMapStatus("", 1);
+        ShowMapStatus("The map " + name + " could not be downloaded.", 0);
+        errorBox("The map " + name +
+                 " could not be downloaded. Check your Internet connection and try again, or choose another map.");
+        return false;
+    }
     std::string why;
     const std::optional<std::string> bytes = readWholeFile(mapsFolder() + name, &why);
     if (!bytes) {
