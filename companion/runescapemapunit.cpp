@@ -187,6 +187,7 @@ Trunescapemap::Trunescapemap(QWidget* parent) : QMainWindow(parent) {
     fitCanvas();
 
     compass = new QLabel(client);
+    compass->setObjectName("compass");
     compass->setPixmap(drawCompass());
     compass->resize(33, 33);
 
@@ -213,7 +214,8 @@ Trunescapemap::Trunescapemap(QWidget* parent) : QMainWindow(parent) {
     progress->setTextVisible(false);
     progress->resize(113, 16);
     downloadcaption = new QLabel(client);
-    downloadcaption->resize(160, 14);
+    downloadcaption->setObjectName("downloadcaption");
+    downloadcaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     inset = new QLabel(client);
     inset->setAlignment(Qt::AlignCenter);
@@ -615,7 +617,11 @@ void Trunescapemap::FormResize() {
     compass->move(w - 37, 0);
     if (auto* toolbar = client->findChild<QToolBar*>("ToolBar1")) toolbar->move(right, 0);
     progress->move(w - 37 - 4 - 113, 2);
-    downloadcaption->move(progress->x(), 18);
+    // The percentage stands under the bar and ends short of the compass.
+    const QFontMetrics metrics(downloadcaption->font());
+    const int captionWidth =
+        std::max(metrics.horizontalAdvance("Download Complete!"), metrics.horizontalAdvance("Downloading.. 100%")) + 2;
+    downloadcaption->setGeometry(compass->x() - 4 - captionWidth, 18, captionWidth, metrics.height());
     editpanel->move(w - editpanel->width() - 4, h - editpanel->height() - 4);
     resizetextbox();
 }
