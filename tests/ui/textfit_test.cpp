@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,8 @@ struct Form {
     std::function<void(QWidget*)> then = {};  // brings the window into the state checked
 };
 
+void PrintTo(const Form& form, std::ostream* out) { *out << form.name; }
+
 class EveryForm : public TextsFit, public ::testing::WithParamInterface<Form> {};
 
 TEST_P(EveryForm, TextsFitTheirControls) {
@@ -329,6 +332,8 @@ struct Message {
     const char* name;
     std::function<std::string()> text;
 };
+
+void PrintTo(const Message& message, std::ostream* out) { *out << message.name; }
 
 class EveryMessage : public TextsFit, public ::testing::WithParamInterface<Message> {};
 
