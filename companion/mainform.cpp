@@ -109,12 +109,14 @@ void Tmainform::pricebuttonClick() {
         pricebutton->repaint();
         progress->show();
         LoadSiteAddressPairs(false);
-        DownloadToFile(SiteBaseUrl + SiteDataPath + kPriceFile, file,
-                       [this](long long total, long long readed) { pricelistprogress(total, readed); });
-        pricebutton->setText("RuneScape Item Prices");
+        const bool arrived =
+            DownloadToFile(SiteBaseUrl + SiteDataPath + kPriceFile, file,
+                           [this](long long total, long long readed) { pricelistprogress(total, readed); });
+        // The new caption tells of a price list that is there now.
+        pricebutton->setText(arrived ? "RuneScape Item Prices" : "RuneScape Price Lists");
         pricebutton->repaint();
         progress->hide();
-        if (!QFile::exists(QString::fromStdString(file))) {
+        if (!arrived) {
             // Nothing to open: the shell would only report a missing file.
             platform::MessageRequest request;
             request.kind = platform::DialogKind::Warning;

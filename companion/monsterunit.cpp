@@ -126,10 +126,11 @@ void TMonsters::layoutControls() {
     const int w = width();
     const int h = height();
     const int okWidth = 56;
-    // The link keeps clear of "Ok" while that shows, on a second line when it needs one.
-    const int linkWidth = w - 8 - (Monsterok->isHidden() ? 0 : okWidth + 4);
+    // The link has the whole width; "Ok", while it shows, has a row of its own
+    // below it, so that the link never wraps beside it.
+    const int linkWidth = w - 8;
     const int linkHeight = std::max(18, Monsterdownloadlink->heightForWidth(linkWidth));
-    const int bottomRow = std::max(26, linkHeight + 8);
+    const int bottomRow = std::max(26, linkHeight + 8) + (Monsterok->isHidden() ? 0 : 26);
     monsterlist->setGeometry(0, 0, w, h - bottomRow);
     monsterdisplay->setGeometry(0, 0, w, h - bottomRow);
     Monsterdownloadlink->setGeometry(4, h - bottomRow + 4, linkWidth, linkHeight);
@@ -176,12 +177,13 @@ void TMonsters::MonsterdownloadlinkClick() {
     Monsterdownloadlink->setText("Downloading...");
     Monsterdownloadlink->repaint();
     LoadSiteAddressPairs(false);
-    DownloadToFile(SiteBaseUrl + SiteDataPath + "monsterstext.inf", besideCompanion(kTextFile));
+    const bool textArrived = DownloadToFile(SiteBaseUrl + SiteDataPath + "monsterstext.inf", besideCompanion(kTextFile));
     loadSavedText();
     LoadSiteAddressPairs(false);
-    DownloadToFile(SiteBaseUrl + SiteDataPath + "monstersnames.inf", besideCompanion(kNamesFile));
+    const bool namesArrived =
+        DownloadToFile(SiteBaseUrl + SiteDataPath + "monstersnames.inf", besideCompanion(kNamesFile));
     loadSavedNames();
-    Monsterdownloadlink->setText("New Monster information downloaded!");
+    Monsterdownloadlink->setText(textArrived && namesArrived ? kMonstersDownloaded : kMonstersNotDownloaded);
     layoutControls();
     Monsterdownloadlink->repaint();
 }

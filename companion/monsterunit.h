@@ -20,6 +20,10 @@ namespace tomevault {
 std::optional<std::vector<std::string>> findMonsterEntry(const std::vector<std::string>& text,
                                                          const std::string& name);
 
+// What the link says once its download is over: both files arrived, or not.
+inline constexpr char kMonstersDownloaded[] = "New Monster information downloaded!";
+inline constexpr char kMonstersNotDownloaded[] = "Download failed! Click here to try again.";
+
 class TMonsters : public QWidget {
     Q_OBJECT
 public:

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/routines.h"
+
 namespace tomevault {
 
 inline constexpr char kSiteListHeader[] = "GRINDOLET WEBSITE ADDRESSES";
@@ -32,8 +34,9 @@ SiteAddressList parseSiteAddressList(std::string_view bytes);
 // file, is damaged or far too large is not waited on, and its readable lines
 // count).
 struct CompanionConfig {
-    std::string listAddress = "http://www.grindolet.invalid/addr.inf";
-    std::string webSite = "http://www.grindolet.invalid/";
+    // The same site as the main program's, so that both name one web site.
+    std::string listAddress = "https://grindolet.example.net/addr.inf";
+    std::string webSite = kDefaultProductWebsite;
     std::string editWord = "quarnelb";
 };
 CompanionConfig& config();

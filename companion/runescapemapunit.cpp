@@ -187,6 +187,7 @@ Trunescapemap::Trunescapemap(QWidget* parent) : QMainWindow(parent) {
     fitCanvas();
 
     compass = new QLabel(client);
+    compass->setObjectName("compass");
     compass->setPixmap(drawCompass());
     compass->resize(33, 33);
 
@@ -213,7 +214,8 @@ Trunescapemap::Trunescapemap(QWidget* parent) : QMainWindow(parent) {
     progress->setTextVisible(false);
     progress->resize(113, 16);
     downloadcaption = new QLabel(client);
-    downloadcaption->resize(160, 14);
+    downloadcaption->setObjectName("downloadcaption");
+    downloadcaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     inset = new QLabel(client);
     inset->setAlignment(Qt::AlignCenter);
@@ -383,14 +385,25 @@ void Trunescapemap::loadPicture(QLabel* target, const std::string& file) {
     if (target == inset) {
         insetPicture_ = QPixmap::fromImage(image);
         inset->setPixmap(insetPicture_);
-        resizetextbox();  // the description goes below the inset as it is now
+        // The description goes below the inset as it is now.
+        keepingDescriptionPlace([this] { resizetextbox(); });
         return;
     }
     target->setPixmap(QPixmap::fromImage(image));
     target->adjustSize();
     if (target == Map) fitCanvas();
     // The key's own height decides where it stands and where the map ends.
-    if (target == key) FormResize();
+    if (target == key) keepingDescriptionPlace([this] { FormResize(); });
+}
+
+void Trunescapemap::keepingDescriptionPlace(const std::function<void()>& layOut) {
+    // A picture that arrives (a refresh) moves the description, not the
+    // reader's place in it; a load puts it back to its start itself.
+    const QTextCursor reading = Text->textCursor();
+    const int scrolled = Text->verticalScrollBar()->value();
+    layOut();
+    Text->setTextCursor(reading);
+    Text->verticalScrollBar()->setValue(scrolled);
 }
 
 void Trunescapemap::clearPicture(QLabel* target) {
@@ -510,7 +523,14 @@ bool Trunescapemap::downloadmap(const std::string& name) {
     };
 
     ShowMapStatus("Downloading " + name + "...", 1);
-    fetch(name);
+    if (!fetch(name)) {
+        // The status tells what became of the download, not that it goes on.
+        ShowMapStatus("", 1);
+        ShowMapStatus("The map " + name + " could not be downloaded.", 0);
+        errorBox("The map " + name +
+                 " could not be downloaded. Check your Internet connection and try again, or choose another map.");
+        return false;
+    }
     std::string why;
     const std::optional<std::string> bytes = readWholeFile(mapsFolder() + name, &why);
     if (!bytes) {
@@ -597,7 +617,11 @@ void Trunescapemap::FormResize() {
     compass->move(w - 37, 0);
     if (auto* toolbar = client->findChild<QToolBar*>("ToolBar1")) toolbar->move(right, 0);
     progress->move(w - 37 - 4 - 113, 2);
-    downloadcaption->move(progress->x(), 18);
+    // The percentage stands under the bar and ends short of the compass.
+    const QFontMetrics metrics(downloadcaption->font());
+    const int captionWidth =
+        std::max(metrics.horizontalAdvance("Download Complete!"), metrics.horizontalAdvance("Downloading.. 100%")) + 2;
+    downloadcaption->setGeometry(compass->x() - 4 - captionWidth, 18, captionWidth, metrics.height());
     editpanel->move(w - editpanel->width() - 4, h - editpanel->height() - 4);
     resizetextbox();
 }

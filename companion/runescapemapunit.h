@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,8 @@ private:
     void addPoint(const TMapPoint& point, QPoint at);
     void renameShapes();
     void loadPicture(QLabel* target, const std::string& file);
+    // Runs a layout that leaves the description's caret and scroll where they were.
+    void keepingDescriptionPlace(const std::function<void()>& layOut);
     void showStatus(const std::string& text);
     void readError(const std::string& file, const std::string& why);
     bool bareOrRefuse(const std::string& name);

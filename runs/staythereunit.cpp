@@ -73,7 +73,9 @@ TStaytheresetup::TStaytheresetup(QWidget* parent) : QDialog(parent) {
     patterngroup = placed(new QGroupBox("Search Pattern", this), "patterngroup", 8, 122, 340, 226);
     auto* hint = new QLabel("The white square is the area searched around the cursor.", patterngroup);
     hint->setWordWrap(true);
-    hint->setGeometry(8, 20, 324, 26);
+    // Its lines stand right above the picture, whose place the range shape follows.
+    const int hintHeight = std::min(hint->heightForWidth(324), 32);
+    hint->setGeometry(8, 48 - hintHeight, 324, hintHeight);
     Image1 = placed(new QLabel(patterngroup), "Image1", 8, 48, 133, 161);
     // The demo picture is a JPEG the form carries.
     Image1->setPixmap(QPixmap(":/other/staythere.jpg"));

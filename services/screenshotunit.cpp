@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
 #include <QSpinBox>
 #include <QTemporaryFile>
 #include <QToolButton>
@@ -264,10 +265,12 @@ Tscreenshotform::Tscreenshotform(QWidget* parent) : QWidget(parent) {
     dir->setObjectName("dir");
     dir->setGeometry(8, 139, kClientWidth_px - 16 - 26, 22);
     dir->installEventFilter(this);
-    // A folder's path is longer than the narrow bar: the field keeps its end,
-    // the folder itself, in view, and the whole path shows as its tip.
+    // The bar widens to show the folder's whole path, up to half the screen;
+    // a longer one keeps its end, the folder itself, in view, and the whole
+    // path shows as the field's tip.
     connect(dir, &QLineEdit::textChanged, dir, [this](const QString& path) {
         dir->setToolTip(path);
+        if (!dir->hasFocus()) fitwidth();
         if (!dir->hasFocus()) dir->setCursorPosition(static_cast<int>(path.size()));
     });
     Button1 = new QPushButton("...", this);
@@ -288,6 +291,29 @@ Tscreenshotform::Tscreenshotform(QWidget* parent) : QWidget(parent) {
     connect(usecaptionscheck, &QCheckBox::toggled, this, [this] { usecaptionscheckClick(); });
 
     FormCreate();
+}
+
+void Tscreenshotform::fitwidth() {
+    const QFontMetrics metrics(dir->font());
+    const int frame = dir->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, dir);
+    // The field's own margins: its frame and the two pixels on each side of the text.
+    const int pathWidth = metrics.horizontalAdvance(dir->text()) + 2 * frame + 6;
+    const int widest = std::max(kClientWidth_px, platform::screen().width() / 2);
+    const int width = std::clamp(pathWidth + 16 + 26, kClientWidth_px, widest);
+    if (width == this->width()) return;
+    const int grown = width - kClientWidth_px;
+    setFixedSize(width, kClientHeight_px);
+    sinv->setGeometry(1, 4, width - 2, 16);
+    // The three tool buttons stay in the middle.
+    ToolButton3->move(14 + grown / 2, 22);
+    ToolButton2->move(64 + grown / 2, 22);
+    ToolButton1->move(114 + grown / 2, 22);
+    usecaptionscheck->setGeometry(8, 64, width - 12, 18);
+    format->setGeometry(8, 99, width - 16, 22);
+    dir->setGeometry(8, 139, width - 16 - 26, 22);
+    Button1->setGeometry(width - 8 - 24, 139, 24, 22);
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label != sinv) label->resize(width - 16, label->height());
 }
 
 void Tscreenshotform::FormCreate() {
@@ -378,6 +404,7 @@ void Tscreenshotform::Button1Click() {
 
 void Tscreenshotform::dirExit() {
     if (!QFileInfo(dir->text()).isDir()) dir->setText(QString::fromStdString(defaultshotfolder()));
+    fitwidth();  // a typed folder too
 }
 
 void Tscreenshotform::usecaptionscheckClick() {

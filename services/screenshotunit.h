@@ -117,6 +117,8 @@ protected:
 
 private:
     void showpreview();
+    // Widens the bar so that the folder's path shows whole, within limits.
+    void fitwidth();
 
     bool centred_ = false;
     QPoint dragOffset_;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -29,8 +30,24 @@ QMessageBox::StandardButton toQt(DialogButton b) {
 // Room kept beside a message box on the screen.
 constexpr int kScreenMargin_px = 200;
 
+// The widest a message box lets itself grow on a screen this wide (as Qt's
+// message box sizes itself), less its icon and margins: the room of its text.
+int textroom(const QMessageBox& box, int screenWidth) {
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    int taken = 0;
+    if (const QLayout* layout = box.layout()) {
+        const QMargins margins = layout->contentsMargins();
+        taken += margins.left() + margins.right();
+        const auto* grid = qobject_cast<const QGridLayout*>(layout);
+        const int spacing = grid != nullptr ? grid->horizontalSpacing() : layout->spacing();
+        taken += std::max(spacing, 0) * 2;
+    }
+    if (const auto* icon = box.findChild<QLabel*>("qt_msgboxex_icon_label")) taken += icon->sizeHint().width();
+    return boxLimit - taken;
+}
+
 // A text broken into lines by hand keeps each line whole: the box widens to
-// its widest line, as far as the screen allows, instead of wrapping a word on
+// its widest line, as far as the screen and the box allow, instead of wrapping a word on
 // to a line of its own.
 void keeplineswhole(QMessageBox& box, const QString& text) {
     auto* label = box.findChild<QLabel*>("qt_msgbox_label");
@@ -41,8 +58,12 @@ void keeplineswhole(QMessageBox& box, const QString& text) {
     int widest = 0;
     for (const QString& line : text.split('\n'))
         widest = std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(line + ' '))));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         widest = std::min(widest, screen->availableGeometry().width() - kScreenMargin_px);
+        // The box grows no wider than its own limit; a line longer than the
+        // text's room there wraps rather than running past the box's edge.
+        widest = std::min(widest, textroom(box, screen->availableGeometry().width()));
+    }
     label->setMinimumWidth(widest);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "fifo.h"
 #include "companion/mapfile.h"
@@ -216,6 +217,17 @@ TEST(CompanionConfig, IsReadFromTomevaultConfBesideGrindoletConf) {
     }
     config() = CompanionConfig{};
     qputenv("XDG_CONFIG_HOME", savedHome);
+}
+
+TEST(CompanionConfig, NamesTheMainProgramsSiteByDefault) {
+    const CompanionConfig builtIn;
+    const QUrl list(QString::fromStdString(builtIn.listAddress));
+    const QUrl site(QString::fromStdString(kDefaultProductWebsite));
+    EXPECT_EQ(builtIn.webSite, kDefaultProductWebsite);
+    EXPECT_EQ(list.host(), site.host());
+    EXPECT_EQ(list.scheme(), site.scheme());
+    config() = builtIn;
+    EXPECT_NE(serverDownMessage().find(kDefaultProductWebsite), std::string::npos);
 }
 
 TEST(CompanionConfig, ReadWithoutWaitingAndLineByLine) {

@@ -25,6 +25,12 @@ std::string mapText(const std::string& background, const std::string& inset, con
     return writeMapFile(background, inset, text, points);
 }
 
+// The message of a map that could not be downloaded.
+std::string notDownloaded(const std::string& name) {
+    return "The map " + name +
+           " could not be downloaded. Check your Internet connection and try again, or choose another map.";
+}
+
 TMapPoint place(const std::string& caption, const std::string& link, int left = 10, int top = 20) {
     return TMapPoint{caption, link, left, top, 30, 20, 0};
 }
@@ -119,7 +125,7 @@ TEST_F(Launcher, AFailedPriceDownloadIsReportedAndNothingIsOpened) {
         EXPECT_FALSE(exists("prices.html"));
         EXPECT_TRUE(desktop->shellLog().empty());
         EXPECT_EQ(messagesAfter(before), c.boxes);
-        EXPECT_EQ(launcher->pricebutton->text(), "RuneScape Item Prices");
+        EXPECT_EQ(launcher->pricebutton->text(), "RuneScape Price Lists");  // no list came
         EXPECT_TRUE(launcher->progress->isHidden());
     }
 }
@@ -202,10 +208,41 @@ TEST_F(MonsterList, TheLinkDownloadsBothFilesAndAChosenNameShowsItsEntry) {
 TEST_F(MonsterList, BeforeAnyDownloadTheInstructionLinesShowNothing) {
     monsters->monsterlist->setCurrentRow(0);
     EXPECT_TRUE(monsters->monsterdisplay->isHidden());
-    server.remove("/addr.inf");
-    monsters->MonsterdownloadlinkClick();
-    EXPECT_EQ(monsters->Monsterdownloadlink->text(), "New Monster information downloaded!");
-    EXPECT_EQ(monsters->monsterlist->count(), 2);  // the instruction lines stay
+}
+
+// The link tells of a download only when both files arrived; a failed one
+// can be tried again from the same link.
+TEST_F(MonsterList, TheLinkSaysWhenTheDownloadFailed) {
+    const struct {
+        const char* what;
+        bool listServed;
+        bool textServed;
+        bool namesServed;
+        const char* link;
+        int names;
+    } cases[] = {
+        {"site down", false, false, false, kMonstersNotDownloaded, 2},
+        {"no text on the site", true, false, true, kMonstersNotDownloaded, 1},
+        {"no names on the site", true, true, false, kMonstersNotDownloaded, 2},
+        {"both there", true, true, true, kMonstersDownloaded, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.listServed)
+            server.serve("/addr.inf", "GRINDOLET WEBSITE ADDRESSES\r\n" + server.url("/site") + "\r\n/data/\r\n");
+        else
+            server.remove("/addr.inf");
+        if (c.textServed) server.serve("/site/data/monsterstext.inf", "RAT:\r\nLevel 1\r\n-\r\n");
+        else server.remove("/site/data/monsterstext.inf");
+        if (c.namesServed) server.serve("/site/data/monstersnames.inf", "Rat\r\n");
+        else server.remove("/site/data/monstersnames.inf");
+        SiteBaseUrl.clear();
+        SiteDataPath.clear();
+        monsters->setMonsterNames({"You need to click", "the link"});
+        monsters->MonsterdownloadlinkClick();
+        EXPECT_EQ(monsters->Monsterdownloadlink->text(), c.link);
+        EXPECT_EQ(monsters->monsterlist->count(), c.names);
+    }
 }
 
 // ---- the world map ----
@@ -350,14 +387,18 @@ TEST_F(WorldMap, RefusingTheDownloadClosesTheWindow) {
     EXPECT_EQ(server.hits("/site/maps/main.wrld"), 0);
 }
 
-TEST_F(WorldMap, AMapThatCannotBeFetchedLeavesTheMapAndKeepsTheDownloadStatus) {
+TEST_F(WorldMap, AMapThatCannotBeFetchedLeavesTheMapAndSaysSo) {
     open();
+    const std::size_t before = messages().size();
     worldMap->loadmap(mapsPath("gone.wrld"));
     EXPECT_EQ(worldMap->CurrentMapFile, mapsPath("main.wrld"));
     EXPECT_EQ(worldMap->MapPoints.size(), 3u);
-    EXPECT_EQ(worldMap->StickyStatus, "Downloading gone.wrld...");
+    EXPECT_EQ(messagesAfter(before), std::vector<std::string>{notDownloaded("gone.wrld")});
+    EXPECT_EQ(worldMap->status->text(), "The map gone.wrld could not be downloaded.");
+    // No download goes on: the points' captions show again.
+    EXPECT_TRUE(worldMap->StickyStatus.empty());
     ShowMapStatus("Town", 0);
-    EXPECT_EQ(worldMap->status->text(), "Downloading gone.wrld...");
+    EXPECT_EQ(worldMap->status->text(), "Town");
     EXPECT_FALSE(exists("maps/gone.wrld"));
 }
 
@@ -387,8 +428,8 @@ TEST_F(WorldMap, EveryMapDrawsItsPointsOverWhatItsPictureShows) {
 }
 
 TEST_F(WorldMap, AMapThatCannotBeFetchedIsReportedOnceAndEndsTheOperation) {
-    const std::string wildernessError = "Cannot read the map file " + mapsPath("wilderness.wrld") + ".";
-    const std::string linkError = "Cannot read the map file " + mapsPath("a.wrld") + ".";
+    const std::string wildernessError = notDownloaded("wilderness.wrld");
+    const std::string linkError = notDownloaded("a.wrld");
     put("maps/main.wrld", mapText("main.gif", "", {}, {place("A", "a.wrld"), place("B", "b.wrld")}));
     struct Case {
         const char* name;
@@ -433,11 +474,10 @@ TEST_F(WorldMap, AFirstShowingWhoseDownloadFailsShowsTheServerDownMessageAndOneE
     answer(DialogButton::Yes);
     open();
     EXPECT_EQ(messages(), (std::vector<std::string>{"The RuneScape maps need to be downloaded. Do you want to do this now?",
-                                                    kServerDown,
-                                                    "Cannot read the map file " + mapsPath("main.wrld") + "."}));
+                                                    kServerDown, notDownloaded("main.wrld")}));
     const std::size_t before = messages().size();
     worldMap->Mainmap1Click();
-    EXPECT_EQ(messagesAfter(before), (std::vector<std::string>{kServerDown, "Cannot read the map file " + mapsPath("main.wrld") + "."}));
+    EXPECT_EQ(messagesAfter(before), (std::vector<std::string>{kServerDown, notDownloaded("main.wrld")}));
 }
 
 // The download takes "BLANK" in any case for no picture: it fetches nothing
@@ -539,6 +579,40 @@ TEST_F(WorldMap, TheInsetIsStretchedOnlyWhenTheDescriptionWouldGetLessThan64Pixe
         EXPECT_EQ(worldMap->Text->y(), 32 + shown + 4) << room;
         EXPECT_EQ(worldMap->Text->height(), bottom - (32 + shown + 4) - 4) << room;
     }
+}
+
+// Refresh renews the pictures; the description stays where the user read it,
+// while loading a map again starts it from the top.
+TEST_F(WorldMap, RefreshKeepsTheDescriptionsPlace) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 80; ++i) lines.push_back("Line " + std::to_string(i) + " of the description.");
+    const std::string map = mapText("main.gif", "inset.gif", lines, {place("Town", "town.wrld")});
+    put("maps/inset.gif", solidGif(120, 90));
+    put("maps/main.wrld", map);
+    for (const char* file : {"main.wrld", "main.gif", "inset.gif", "key.gif"})
+        server.serve(std::string("/site/maps/") + file, std::string(file) == "main.wrld" ? map
+                                                         : std::string(file) == "inset.gif" ? solidGif(120, 90)
+                                                                                             : solidGif(300, 30));
+    open();
+    QScrollBar* bar = worldMap->Text->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QTextCursor reading = worldMap->Text->textCursor();
+    reading.movePosition(QTextCursor::End);
+    worldMap->Text->setTextCursor(reading);
+    bar->setValue(bar->maximum() / 2);
+    const int position = reading.position();
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+
+    worldMap->refreshbuttonClick();
+    EXPECT_EQ(server.hits("/site/maps/inset.gif"), 1);
+    EXPECT_EQ(server.hits("/site/maps/key.gif"), 1);
+    EXPECT_EQ(worldMap->Text->textCursor().position(), position);
+    EXPECT_EQ(bar->value(), scrolled);
+
+    worldMap->loadmap(mapsPath("main.wrld"));
+    EXPECT_EQ(worldMap->Text->textCursor().position(), 0);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(WorldMap, EraseCacheDeletesFilesAndEmptyFoldersButNotHiddenOnes) {

@@ -305,6 +305,10 @@ TEST_F(ToolbarTest, StartsWithTheDefaultFolderCreatedAndGoodJpeg) {
     EXPECT_EQ(fresh.format->itemText(4), "Bitmap");
     EXPECT_EQ(fresh.replaytime->value(), 3);
     EXPECT_EQ(fresh.sinv->text(), "Ready!");
+    // 169 by 210, wider only as far as a folder's path needs.
+    EXPECT_EQ(fresh.height(), 210);
+    EXPECT_GE(fresh.width(), 169);
+    fresh.dir->setText("/tmp");
     EXPECT_EQ(fresh.size(), QSize(169, 210));
 }
 

@@ -1,6 +1,7 @@
 // Shows the windows that users meet first, with their texts filled as a user
 // sees them, for looking at them by eye (screenshots under a virtual display).
-//   preview_windows main TAB | bankrun | roadmap | stats | staywarn | monsters | mapedit
+//   preview_windows main TAB | bankrun | roadmap | stats | staywarn | monsters | mapedit | mapdone |
+//                   launcher | notstarted | staythere
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "companion/mainform.h"
 #include "companion/mapfile.h"
 #include "companion/monsterunit.h"
 #include "companion/runescapemapunit.h"
@@ -26,6 +28,8 @@
 #include "platform/platform.h"
 #include "runs/bankrununit.h"
 #include "runs/roadmapunit.h"
+#include "runs/staythereunit.h"
+#include "services/menus.h"
 #include "services/routines.h"
 #include "services/statranking.h"
 #include "support/httpserver.h"
@@ -116,6 +120,28 @@ int main(int argc, char** argv) {
         QTimer::singleShot(500, [map] {
             map->setEditing(true);
             map->FormResize();
+        });
+    } else if (what == "mapdone") {
+        auto* map = new tomevault::Trunescapemap();
+        form.reset(map);
+        map->show();
+        QTimer::singleShot(300, [map] { map->doProgress(100, 100); });
+    } else if (what == "staythere") {
+        auto* setup = new TStaytheresetup();
+        form.reset(setup);
+        setup->show();
+    } else if (what == "launcher") {
+        auto* launcher = new tomevault::Tmainform();
+        form.reset(launcher);
+        launcher->show();
+    } else if (what == "notstarted") {
+        rune.show();
+        QTimer::singleShot(300, [] {
+            platform::MessageRequest request;
+            request.kind = platform::DialogKind::Warning;
+            request.caption = "Grindolet";
+            request.text = std::string(menus::kCompanionNotStarted) + platform::programDir();
+            platform::dialogs().message(request);
         });
     }
     return app.exec();
