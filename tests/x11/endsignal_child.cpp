@@ -3,7 +3,8 @@
 // display-loss tests. Arguments: the settings file, the program's folder, and
 // what the run does once it is ready: "freeze" has the message loop stand
 // still, "task" reads the screen and idles in a loop as a task does; nothing,
-// it waits in the message loop. "linger" has the process stay a second after
+// it waits in the message loop; "exit" calls exit(3) as a library might.
+// "linger" has the process stay a second after
 // the run has ended.
 #include <QTimer>
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
             std::printf("ready\n");
             std::fflush(stdout);
             if (then == "freeze") std::this_thread::sleep_for(std::chrono::minutes(2));
+            if (then == "exit") std::exit(3);
             if (then == "task") {
                 platform::Frame frame;
                 while (!platform::ending()) {

@@ -163,16 +163,20 @@ TEST(X11EndSignals, HeldInputIsLetGoAndNothingIsLeftWhenTheSettingsCannotBeWritt
 }
 
 // The X server goes away under the run: it ends in its own words with status
-// 1, no crash and no report, and leaves nothing in TMPDIR.
+// 1, no crash and no report, and leaves nothing in TMPDIR; an exit() of
+// another library's while the end signals are caught is as orderly.
 TEST(X11DisplayLoss, TheRunEndsInItsOwnWordsWhenItsDisplayVanishes) {
     const struct {
         const char* what;
         const char* then;
         const char* waitFor;
+        bool vanishes;  // the X server is killed once the run printed waitFor
+        int status;
     } cases[] = {
-        {"during the splash", "", "starting"},
-        {"idle", "", "ready"},
-        {"in a task", "task", "ready"},
+        {"during the splash", "", "starting", true, 1},
+        {"idle", "", "ready", true, 1},
+        {"in a task", "task", "ready", true, 1},
+        {"a library's exit(3)", "exit", "ready", false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,13 +189,14 @@ TEST(X11DisplayLoss, TheRunEndsInItsOwnWordsWhenItsDisplayVanishes) {
         ASSERT_TRUE(run.waitForStarted(10000));
         ASSERT_TRUE(testsupport::waitForOutput(run, c.waitFor));
         if (std::string(c.waitFor) == "starting") QThread::msleep(600);
-        server.signal(SIGKILL);
+        if (c.vanishes) server.signal(SIGKILL);
         bool finished = false;
         const std::string errors = finish(run, finished);
         EXPECT_TRUE(finished) << errors;
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << "ended by signal " << run.exitCode() << ": " << errors;
-        EXPECT_EQ(run.exitCode(), 1) << errors;
-        EXPECT_NE(errors.find("grindolet: the connection to the display was lost"), std::string::npos) << errors;
+        EXPECT_EQ(run.exitCode(), c.status) << errors;
+        const bool said = errors.find("grindolet: the connection to the display was lost") != std::string::npos;
+        EXPECT_EQ(said, c.vanishes) << errors;
         EXPECT_EQ(errors.find(crashreport::kErrorHeadline), std::string::npos) << errors;
         EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
     }
@@ -205,7 +210,9 @@ TEST(X11EndSignals, TheSecondEndsTheRunWhenTheXServerDoesNotAnswer) {
     ChildHome home;
     ASSERT_TRUE(home.valid());
     QProcess run;
-    home.start(run, "", QString::fromStdString(server.name()));
+    // Standing still, the run cannot let go of the button itself: the second
+    // signal has to, on a connection of its own.
+    home.start(run, "freeze", QString::fromStdString(server.name()));
     ASSERT_TRUE(run.waitForStarted(10000));
     ASSERT_TRUE(testsupport::waitForOutput(run, "ready"));
     server.signal(SIGSTOP);
