@@ -31,5 +31,8 @@ bool endProcess(std::int64_t pid, int wait_ms);
 void catchEndSignals(std::function<void(int signal)> onEnd);
 // The signals do again what they did before catchEndSignals.
 void releaseEndSignals();
+// True once exit() has begun after catchEndSignals: what exit() destroys may
+// already be gone, so nothing may open a window or lean on the platform.
+bool exitBegun();
 
 }  // namespace platform

@@ -175,4 +175,6 @@ void releaseEndSignals() {
     closePipe(stopPipe);
 }
 
+bool exitBegun() { return exiting; }
+
 }  // namespace platform

@@ -3,7 +3,8 @@
 // display-loss tests. Arguments: the settings file, the program's folder, and
 // what the run does once it is ready: "freeze" has the message loop stand
 // still, "task" reads the screen and idles in a loop as a task does; nothing,
-// it waits in the message loop; "exit" calls exit(3) as a library might.
+// it waits in the message loop; "exit" calls exit(3) as a library might, and
+// "terminate" does so with std::terminate called from within exit().
 // "linger" has the process stay a second after
 // the run has ended.
 #include <QTimer>
@@ -24,6 +25,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
+    crashreport::install();
     GrindoletApplication app(argc, argv);
     storedsettings::setSettingsFile(argv[1]);
     platform::setProgramDir(argv[2]);
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     const std::string then = argc > 3 ? argv[3] : "";
     // The start says so first, for a test that takes the display away during
     // the splash.
+    // Before the end signals are caught: it runs after their exit handler.
+    if (then == "terminate") std::atexit([] { std::terminate(); });
     std::printf("starting\n");
     std::fflush(stdout);
     const int result = startup::runNormally(startup::CommandWord::None, [&then] {
@@ -42,7 +46,7 @@ int main(int argc, char** argv) {
             std::printf("ready\n");
             std::fflush(stdout);
             if (then == "freeze") std::this_thread::sleep_for(std::chrono::minutes(2));
-            if (then == "exit") std::exit(3);
+            if (then == "exit" || then == "terminate") std::exit(3);
             if (then == "task") {
                 platform::Frame frame;
                 while (!platform::ending()) {

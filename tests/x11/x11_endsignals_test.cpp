@@ -164,7 +164,8 @@ TEST(X11EndSignals, HeldInputIsLetGoAndNothingIsLeftWhenTheSettingsCannotBeWritt
 
 // The X server goes away under the run: it ends in its own words with status
 // 1, no crash and no report, and leaves nothing in TMPDIR; an exit() of
-// another library's while the end signals are caught is as orderly.
+// another library's while the end signals are caught is as orderly, and the
+// crash reporter, reached from within exit(), says what happened and ends.
 TEST(X11DisplayLoss, TheRunEndsInItsOwnWordsWhenItsDisplayVanishes) {
     const struct {
         const char* what;
@@ -172,11 +173,14 @@ TEST(X11DisplayLoss, TheRunEndsInItsOwnWordsWhenItsDisplayVanishes) {
         const char* waitFor;
         bool vanishes;  // the X server is killed once the run printed waitFor
         int status;
+        const char* said;  // on standard error
     } cases[] = {
-        {"during the splash", "", "starting", true, 1},
-        {"idle", "", "ready", true, 1},
-        {"in a task", "task", "ready", true, 1},
-        {"a library's exit(3)", "exit", "ready", false, 3},
+        {"during the splash", "", "starting", true, 1, "grindolet: the connection to the display was lost"},
+        {"idle", "", "ready", true, 1, "grindolet: the connection to the display was lost"},
+        {"in a task", "task", "ready", true, 1, "grindolet: the connection to the display was lost"},
+        {"a library's exit(3)", "exit", "ready", false, 3, ""},
+        {"std::terminate within exit()", "terminate", "ready", false, 1,
+         "grindolet: std::terminate was called without an exception in flight, while the program was ending"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,8 +199,10 @@ TEST(X11DisplayLoss, TheRunEndsInItsOwnWordsWhenItsDisplayVanishes) {
         EXPECT_TRUE(finished) << errors;
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << "ended by signal " << run.exitCode() << ": " << errors;
         EXPECT_EQ(run.exitCode(), c.status) << errors;
-        const bool said = errors.find("grindolet: the connection to the display was lost") != std::string::npos;
-        EXPECT_EQ(said, c.vanishes) << errors;
+        EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+        if (!c.vanishes) {
+            EXPECT_EQ(errors.find("the connection to the display was lost"), std::string::npos) << errors;
+        }
         EXPECT_EQ(errors.find(crashreport::kErrorHeadline), std::string::npos) << errors;
         EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
     }
