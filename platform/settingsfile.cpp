@@ -96,9 +96,6 @@ SettingsFileRead readSettingsFile(const std::string& path, qint64 limit) {
 }
 
 namespace {
-// One private folder holds the copies of the whole run, each under a name of
-// its own (QSettings remembers files by name). Nothing else can be at the
-// name, and nothing needs to reach the disk.
 // Set when the folder's static has been destroyed (and the folder removed)
 // by exit(): a later discard, from exit's own handlers, has nothing to do.
 std::atomic<bool> copiesFolderGone{false};
@@ -106,6 +103,9 @@ struct CopiesFolder {
     QTemporaryDir folder;
     ~CopiesFolder() { copiesFolderGone = true; }
 };
+// One private folder holds the copies of the whole run, each under a name of
+// its own (QSettings remembers files by name). Nothing else can be at the
+// name, and nothing needs to reach the disk.
 QTemporaryDir& copiesFolder() {
     static CopiesFolder copies;
     return copies.folder;
