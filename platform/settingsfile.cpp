@@ -97,12 +97,19 @@ SettingsFileRead readSettingsFile(const std::string& path, qint64 limit) {
 }
 
 namespace {
+// Set when the folder's static has been destroyed (and the folder removed)
+// by exit(): a later discard, from exit's own handlers, has nothing to do.
+std::atomic<bool> copiesFolderGone{false};
+struct CopiesFolder {
+    QTemporaryDir folder;
+    ~CopiesFolder() { copiesFolderGone = true; }
+};
 // One private folder holds the copies of the whole run, each under a name of
 // its own (QSettings remembers files by name). Nothing else can be at the
 // name, and nothing needs to reach the disk.
 QTemporaryDir& copiesFolder() {
-    static QTemporaryDir folder;
-    return folder;
+    static CopiesFolder copies;
+    return copies.folder;
 }
 std::atomic<int> liveCopies{0};
 std::atomic<bool> copiesRefused{false};
@@ -113,7 +120,7 @@ void discardSettingsCopies(int wait_ms) {
     // A copy in use is the main thread's for a few milliseconds: let it finish.
     for (int waited = 0; liveCopies.load() > 0 && waited < wait_ms; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    copiesFolder().remove();
+    if (!copiesFolderGone) copiesFolder().remove();
 }
 
 SettingsCopy::SettingsCopy(const QByteArray& text) {

@@ -491,6 +491,13 @@ void handle(std::exception_ptr error, const std::string& where, bool canContinue
 
 void install() {
     std::set_terminate([] {
+        // Within exit() the dialog, the report file's place and the platform
+        // may be destroyed already: the error stream is all that is left.
+        if (platform::exitBegun()) {
+            std::fprintf(stderr, "grindolet: %s, while the program was ending\n",
+                         describe(std::current_exception()).c_str());
+            std::_Exit(1);
+        }
         handle(std::current_exception(), "outside every event handler (terminate)", false);
         std::abort();
     });

@@ -32,12 +32,5 @@ int main(int argc, char** argv) {
     if (const std::int64_t frozen = crashreport::frozenRunArgument(argc, argv); frozen != 0)
         return crashreport::showFrozenReport(frozen, crashreport::frozenRunHeld(argc, argv));
     const crashreport::FreezeWatchdog watchdog;
-    int result = 1;
-    if (startup::startNormalRun(word)) {
-        startup::closeOnEndSignals();
-        result = GrindoletApplication::exec();
-        platform::releaseEndSignals();
-    }
-    startup::destroyPermanentForms();
-    return result;
+    return startup::runNormally(word);
 }

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/settingsfile.h"
 #include "runs/autocraftunit.h"
 #include "runs/autosmithunit.h"
 #include "runs/autotrainareaunit.h"
@@ -139,13 +140,32 @@ bool startNormalRun(CommandWord word) {
 
 void closeOnEndSignals() {
     platform::catchEndSignals([](int) {
-        if (Rune == nullptr || platform::ending()) return;
+        if (platform::ending()) return;
         // Asked from outside, perhaps with nobody at the screen: what the
         // program holds is let go first, and the close asks nothing (what it
-        // has to say goes to the error stream and the log).
+        // has to say goes to the error stream and the log). Before the main
+        // window exists, the start goes straight to the end.
         platform::beginEnding();
-        Rune->close();
+        if (Rune != nullptr) Rune->close();
     });
+}
+
+int runNormally(CommandWord word, const std::function<void()>& looping) {
+    // Caught before the first private settings copy is made, so that a signal
+    // during the splash removes them as any other does.
+    closeOnEndSignals();
+    int result = 1;
+    if (startNormalRun(word)) {
+        if (looping) looping();
+        // A signal seen before the loop runs has closed the main window already.
+        result = platform::ending() ? 0 : GrindoletApplication::exec();
+    }
+    destroyPermanentForms();
+    // The copies go while the signals are still ours: one that meets their
+    // old action then finds nothing left to remove.
+    platform::discardSettingsCopies(0);
+    platform::releaseEndSignals();
+    return result;
 }
 
 }  // namespace startup

@@ -47,4 +47,9 @@ bool startNormalRun(CommandWord word);
 // close does: what the program holds down is let go and the settings are saved.
 void closeOnEndSignals();
 
+// The whole normal run from the end signals caught to their release: the
+// start, looping() (when given) just before the message loop, the loop, the
+// forms freed and the private settings copies removed. Returns the exit code.
+int runNormally(CommandWord word, const std::function<void()>& looping = {});
+
 }  // namespace startup

@@ -1,20 +1,26 @@
 // The end signals reach a thread of their own through a pipe: the handler only
 // writes the signal's number, which is all a signal handler may safely do.
 // That thread hands the first to the message loop and ends the run on the
-// next, whether or not the loop still runs.
+// next, whether or not the loop still runs. An exit() while they are caught
+// (Qt's X plugin calls exit(1) when the display's connection breaks) ends the
+// run in our own words.
 #include "platform/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -27,15 +33,22 @@ namespace platform {
 namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
-// How long the next signal lets a settings copy in use be finished with.
-constexpr int kCopyGrace_ms = 2000;
+// How long the next signal lets the letting go and a settings copy in use be
+// finished with: the process ends by then, whatever the X server does.
+constexpr int kEndGrace_ms = 2000;
 
 int signalPipe[2] = {-1, -1};  // the handler writes, the thread reads
 int stopPipe[2] = {-1, -1};    // written once to stop the thread
-std::thread watcher;
+// The thread and what it uses are never destroyed: an exit() from anywhere
+// runs the destructors of statics while the thread still runs, and a joinable
+// std::thread's destructor would end the process through std::terminate.
+std::thread& watcher = *new std::thread;
 // Lives on the thread that caught the signals: the first is handled there.
-std::unique_ptr<QObject> receiver;
-std::function<void(int)> onEndSignal;
+QObject* receiver = nullptr;
+std::function<void(int)>& onEndSignal = *new std::function<void(int)>;
+// Set once exit() has begun: a signal then ends the run at once, as the
+// message loop will not run again.
+std::atomic<bool> exiting{false};
 // What each signal did before; a signal the run was started to ignore (as
 // nohup does with SIGHUP) stays ignored.
 struct sigaction before[std::size(kEndSignals)];
@@ -53,8 +66,19 @@ void onSignal(int signal) {
 // the signal ends the process as it would have without us.
 [[noreturn]] void endAtOnce(int signal) {
     std::fprintf(stderr, "grindolet: a second end signal (%d): ending at once\n", signal);
-    if (installed()) current().letGoFromAnyThread(inputGate().held());
-    discardSettingsCopies(kCopyGrace_ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndGrace_ms);
+    // The letting go talks to the X server, which may not answer at all: it
+    // runs on a thread of its own, waited for only until the deadline.
+    const auto letGo = std::make_shared<std::atomic<bool>>(!installed());
+    if (!*letGo) {
+        std::thread([letGo, held = inputGate().held()] {
+            current().letGoFromAnyThread(held);
+            *letGo = true;
+        }).detach();
+    }
+    discardSettingsCopies(kEndGrace_ms);
+    while (!*letGo && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -78,9 +102,9 @@ void watch() {
         if (got <= 0) continue;
         for (ssize_t i = 0; i < got; ++i) {
             const int signal = numbers[i];
-            if (++seen > 1) endAtOnce(signal);
+            if (++seen > 1 || exiting) endAtOnce(signal);
             QMetaObject::invokeMethod(
-                receiver.get(), [signal] { if (onEndSignal) onEndSignal(signal); }, Qt::QueuedConnection);
+                receiver, [signal] { if (onEndSignal) onEndSignal(signal); }, Qt::QueuedConnection);
         }
     }
 }
@@ -92,17 +116,36 @@ void closePipe(int (&ends)[2]) {
     }
 }
 
+// Qt's connection to the display is broken (Qt ends the run on that).
+bool displayLost() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = app != nullptr ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr && x11->connection() != nullptr && xcb_connection_has_error(x11->connection()) != 0;
+}
+
+void onExit() {
+    exiting = true;
+    if (!displayLost()) return;
+    // Nothing can be let go on a display that is gone, and what the rest of
+    // exit() would destroy may still be in use below us: end here.
+    std::fputs("grindolet: the connection to the display was lost; ending\n", stderr);
+    discardSettingsCopies(0);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 void catchEndSignals(std::function<void(int)> onEnd) {
     releaseEndSignals();
+    static const bool exitWatched = std::atexit(onExit) == 0;
+    (void)exitWatched;
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     if (::pipe2(stopPipe, O_CLOEXEC) != 0) {
         closePipe(signalPipe);
         return;
     }
     onEndSignal = std::move(onEnd);
-    receiver = std::make_unique<QObject>();
+    receiver = new QObject;
     watcher = std::thread(watch);
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -125,10 +168,13 @@ void releaseEndSignals() {
         [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &stop, 1);
         watcher.join();
     }
-    receiver.reset();
+    delete receiver;
+    receiver = nullptr;
     onEndSignal = nullptr;
     closePipe(signalPipe);
     closePipe(stopPipe);
 }
+
+bool exitBegun() { return exiting; }
 
 }  // namespace platform

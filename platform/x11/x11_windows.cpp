@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <memory>
+#include <optional>
 
 namespace platform::x11 {
 
@@ -26,6 +28,32 @@ std::string latin1ToUtf8(const unsigned char* text, std::size_t length) {
     }
     return out;
 }
+
+struct XFreeDeleter {
+    void operator()(unsigned char* data) const { XFree(data); }
+};
+
+// A window property as the server sent it: type None when the window has no
+// such property, and data then null. Format 32 items come back as longs.
+struct Property {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    std::unique_ptr<unsigned char, XFreeDeleter> data;
+};
+
+// Reads up to length 32-bit units of the property, when it is of the type
+// asked (AnyPropertyType: any). Nothing when the read failed.
+std::optional<Property> readProperty(Display* display, Window window, Atom name, long length, Atom type) {
+    Property property;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(display, window, name, 0, length, False, type, &property.type,
+                                       &property.format, &property.count, &after, &data) == Success;
+    property.data.reset(data);
+    if (!ok) return std::nullopt;
+    return property;
+}
 }  // namespace
 
 X11Windows::X11Windows(Connection& connection) : connection_(connection), display_(connection.display()) {
@@ -38,18 +66,9 @@ X11Windows::X11Windows(Connection& connection) : connection_(connection), displa
 std::optional<std::string> X11Windows::titleOf(Window window) {
     if (!connection_.alive()) return std::nullopt;
     ErrorTrap trap(display_);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, netWmName_, 0, 1L << 16, False, utf8String_, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        std::optional<std::string> title;
-        if (type == utf8String_ && format == 8) title = std::string(reinterpret_cast<char*>(data), count);
-        XFree(data);
-        if (title) return title;
-    }
+    if (const auto name = readProperty(display_, window, netWmName_, 1L << 16, utf8String_);
+        name && name->data && name->type == utf8String_ && name->format == 8)
+        return std::string(reinterpret_cast<const char*>(name->data.get()), name->count);
 
     XTextProperty property{};
     if (!XGetTextProperty(display_, window, &property, XA_WM_NAME) || property.value == nullptr) return std::nullopt;
@@ -86,14 +105,8 @@ std::vector<Window> X11Windows::childrenTopmostFirst(Window window) {
 
 bool X11Windows::hasWmState(Window window) {
     ErrorTrap trap(display_);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool ok = XGetWindowProperty(display_, window, wmState_, 0, 0, False, AnyPropertyType, &type, &format, &count,
-                                       &after, &data) == Success;
-    if (data != nullptr) XFree(data);
-    return ok && type != None;
+    const auto state = readProperty(display_, window, wmState_, 0, AnyPropertyType);
+    return state && state->type != None;
 }
 
 Window X11Windows::clientInside(Window frame, int depth) {
@@ -168,19 +181,10 @@ void X11Windows::collect(Window window, int left, int top, std::vector<WindowInf
 
 bool X11Windows::ownedHere(Window window) {
     ErrorTrap trap(display_);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool ours = false;
-    if (XGetWindowProperty(display_, window, netWmPid_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        // Format 32 properties come back as longs.
-        ours = type == XA_CARDINAL && format == 32 && count == 1 &&
-               static_cast<unsigned long>(*reinterpret_cast<long*>(data)) == static_cast<unsigned long>(getpid());
-        XFree(data);
-    }
+    const auto pid = readProperty(display_, window, netWmPid_, 1, XA_CARDINAL);
+    const bool ours = pid && pid->data && pid->type == XA_CARDINAL && pid->format == 32 && pid->count == 1 &&
+                      static_cast<unsigned long>(*reinterpret_cast<const long*>(pid->data.get())) ==
+                          static_cast<unsigned long>(getpid());
     if (!ours) return false;
     // A process number is only this process's on this machine.
     XTextProperty machine{};

@@ -2,12 +2,7 @@
 // the searches cannot read in place: an Xvfb of this test's own. Captures,
 // views and single reads must agree pixel for pixel, and the searches must
 // find exactly what a pixel-by-pixel reference finds.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <iterator>
@@ -22,9 +17,9 @@
 #include "screen/reference.h"
 #include "screen/searchcolour.h"
 #include "screen/searchimage.h"
+#include "support/xvfbserver.h"
 #include "x11_test_display.h"
 
-extern char** environ;
 
 namespace {
 
@@ -32,52 +27,10 @@ using platform::Colour;
 using platform::Rect;
 using platform::rgb;
 
-// Xvfb with a 640x480x16 root on a display number it picks itself.
-class Xvfb16 {
-public:
-    Xvfb16() {
-        int fds[2] = {-1, -1};
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                        const_cast<char*>("-noreset"), const_cast<char*>("-screen"), const_cast<char*>("0"),
-                        const_cast<char*>("640x480x16"), const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),
-                        nullptr};
-        const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (!started) pid_ = -1;
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        pollfd fd{fds[0], POLLIN, 0};
-        char c = 0;
-        while (started && poll(&fd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~Xvfb16() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    Xvfb16(const Xvfb16&) = delete;
-    Xvfb16& operator=(const Xvfb16&) = delete;
-    // Empty when the server did not start.
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 class Depth16 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server = new Xvfb16;
+        server = new testsupport::XvfbServer("640x480x16");
         // The test's own windows open $DISPLAY.
         if (!server->name().empty()) setenv("DISPLAY", server->name().c_str(), 1);
     }
@@ -94,10 +47,10 @@ protected:
     }
     void TearDown() override { resetEngineState(); }
 
-    static Xvfb16* server;
+    static testsupport::XvfbServer* server;
     std::unique_ptr<testx::TestDisplay> display;
 };
-Xvfb16* Depth16::server = nullptr;
+testsupport::XvfbServer* Depth16::server = nullptr;
 
 // Each channel within 8 of the painted one: what 5 and 6 bits can keep.
 void expectNear(Colour read, Colour painted) {

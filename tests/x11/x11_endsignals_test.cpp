@@ -2,8 +2,9 @@
 // holds the primary button down: the server sees the button let go after end
 // signals (when the settings cannot be written, no dialog waits for an answer
 // and no private copy of the settings is left behind, after one signal and
-// after two in a row) and after the freeze reporter ended a run that stood
-// still.
+// after two in a row, during the splash and after the run) and after the
+// freeze reporter ended a run that stood still; the run's display vanishing
+// or answering nothing ends it all the same.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,97 +16,222 @@
 
 #include "platform/paths.h"
 #include "services/crashreport.h"
+#include "support/childoutput.h"
+#include "support/xvfbserver.h"
 #include "x11_test_display.h"
 
 #include <X11/extensions/XTest.h>
 
 namespace {
 
-unsigned serverButtons(testx::TestDisplay& display) {
+unsigned serverButtons(Display* display) {
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
-    XQueryPointer(display.get(), display.root(), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
     return mask & (Button1Mask | Button2Mask | Button3Mask);
 }
+unsigned serverButtons(testx::TestDisplay& display) { return serverButtons(display.get()); }
+
+// A home of the child's own: its TMPDIR (where the private settings copies
+// go), program folder and settings file.
+class ChildHome {
+public:
+    ChildHome() : root_(home_.path()) {
+        for (const char* folder : {"tmp", "program", "config"}) root_.mkdir(folder);
+        QFile file(settings());
+        if (file.open(QIODevice::WriteOnly)) file.write("[Grindolet]\nActionSpeed=5\n");
+    }
+    bool valid() const { return home_.isValid() && QFile::exists(settings()); }
+    QString settings() const { return root_.filePath("config/Grindolet.conf"); }
+    // Starts the child on the display (the test's own when empty) with then
+    // as its third argument.
+    void start(QProcess& run, const QString& then, const QString& display = {}) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home_.path());
+        env.insert("TMPDIR", root_.filePath("tmp"));
+        env.insert("XDG_CONFIG_HOME", root_.filePath("config"));
+        env.insert("XDG_DATA_HOME", root_.filePath("data"));
+        env.insert("XDG_RUNTIME_DIR", home_.path());
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("GRINDOLET_PLATFORM");
+        if (!display.isEmpty()) env.insert("DISPLAY", display);
+        run.setProcessEnvironment(env);
+        QStringList args{settings(), root_.filePath("program")};
+        if (!then.isEmpty()) args << then;
+        run.start(QStringLiteral(ENDSIGNAL_CHILD), args);
+    }
+    // The settings' folder becomes a plain file: the save cannot write.
+    bool blockTheSave() {
+        if (!root_.rename("config", "config-away")) return false;
+        QFile blocker(root_.filePath("config"));
+        return blocker.open(QIODevice::WriteOnly);
+    }
+    // What the run left in its TMPDIR.
+    QString leftBehind() const {
+        return QDir(root_.filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(", ");
+    }
+
+private:
+    QTemporaryDir home_;
+    QDir root_;
+};
+
+// Waits for the run to end (up to timeout_ms, a guard against a hang), killing
+// it when it does not; returns its standard error.
+std::string finish(QProcess& run, bool& finished, int timeout_ms = 20000) {
+    finished = run.waitForFinished(timeout_ms);
+    if (!finished) {
+        run.kill();
+        run.waitForFinished(5000);
+    }
+    return run.readAllStandardError().toStdString();
+}
+
+void sendTo(QProcess& run, int signal) { ::kill(static_cast<pid_t>(run.processId()), signal); }
 
 TEST(X11EndSignals, HeldInputIsLetGoAndNothingIsLeftWhenTheSettingsCannotBeWritten) {
     testx::TestDisplay display;
+    enum class When { Ready, Splash, LoopEnded };
     struct Case {
         const char* what;
         std::vector<int> sent;
-        bool frozen;  // the run's message loop stands still
+        const char* then;  // the child's third argument
+        When when;         // when the signals after the first are sent
+        int endedBy;       // the signal the parent must see end the run, 0 unchecked
     };
     const Case cases[] = {
-        {"SIGTERM", {SIGTERM}, false},
-        {"SIGINT", {SIGINT}, false},
-        {"SIGHUP", {SIGHUP}, false},
-        {"SIGTERM, then SIGINT", {SIGTERM, SIGINT}, false},
-        {"SIGHUP, then SIGTERM", {SIGHUP, SIGTERM}, false},
-        {"SIGINT twice", {SIGINT, SIGINT}, false},
-        {"SIGTERM, then SIGINT to a run that stands still", {SIGTERM, SIGINT}, true},
+        {"SIGTERM", {SIGTERM}, "", When::Ready, 0},
+        {"SIGINT", {SIGINT}, "", When::Ready, 0},
+        {"SIGHUP", {SIGHUP}, "", When::Ready, 0},
+        {"SIGTERM, then SIGINT", {SIGTERM, SIGINT}, "", When::Ready, 0},
+        {"SIGHUP, then SIGTERM", {SIGHUP, SIGTERM}, "", When::Ready, 0},
+        {"SIGINT twice", {SIGINT, SIGINT}, "", When::Ready, 0},
+        // A run that stands still cannot have handled the first one: the
+        // second is the one that ends it.
+        {"SIGTERM, then SIGINT to a run that stands still", {SIGTERM, SIGINT}, "freeze", When::Ready, SIGINT},
+        {"SIGINT, then SIGHUP to a run that stands still", {SIGINT, SIGHUP}, "freeze", When::Ready, SIGHUP},
+        {"SIGTERM during the splash", {SIGTERM}, "", When::Splash, 0},
+        // The second meets the action the signal had before the run.
+        {"SIGTERM, then SIGINT once the run has ended", {SIGTERM, SIGINT}, "linger", When::LoopEnded, SIGINT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir home;
-        ASSERT_TRUE(home.isValid());
-        QDir root(home.path());
-        for (const char* folder : {"tmp", "program", "config"}) ASSERT_TRUE(root.mkdir(folder));
-        const QString settings = root.filePath("config/Grindolet.conf");
-        {
-            QFile file(settings);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("[Grindolet]\nActionSpeed=5\n");
-        }
+        ChildHome home;
+        ASSERT_TRUE(home.valid());
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("TMPDIR", root.filePath("tmp"));
-        env.insert("XDG_CONFIG_HOME", root.filePath("config"));
-        env.insert("XDG_DATA_HOME", root.filePath("data"));
-        env.insert("XDG_RUNTIME_DIR", home.path());
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("GRINDOLET_PLATFORM");
-        run.setProcessEnvironment(env);
-        QStringList args{settings, root.filePath("program")};
-        if (c.frozen) args << "freeze";
-        run.start(QStringLiteral(ENDSIGNAL_CHILD), args);
+        home.start(run, c.then);
         ASSERT_TRUE(run.waitForStarted(10000));
-        while (!run.readAllStandardOutput().contains("ready")) {
-            ASSERT_TRUE(run.waitForReadyRead(20000)) << run.readAllStandardError().toStdString();
+        if (c.when == When::Splash) {
+            ASSERT_TRUE(testsupport::waitForOutput(run, "starting"));
+            // Well inside the splash's hold, after the settings were read.
+            QThread::msleep(600);
+        } else {
+            ASSERT_TRUE(testsupport::waitForOutput(run, "ready"));
+            ASSERT_EQ(serverButtons(display), static_cast<unsigned>(Button1Mask));
         }
-        ASSERT_EQ(serverButtons(display), static_cast<unsigned>(Button1Mask));
-        // The settings' folder becomes a plain file: the save cannot write.
-        ASSERT_TRUE(root.rename("config", "config-away"));
-        {
-            QFile blocker(root.filePath("config"));
-            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(home.blockTheSave());
+        for (std::size_t i = 0; i < c.sent.size(); ++i) {
+            if (i > 0 && c.when == When::LoopEnded) {
+                ASSERT_TRUE(testsupport::waitForOutput(run, "ended"));
+            }
+            if (i > 0 && std::string(c.then) == "freeze") QThread::msleep(300);
+            sendTo(run, c.sent[i]);
         }
-        for (const int signal : c.sent) {
-            ASSERT_EQ(::kill(static_cast<pid_t>(run.processId()), signal), 0);
-            // A run that stands still cannot have handled the first one.
-            if (c.frozen) QThread::msleep(300);
-        }
-        const bool finished = run.waitForFinished(20000);
-        const std::string errors = run.readAllStandardError().toStdString();
-        if (!finished) {
-            run.kill();
-            run.waitForFinished(5000);
-        }
+        bool finished = false;
+        const std::string errors = finish(run, finished);
         EXPECT_TRUE(finished) << "a dialog waits for an answer? " << errors;
         EXPECT_EQ(serverButtons(display), 0u) << errors;
-        const QStringList left =
-            QDir(root.filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        EXPECT_TRUE(left.isEmpty()) << "left behind: " << left.join(", ").toStdString();
+        EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
         if (c.sent.size() == 1) {
             EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(run.exitCode(), 0);
-            EXPECT_NE(errors.find("Your settings "), std::string::npos) << errors;
+            if (c.when == When::Ready) {
+                EXPECT_NE(errors.find("Your settings "), std::string::npos) << errors;
+            }
+        }
+        if (c.endedBy != 0) {
+            EXPECT_EQ(run.exitStatus(), QProcess::CrashExit) << "ended with status " << run.exitCode();
+            if (run.exitStatus() == QProcess::CrashExit) {
+                EXPECT_EQ(run.exitCode(), c.endedBy) << "the signal";
+            }
         }
         // Whatever happened, the button is up for the next case.
         XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
         XSync(display.get(), False);
     }
+}
+
+// The X server goes away under the run: it ends in its own words with status
+// 1, no crash and no report, and leaves nothing in TMPDIR; an exit() of
+// another library's while the end signals are caught is as orderly, and the
+// crash reporter, reached from within exit(), says what happened and ends.
+TEST(X11DisplayLoss, TheRunEndsInItsOwnWordsWhenItsDisplayVanishes) {
+    const struct {
+        const char* what;
+        const char* then;
+        const char* waitFor;
+        bool vanishes;  // the X server is killed once the run printed waitFor
+        int status;
+        const char* said;  // on standard error
+    } cases[] = {
+        {"during the splash", "", "starting", true, 1, "grindolet: the connection to the display was lost"},
+        {"idle", "", "ready", true, 1, "grindolet: the connection to the display was lost"},
+        {"in a task", "task", "ready", true, 1, "grindolet: the connection to the display was lost"},
+        {"a library's exit(3)", "exit", "ready", false, 3, ""},
+        {"std::terminate within exit()", "terminate", "ready", false, 1,
+         "grindolet: std::terminate was called without an exception in flight, while the program was ending"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::XvfbServer server;
+        ASSERT_FALSE(server.name().empty()) << "no Xvfb of the test's own";
+        ChildHome home;
+        ASSERT_TRUE(home.valid());
+        QProcess run;
+        home.start(run, c.then, QString::fromStdString(server.name()));
+        ASSERT_TRUE(run.waitForStarted(10000));
+        ASSERT_TRUE(testsupport::waitForOutput(run, c.waitFor));
+        if (std::string(c.waitFor) == "starting") QThread::msleep(600);
+        if (c.vanishes) server.signal(SIGKILL);
+        bool finished = false;
+        const std::string errors = finish(run, finished);
+        EXPECT_TRUE(finished) << errors;
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << "ended by signal " << run.exitCode() << ": " << errors;
+        EXPECT_EQ(run.exitCode(), c.status) << errors;
+        EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+        if (!c.vanishes) {
+            EXPECT_EQ(errors.find("the connection to the display was lost"), std::string::npos) << errors;
+        }
+        EXPECT_EQ(errors.find(crashreport::kErrorHeadline), std::string::npos) << errors;
+        EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
+    }
+}
+
+// Two end signals while the X server answers nothing: the second ends the run
+// by that signal all the same, in about 2 s (the guard here is far longer).
+TEST(X11EndSignals, TheSecondEndsTheRunWhenTheXServerDoesNotAnswer) {
+    testsupport::XvfbServer server;
+    ASSERT_FALSE(server.name().empty()) << "no Xvfb of the test's own";
+    ChildHome home;
+    ASSERT_TRUE(home.valid());
+    QProcess run;
+    // Standing still, the run cannot let go of the button itself: the second
+    // signal has to, on a connection of its own.
+    home.start(run, "freeze", QString::fromStdString(server.name()));
+    ASSERT_TRUE(run.waitForStarted(10000));
+    ASSERT_TRUE(testsupport::waitForOutput(run, "ready"));
+    server.signal(SIGSTOP);
+    sendTo(run, SIGTERM);
+    QThread::msleep(300);
+    sendTo(run, SIGINT);
+    bool finished = false;
+    const std::string errors = finish(run, finished, 15000);
+    server.signal(SIGCONT);
+    EXPECT_TRUE(finished) << errors;
+    EXPECT_EQ(run.exitStatus(), QProcess::CrashExit) << "ended with status " << run.exitCode() << ": " << errors;
+    EXPECT_EQ(run.exitCode(), SIGINT);
+    EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
 }
 
 // Answers the freeze dialog with Close.
@@ -131,9 +257,7 @@ TEST(X11FrozenRun, TheReporterLetsGoOfTheButtonTheFrozenRunHeld) {
     run.setProcessEnvironment(env);
     run.start(QStringLiteral(ENDSIGNAL_CHILD), {root.filePath("config/Grindolet.conf"), root.filePath("program"), "freeze"});
     ASSERT_TRUE(run.waitForStarted(10000));
-    while (!run.readAllStandardOutput().contains("ready")) {
-        ASSERT_TRUE(run.waitForReadyRead(20000)) << run.readAllStandardError().toStdString();
-    }
+    ASSERT_TRUE(testsupport::waitForOutput(run, "ready"));
     ASSERT_EQ(serverButtons(display), static_cast<unsigned>(Button1Mask));
 
     // This process is the reporter run, started for the frozen one.

@@ -188,4 +188,27 @@ TEST_F(X11InputTest, CharactersOnTheShiftedLevelAreSentWithShift) {
     XSync(display.get(), False);
 }
 
+// Letting go on a connection of its own (as the end signals' thread does) lets
+// go of the keys and also of the Shift that sending a shifted character added.
+TEST_F(X11InputTest, LettingGoOnANewConnectionAlsoLetsGoOfAnAddedShift) {
+    const auto serverHolds = [&](KeySym keysym) {
+        char keys[32] = {};
+        XQueryKeymap(display.get(), keys);
+        const ::KeyCode code = XKeysymToKeycode(display.get(), keysym);
+        return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+    };
+    input().sendKey(platform::KeyCode{'A'}, true);
+    ASSERT_TRUE(serverHolds(XK_a));
+    ASSERT_TRUE(serverHolds(XK_Shift_L)) << "the shifted character went without Shift";
+    platform::HeldInput held;
+    held.keys = {platform::KeyCode{'A'}};
+    backend->letGoFromAnyThread(held);
+    EXPECT_FALSE(serverHolds(XK_a));
+    EXPECT_FALSE(serverHolds(XK_Shift_L));
+    // However the test went, nothing stays down for the next one.
+    for (const KeySym keysym : {XK_a, XK_Shift_L})
+        XTestFakeKeyEvent(display.get(), XKeysymToKeycode(display.get(), keysym), False, CurrentTime);
+    XSync(display.get(), False);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <X11/Xatom.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -153,7 +154,8 @@ TEST_F(X11WindowsTest, XErrorsAreFailuresNotTheEnd) {
 
 // A point is on our own window when the topmost window shown there belongs to
 // this process (its _NET_WM_PID, on the client where a window manager framed
-// it); a window of ours covered there by another's, or not shown, is not.
+// it, with no other machine named in its WM_CLIENT_MACHINE); a window of ours
+// covered there by another's, or not shown, is not.
 TEST_F(X11WindowsTest, OwnWindowsAreTheTopmostWindowsOfThisProcessShownThere) {
     const auto setPid = [&](Window w, long pid) {
         const Atom netWmPid = XInternAtom(display.get(), "_NET_WM_PID", False);
@@ -172,7 +174,18 @@ TEST_F(X11WindowsTest, OwnWindowsAreTheTopmostWindowsOfThisProcessShownThere) {
     setPid(client.id(), ourPid);
     testx::TestWindow hidden(display, 0, 700, 400, 100, 100);
     setPid(hidden.id(), ourPid);
-    for (testx::TestWindow* w : {&ours, &others, &client, &frame}) w->show(false);
+    // Our process number, but a process of another machine's.
+    testx::TestWindow remote(display, 0, 400, 300, 200, 80);
+    setPid(remote.id(), ourPid);
+    {
+        char host[] = "elsewhere.invalid";
+        XTextProperty machine{};
+        char* list[] = {host};
+        ASSERT_TRUE(XStringListToTextProperty(list, 1, &machine));
+        XSetWMClientMachine(display.get(), remote.id(), &machine);
+        XFree(machine.value);
+    }
+    for (testx::TestWindow* w : {&ours, &others, &client, &frame, &remote}) w->show(false);
     // Shown last, so in front: another program's window over part of ours.
     testx::TestWindow cover(display, 0, 200, 100, 100, 50);
     cover.show(false);
@@ -192,6 +205,7 @@ TEST_F(X11WindowsTest, OwnWindowsAreTheTopmostWindowsOfThisProcessShownThere) {
     } cases[] = {
         {"our window", {100, 100}, true},
         {"another process's window", {450, 100}, false},
+        {"a window of another machine with our process number", {450, 320}, false},
         {"ours framed by a window manager", {100, 500}, true},
         {"the frame's edge around our client", {41, 401}, true},
         {"another's window in front of ours", {250, 120}, false},
