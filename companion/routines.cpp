@@ -85,9 +85,11 @@ void showServerDown() {
 bool LoadSiteAddressPairs(bool Quiet) {
     if (!SiteBaseUrl.empty() && !SiteDataPath.empty()) return false;
     const std::string file = besideCompanion(kSiteListFile);
-    DownloadToFile(config().listAddress, file);
-    const std::optional<std::string> bytes = readWholeFile(file);
+    const bool arrived = DownloadToFile(config().listAddress, file);
+    // A list left by an earlier run that ended before reading it is not this run's list.
+    const std::optional<std::string> bytes = arrived ? readWholeFile(file) : std::nullopt;
     if (!bytes) {
+        QFile::remove(QString::fromStdString(file));
         if (!Quiet) showServerDown();
         return true;
     }

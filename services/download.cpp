@@ -171,7 +171,6 @@ bool fetch(const std::string& address, const std::string& fileName, Mode mode, c
     t->file = std::fopen(t->partName.c_str(), "wb");
     if (t->file == nullptr) {
         lastErrorText = "the file " + t->partName + " could not be created";
-        removeQuietly(fileName);
         return false;
     }
 
@@ -230,8 +229,9 @@ bool fetch(const std::string& address, const std::string& fileName, Mode mode, c
         }
     }
     if (!t->ok) {
+        // A file of that name that was there before stays as it was: it may be
+        // a map the user edited, and the caller knows the download failed.
         removeQuietly(t->partName);
-        removeQuietly(fileName);
         lastErrorText = t->error;
         return false;
     }

@@ -3,8 +3,8 @@
 // its window messages, so timers, buttons and repaints stay alive, and a
 // handler that runs meanwhile may start another download.
 //
-// A download either succeeds completely or leaves no file of that name
-// behind: an error status (400 and above), a body shorter than its announced
+// A download either succeeds completely or leaves a file of that name as it
+// was before (none, or the older copy): an error status (400 and above), a body shorter than its announced
 // length, a stalled or overlong transfer, a body above the size limit, a
 // redirect loop or a redirect to anything but http or https all fail. The body
 // is written to a temporary file beside the target and renamed into place only

@@ -227,9 +227,12 @@ void AdMemoDblClick() {
     if (Rune == nullptr) return;
     if (!LoadSiteAddresses(true)) return;
     const std::string fileName = platform::programDir() + "/" + kAdvertFile;
-    DownloadToFile(SiteAddresses[kSiteAdvert], fileName);
+    const bool arrived = DownloadToFile(SiteAddresses[kSiteAdvert], fileName);
     Rune->AdMemo->clear();
-    if (std::filesystem::exists(fileName)) {
+    if (!arrived) {
+        std::error_code ignored;
+        std::filesystem::remove(fileName, ignored);
+    } else {
         // Shown as plain text, never interpreted; only as much as the box shows is read.
         const platform::FileRead advert = platform::readRegular(fileName, kAdvertLimit);
         Rune->AdMemo->setPlainText(advertText(advert.bytes).trimmed());

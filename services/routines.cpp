@@ -149,8 +149,10 @@ bool LoadSiteAddresses(bool Quiet) {
     if (!SiteBaseUrl.empty() && !SiteDataPath.empty()) return true;
     BusyCursor busy(!Quiet);
     const std::string fileName = platform::programDir() + "/" + kSiteListFile;
-    DownloadToFile(SiteListAddress, fileName);
-    if (!std::filesystem::exists(fileName)) {
+    if (!DownloadToFile(SiteListAddress, fileName)) {
+        // A list left by an earlier run that ended before reading it is not this run's list.
+        std::error_code ignored;
+        std::filesystem::remove(fileName, ignored);
         if (Quiet) return true;
         busy.restore();
         showServerDown();

@@ -22,7 +22,7 @@
 // Downloads address into fileName in binary mode: a reply that announces no
 // length is a failure. onProgress, when given, receives (total size, bytes
 // read so far) after each chunk. True when the file holds the whole body;
-// after a failure no file of that name is left.
+// after a failure a file of that name that was there before stays as it was.
 bool DownloadToFile(const std::string& address, const std::string& fileName,
                     const download::ProgressHandler& onProgress = {});
 // The same in text mode: a reply without a length is accepted.

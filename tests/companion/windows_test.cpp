@@ -223,7 +223,8 @@ TEST_F(MonsterList, TheLinkSaysWhenTheDownloadFailed) {
     } cases[] = {
         {"site down", false, false, false, kMonstersNotDownloaded, 2},
         {"no text on the site", true, false, true, kMonstersNotDownloaded, 1},
-        {"no names on the site", true, true, false, kMonstersNotDownloaded, 2},
+        // The names that the row before cached stay when the new ones fail.
+        {"no names on the site", true, true, false, kMonstersNotDownloaded, 1},
         {"both there", true, true, true, kMonstersDownloaded, 1},
     };
     for (const auto& c : cases) {
@@ -613,6 +614,19 @@ TEST_F(WorldMap, RefreshKeepsTheDescriptionsPlace) {
     worldMap->loadmap(mapsPath("main.wrld"));
     EXPECT_EQ(worldMap->Text->textCursor().position(), 0);
     EXPECT_EQ(bar->value(), 0);
+}
+
+// The site cannot give the map now: the cached copy, which the user may have
+// edited, stays as it is.
+TEST_F(WorldMap, AFailedRefreshKeepsTheCachedMap) {
+    const std::string map = mapText("BLANK", "BLANK", {"Edited by hand."}, {place("Town", "town.wrld")});
+    put("maps/main.wrld", map);
+    open();
+    worldMap->refreshbuttonClick();
+    std::string why;
+    const std::optional<std::string> kept = readWholeFile(mapsPath("main.wrld"), &why);
+    ASSERT_TRUE(kept.has_value()) << why;
+    EXPECT_EQ(*kept, map);
 }
 
 TEST_F(WorldMap, EraseCacheDeletesFilesAndEmptyFoldersButNotHiddenOnes) {

@@ -104,30 +104,31 @@ TEST_F(DownloadTest, RedirectsAreFollowedOnlyAFewTimesAndOnlyToTheWeb) {
     for (const char* path : {"/loop", "/a", "/to-file", "/to-ftp"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(DownloadToFile(server.url(path), file));
-        EXPECT_FALSE(exists(file));
+        EXPECT_EQ(contents(file), "arrived");
     }
     EXPECT_LE(server.hits("/loop"), download::limits().max_redirects + 1);
     EXPECT_FALSE(DownloadToFile("file:///etc/hostname", file));
-    EXPECT_FALSE(exists(file));
+    EXPECT_EQ(contents(file), "arrived");
 }
 
-TEST_F(DownloadTest, AFailureRemovesAnOlderFileAndASuccessReplacesIt) {
+// A refresh that fails must not cost the copy that was there: it may be a
+// map the user edited.
+TEST_F(DownloadTest, AFailureKeepsAnOlderFileAndASuccessReplacesIt) {
     const std::string file = inFolder("advert.inf");
     write(file, "old text");
     server.serve("/new", "new text");
     EXPECT_TRUE(DownloadTextToFile(server.url("/new"), file));
     EXPECT_EQ(contents(file), "new text");
     EXPECT_FALSE(DownloadTextToFile(server.url("/missing"), file));
-    EXPECT_FALSE(exists(file));
+    EXPECT_EQ(contents(file), "new text");
     // Nobody listens on this port any more.
     int closedPort = 0;
     {
         testsupport::HttpServer gone;
         closedPort = gone.port();
     }
-    write(file, "old text");
     EXPECT_FALSE(DownloadToFile("http://127.0.0.1:" + std::to_string(closedPort) + "/x", file));
-    EXPECT_FALSE(exists(file));
+    EXPECT_EQ(contents(file), "new text");
 }
 
 TEST_F(DownloadTest, ProgressGrowsToTheWholeSize) {

@@ -125,6 +125,16 @@ TEST_F(SiteListTest, AnUnreachableListFailsLoudlyOrQuietly) {
     EXPECT_TRUE(SiteBaseUrl.empty());
 }
 
+// A list that an earlier run fetched and never read (it ended first) is not
+// this run's list: the failed fetch is told and the old file goes.
+TEST_F(SiteListTest, AnOldListFileIsNotTakenForAFailedFetch) {
+    write(inFolder(kSiteListFile), listFile("1\r\ng\r\n1\r\nline\r\n"));
+    EXPECT_FALSE(LoadSiteAddresses(false));
+    EXPECT_EQ(messages(), std::vector<std::string>{serverDownMessage()});
+    EXPECT_TRUE(SiteBaseUrl.empty());
+    EXPECT_FALSE(exists(inFolder(kSiteListFile)));
+}
+
 TEST_F(SiteListTest, AWrongHeaderIsReportedAndTheFileReadAllTheSame) {
     server.serve("/addrv2.inf", listFile("0\r\n", "SOMETHING ELSE"));
     EXPECT_TRUE(LoadSiteAddresses(true));
