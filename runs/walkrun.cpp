@@ -385,6 +385,22 @@ void Tbankrun::findbanker(Point& point) {
     point = found ? Point{x, y} : Point{0, 0};
 }
 
+namespace {
+
+// A second of waiting for the game's answer to a click on the banker or his
+// dialogue line, in short waits: the user's stop, which cancelled the click,
+// ends it at once. False when the stop ended it.
+bool awaitanswer() {
+    constexpr int kAnswerLook_ms = 100;
+    for (int waited_ms = 0; waited_ms < 1000; waited_ms += kAnswerLook_ms) {
+        if (stopped()) return false;
+        Rune->waitms(kAnswerLook_ms);
+    }
+    return !stopped();
+}
+
+}  // namespace
+
 bool Tbankrun::talktobanker(const std::string& runname) {
     seconds(1);
     cursorto(kCornerPoint);
@@ -398,25 +414,23 @@ bool Tbankrun::talktobanker(const std::string& runname) {
         }
         if (rune().shouldstop()) return false;
         click(point);
-        seconds(1);
+        if (!awaitanswer()) return false;
         cursorto(kDialoguePoint);
         bool open = false;
         bool busy = false;
-        // A stop seen meanwhile (the click it cancelled never opens anything)
-        // ends the waits for the game's answer.
+        // A stop (the click it cancelled never opens anything) ends the waits
+        // for the game's answer.
         for (int i = 0; i < 10 && !open && !busy; ++i) {
             if (findimageinrect(accessbank, ingame(kDialogueLineArea))) open = true;
             else if (findimageinrect(bankerbusy, ingame(kBusyArea))) busy = true;
-            else if (stopped()) return false;
-            else seconds(1);
+            else if (!awaitanswer()) return false;
         }
         if (!open) continue;  // busy, or no answer: a new banker search
         rune().logadd(runname + " - Talking to banker");
         click(ingame(kDialogueLinePoint));
         for (int i = 0; i < 10; ++i) {
             if (findimageinrect(bankheader, ingame(kBankTitleArea))) return true;
-            if (stopped()) return false;
-            seconds(1);
+            if (!awaitanswer()) return false;
         }
         return true;  // as if open: the deposit then finds nothing
     }

@@ -278,6 +278,7 @@ void VirtualDesktop::fire(Alarms::iterator it) {
 }
 
 void VirtualDesktop::pumpQt() {
+    if (beforeMessages_) beforeMessages_();
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
 }
 

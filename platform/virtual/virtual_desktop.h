@@ -155,6 +155,8 @@ public:
     // Called before every screen read or capture, so a scene can redraw what
     // depends on time or on the cursor.
     void setBeforeRead(std::function<void()> hook) { beforeRead_ = std::move(hook); }
+    // Called each time the program handles its messages or idles.
+    void setBeforeMessages(std::function<void()> hook) { beforeMessages_ = std::move(hook); }
     // The next n primary pixel reads fail (kInvalidColour); -1: every one.
     void failPixelReads(int n) { failReads_ = n; }
     int alternateReads() const { return alternateReads_; }
@@ -236,6 +238,7 @@ private:
     int viewPadding_ = 5;  // odd by default, so rows are never a whole number of vectors apart
     std::vector<std::uint32_t> viewCopy_;
     std::function<void()> beforeRead_;
+    std::function<void()> beforeMessages_;
     int failReads_ = 0;
     int alternateReads_ = 0;
     int primaryReads_ = 0;

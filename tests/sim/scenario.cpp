@@ -316,6 +316,9 @@ void ScenarioRun::parse(const std::string& text) {
         watchForEnd();
         host_->refresh();
     });
+    // A wait that never returns (a prompt that goes on after the close) reads
+    // nothing and sends nothing; it handles messages.
+    desktop_->setBeforeMessages([this] { watchForEnd(); });
     // One listener for the trace, the game and the user, in that order.
     desktop_->setInputListener([this](const platform::InputEvent& e) {
         trace_->onInput(e);
@@ -577,12 +580,13 @@ void ScenarioRun::timedEvent(const Timed& t) {
 }
 
 namespace {
-// A program that ends reads the screen a few times after the close at most;
-// these bounds are far beyond that and still cost a test well under a second.
+// A program that ends reads the screen and handles its messages a few times
+// after the close at most; these bounds are far beyond that and still cost a
+// test well under a second.
 constexpr std::int64_t kReadsAfterEnding = 20000;
 constexpr std::int64_t kTimeAfterEnding_ms = 60000;
-// Reads while the virtual clock stands still: every search of the program
-// lets the clock move between a few thousand reads at most.
+// Reads and message rounds while the virtual clock stands still: every search
+// of the program lets the clock move between a few thousand at most.
 constexpr std::int64_t kReadsWhileStill = 200000;
 }  // namespace
 
@@ -595,12 +599,14 @@ void ScenarioRun::watchForEnd() {
     }
     std::string why;
     if (++readsWhileStill_ > kReadsWhileStill)
-        why = std::to_string(kReadsWhileStill) + " reads with the clock standing at " + std::to_string(now) + " ms";
+        why = std::to_string(kReadsWhileStill) + " reads and message rounds with the clock standing at " +
+              std::to_string(now) + " ms";
     if (desktop_->applicationEnding()) {
         if (endingSeen_ms_ < 0) endingSeen_ms_ = now;
         if (++readsAfterEnding_ > kReadsAfterEnding || now - endingSeen_ms_ > kTimeAfterEnding_ms)
             why = "still going at " + std::to_string(now) + " ms after " + std::to_string(readsAfterEnding_) +
-                  " reads since the application began ending at " + std::to_string(endingSeen_ms_) + " ms";
+                  " reads and message rounds since the application began ending at " +
+                  std::to_string(endingSeen_ms_) + " ms";
     }
     if (why.empty()) return;
     watching_ = false;  // once: the unwinding program may read again

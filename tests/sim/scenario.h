@@ -35,9 +35,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A run that does not end: the program went on reading the screen long after
-// the application began ending (a close or the end time), or read it over and
-// over while the virtual clock stood still. Thrown out of ScenarioRun::run
+// A run that does not end: the program went on reading the screen or handling
+// its messages long after the application began ending (a close or the end
+// time), or over and over while the virtual clock stood still. Thrown out of ScenarioRun::run
 // from inside the program's loop, so that a test fails instead of hanging.
 class RunDidNotEnd : public std::runtime_error {
 public:
@@ -103,8 +103,8 @@ private:
     void userStatement(const Args& w, int line);
     void timedEvent(const Timed& t);
     void execute(const std::vector<Step>& steps, ActionContext& context);
-    // Called before every screen read and after every input event while the
-    // run is going: throws RunDidNotEnd past the limits below.
+    // Called before every screen read and message round and after every input
+    // event while the run is going: throws RunDidNotEnd past the limits below.
     void watchForEnd();
     ActionContext context();
 

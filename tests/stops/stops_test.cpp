@@ -4,10 +4,11 @@
 // ends and no press, move or key goes to the game after the close (a button
 // held down at that moment is released). The same is done with
 // the secondary button held during the bank window's deposits and
-// withdrawals: the task stops, and no press, move or key follows beyond the
-// click under way when the button went down. And holds of 1 s and 1.5 s, let
-// go of again, at many moments of each long task: every one is remembered
-// and stops the task, and nothing is sent once the program could see it.
+// withdrawals and at the banker: the task stops, and no press, move or key
+// follows beyond the click under way when the button went down. And holds of
+// 1 s and 1.5 s, let go of again, at many moments of each long task: every one
+// is remembered and stops the task, and nothing is sent once the program
+// could see it. Both bound the virtual time from the hold to "Action stopped".
 //
 // A run that does not end fails through the runner's watch (sim::RunDidNotEnd)
 // instead of hanging the test.
@@ -36,13 +37,16 @@ std::string scenarioFile(const std::string& relative) {
 }
 
 // One scenario and the moments at which the stop comes: from, from + step,
-// ... up to to (virtual milliseconds).
+// ... up to to (virtual milliseconds). A hold sweep also bounds the virtual
+// time from the hold to "Action stopped": the longest wait at those moments
+// that does not end at a stop.
 struct Sweep {
     const char* name;
     const char* file;  // below tests/
     std::int64_t from_ms;
     std::int64_t to_ms;
     std::int64_t step_ms;
+    std::int64_t stopWithin_ms = 0;  // hold sweeps only
 };
 
 // Test names show the sweep's name instead of its bytes.
@@ -154,37 +158,47 @@ INSTANTIATE_TEST_SUITE_P(Stops, CloseSweep, ::testing::ValuesIn(kCloseSweeps),
 class HoldSweep : public ::testing::TestWithParam<Sweep> {};
 
 TEST_P(HoldSweep, TheTaskStopsAndNoClickFollowsTheOneUnderWay) {
-    // The longest wait of the bank window that does not look at the button:
-    // the 4 s before an item is looked for again.
-    constexpr std::int64_t kStopSeenWithin_ms = 5000;
     // The only thing a run may still log: the item search under way gave up.
     const std::vector<std::string> kAllowed{"Bank Run - Could not find ore!"};
     const Sweep& s = GetParam();
     int tried = 0;
     int late = 0;
+    std::int64_t latestStop_ms = 0;
     for (const std::int64_t t : moments(s)) {
         const Stopped r = playStopped(s.file, t, "hold secondary");
         ++tried;
         late += r.lateInputs;
+        latestStop_ms = std::max(latestStop_ms, r.taskStopped_ms - t);
         ASSERT_TRUE(r.stopCame) << s.name << " held at " << t << " ms";
         EXPECT_TRUE(r.ended) << s.name << " held at " << t << " ms: " << r.why;
         EXPECT_GE(r.taskStopped_ms, t) << s.name << " held at " << t << " ms: the task did not stop";
-        EXPECT_LE(r.taskStopped_ms, t + kStopSeenWithin_ms) << s.name << " held at " << t << " ms";
+        EXPECT_LE(r.taskStopped_ms, t + s.stopWithin_ms)
+            << s.name << " held at " << t << " ms: \"Action stopped\" came " << r.taskStopped_ms - t << " ms later";
         EXPECT_EQ(r.lateInputs, 0) << s.name << " held at " << t << " ms";
         for (const std::string& l : r.logsAfterStop)
             EXPECT_NE(std::find(kAllowed.begin(), kAllowed.end(), l), kAllowed.end())
                 << s.name << " held at " << t << " ms, then logged: " << l;
     }
     std::cout << "hold sweep " << s.name << ": " << tried << " hold times, " << late
-              << " inputs begun after the click under way\n";
+              << " inputs begun after the click under way, \"Action stopped\" at most " << latestStop_ms
+              << " ms after the hold\n";
 }
 
 // The bank window's moves of items, a hold every 700 ms (never in step with
-// the 800 ms rhythm of the option's clicks).
+// the 800 ms rhythm of the option's clicks): the longest wait there that does
+// not look at the button is the 4 s before an item is looked for again. And
+// the banker's click and the waits for his answers, a hold every 100 ms: a
+// stop there ends those waits at once.
+// At the banker a hold is seen by the end of the probe's 400 ms before his
+// hover text is read, or of the click's 200 ms aim.
+constexpr std::int64_t kAnswerStop_ms = 500;
+
 const Sweep kHoldSweeps[] = {
-    {"bank_deposit", "walkruns/scenarios/swvarrock.scn", 57900, 89300, 700},
-    {"smelt_withdrawal", "smeltrun/scenarios/full_cycle.scn", 6100, 37500, 700},
-    {"smelt_deposit", "smeltrun/scenarios/full_cycle.scn", 171600, 191300, 700},
+    {"bank_deposit", "walkruns/scenarios/swvarrock.scn", 57900, 89300, 700, 5000},
+    {"smelt_withdrawal", "smeltrun/scenarios/full_cycle.scn", 6100, 37500, 700, 5000},
+    {"smelt_deposit", "smeltrun/scenarios/full_cycle.scn", 171600, 191300, 700, 5000},
+    {"bank_banker", "walkruns/scenarios/swvarrock.scn", 56100, 58000, 100, kAnswerStop_ms},
+    {"smelt_banker", "smeltrun/scenarios/full_cycle.scn", 169900, 171800, 100, kAnswerStop_ms},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stops, HoldSweep, ::testing::ValuesIn(kHoldSweeps),
@@ -197,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, HoldSweep, ::testing::ValuesIn(kHoldSweeps),
 struct ReleasedHold {
     bool stopped = false;            // "Action stopped" logged after the hold began
     std::int64_t late_ms = 0;        // from the hold to the task's stop, or to the last input
+    std::int64_t stop_ms = -1;       // from the hold to "Action stopped"
     int inputsAfterHold = 0;         // presses, moves and keys after the hold began
     int lateInputs = 0;              // of those, the ones begun after the program could see the hold
 };
@@ -231,6 +246,7 @@ ReleasedHold playReleasedHold(const std::string& file, std::int64_t t_ms, std::i
         }
         if (l.kind == "log" && l.text.find("] Action stopped") != std::string::npos && !out.stopped) {
             out.stopped = true;
+            out.stop_ms = l.time_ms - t_ms;
             last_ms = std::max(last_ms, l.time_ms);
         }
     }
@@ -250,6 +266,7 @@ TEST_P(ReleasedHoldSweep, AHoldOfASecondOrMoreStopsTheTaskAndNothingFollowsIt) {
         int lateinputs = 0;
         std::int64_t latest_ms = 0;
         std::int64_t total_ms = 0;
+        std::int64_t latestStop_ms = 0;
         for (const std::int64_t t : moments(s)) {
             const ReleasedHold r = playReleasedHold(s.file, t, held_ms);
             ++tried;
@@ -258,14 +275,18 @@ TEST_P(ReleasedHoldSweep, AHoldOfASecondOrMoreStopsTheTaskAndNothingFollowsIt) {
             lateinputs += r.lateInputs;
             latest_ms = std::max(latest_ms, r.late_ms);
             total_ms += r.late_ms;
+            latestStop_ms = std::max(latestStop_ms, r.stop_ms);
             EXPECT_TRUE(r.stopped) << s.name << " held " << held_ms << " ms at " << t << " ms: the task went on";
+            EXPECT_LE(r.stop_ms, s.stopWithin_ms) << s.name << " held " << held_ms << " ms at " << t
+                                                  << " ms: \"Action stopped\" came " << r.stop_ms << " ms later";
             EXPECT_EQ(r.lateInputs, 0) << s.name << " held " << held_ms << " ms at " << t << " ms";
         }
         std::cout << "released hold sweep " << s.name << ", held " << held_ms << " ms: " << tried << " holds ("
                   << s.from_ms << ".." << s.to_ms << " ms every " << s.step_ms << "), " << missed << " missed, "
                   << inputs << " inputs after a hold (" << lateinputs << " begun after it could be seen), stop or last input "
                   << (tried > 0 ? total_ms / tried : 0)
-                  << " ms after the hold on average, " << latest_ms << " ms at most\n";
+                  << " ms after the hold on average, " << latest_ms << " ms at most; \"Action stopped\" at most "
+                  << latestStop_ms << " ms after the hold\n";
         EXPECT_GT(tried, 0);
     }
 }
@@ -273,12 +294,19 @@ TEST_P(ReleasedHoldSweep, AHoldOfASecondOrMoreStopsTheTaskAndNothingFollowsIt) {
 // Each long task from its first step to its end, a hold every few seconds
 // (never in step with the runs' own rhythms of 1, 2 and 5 s). The road map's
 // walk and a ReLogon check run alone are no task: they look at the button
-// only at their own tests.
+// only at their own tests. The walks' waits do not end at a stop: the longest
+// run of them is a 5 s walking step and the 7 s at the rock behind it, with a
+// click. The banker's click and the waits for his answers, a hold every
+// 100 ms, as above.
+constexpr std::int64_t kWalkStop_ms = 13000;
+
 const Sweep kReleasedHoldSweeps[] = {
-    {"bank", "walkruns/scenarios/swvarrock.scn", 2700, 158000, 3300},
-    {"bed", "bedruns/scenarios/swvarrock.scn", 2700, 74000, 2300},
-    {"smelt", "smeltrun/scenarios/full_cycle.scn", 2100, 195000, 4300},
-    {"relogon_mining", "longruns/scenarios/relogon.scn", 3100, 38000, 900},
+    {"bank", "walkruns/scenarios/swvarrock.scn", 2700, 158000, 3300, kWalkStop_ms},
+    {"bed", "bedruns/scenarios/swvarrock.scn", 2700, 74000, 2300, kWalkStop_ms},
+    {"smelt", "smeltrun/scenarios/full_cycle.scn", 2100, 195000, 4300, kWalkStop_ms},
+    {"relogon_mining", "longruns/scenarios/relogon.scn", 3100, 38000, 900, kWalkStop_ms},
+    {"bank_banker", "walkruns/scenarios/swvarrock.scn", 56100, 58000, 100, kAnswerStop_ms},
+    {"smelt_banker", "smeltrun/scenarios/full_cycle.scn", 169900, 171800, 100, kAnswerStop_ms},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stops, ReleasedHoldSweep, ::testing::ValuesIn(kReleasedHoldSweeps),
