@@ -807,6 +807,25 @@ TEST_F(TaskTest, AStopDuringAPromptEndsTheTaskAlreadyRunning) {
     EXPECT_LT(clicks.back(), 7000);
 }
 
+// The minute timer's recording asked outside a Start (its prompts wait for a
+// click there too): the user's stop ends it with an answer, not with the
+// program's end, and nothing of it is stored.
+TEST_F(TaskTest, TheMinuteTimersRecordingEndsOnTheUsersStopOutsideAStart) {
+    TRune& r = start(mode::Rockpick);
+    minutespot = {};
+    userHoldSecondaryAt(2000, 300);
+    EXPECT_FALSE(r.recordminutetimer());
+    EXPECT_EQ(minutespot.spotx, 0);
+    EXPECT_EQ(minutespot.rockx, 0);
+    EXPECT_LT(desktop->nowMs(), 3000);
+    // Answered, it stores both points.
+    userClickAt(4000, 310, 220);
+    userClickAt(8000, 330, 240);
+    EXPECT_TRUE(r.recordminutetimer());
+    EXPECT_EQ(minutespot.spotx, 310);
+    EXPECT_EQ(minutespot.rockx, 330);
+}
+
 // The game played in the main window's embedded page is the game: a click
 // there answers a prompt, a click elsewhere on the main window does not.
 TEST_F(TaskTest, AClickOnTheEmbeddedGamePageIsAClickInTheGame) {
