@@ -19,19 +19,25 @@ int scaledsecs(int k, double factor) { return static_cast<int>(std::nearbyint(k 
 
 }  // namespace
 
-void TRune::recordminutetimer() {
-    if (standins.recordminutetimer) return standins.recordminutetimer();  // a stand-in (tests)
+bool TRune::recordminutetimer() {
+    if (standins.recordminutetimer) {  // a stand-in (tests)
+        standins.recordminutetimer();
+        return !taskstop.stopped();
+    }
     waitms(500);
-    platform::Point at = askclick("Click on the \"Minute timer\" spot");
-    minutespot.spotx = at.x;
-    minutespot.spoty = at.y;
-    minutespot.spotcolour = readcolour(at.x, at.y);
+    std::optional<platform::Point> at = askclick("Click on the \"Minute timer\" spot");
+    if (!at) return false;
+    minutespot.spotx = at->x;
+    minutespot.spoty = at->y;
+    minutespot.spotcolour = readcolour(at->x, at->y);
     BSleep(0, 2);
     at = askclick("Click back on the rock/fish");
-    minutespot.rockcolour = readcolour(at.x, at.y);
-    minutespot.rockx = at.x;
-    minutespot.rocky = at.y;
+    if (!at) return false;
+    minutespot.rockcolour = readcolour(at->x, at->y);
+    minutespot.rockx = at->x;
+    minutespot.rocky = at->y;
     waitms(500);
+    return !taskstop.stopped();
 }
 
 void TRune::dominuteminder() {

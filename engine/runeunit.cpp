@@ -40,6 +40,8 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     Timer1.setOnTimer([this] { Timer1Timer(); });
     pauseenabletimer.setInterval(200);
     pauseenabletimer.setOnTimer([this] { pauseenabletimerTimer(); });
+    stoplooktimer.setInterval(TaskStop::kLook_ms);
+    stoplooktimer.setOnTimer([this] { stoplooktimerTimer(); });
     SuperClickTimer.setInterval(200);
     diagtimer.setInterval(100);
     binddiagmode();
@@ -99,6 +101,7 @@ TRune::~TRune() {
     // The timers stop before the window they report to goes away.
     Timer1.setEnabled(false);
     pauseenabletimer.setEnabled(false);
+    stoplooktimer.setEnabled(false);
     delaytimer.setEnabled(false);
     if (Rune == this) Rune = nullptr;
 }
@@ -211,6 +214,7 @@ void TRune::closeEvent(QCloseEvent* event) {
     // What the task holds down is let go before the save, which may ask.
     Timer1.setEnabled(false);
     pauseenabletimer.setEnabled(false);
+    stoplooktimer.setEnabled(false);
     platform::inputGate().releaseHeld();
     FormClose();
     platform::beginEnding();

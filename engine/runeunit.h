@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/enginelinks.h"
+#include "engine/taskstop.h"
 #include "platform/keystrings.h"
 #include "platform/platform.h"
 #include "platform/timer.h"
@@ -138,34 +139,6 @@ inline bool webactive = false;
 
 // Steps of the task loop running now (the loop handler never nests a chain).
 inline int loopdepth = 0;
-// The user's stop signal (secondary button held) was seen while the running
-// chain was active: no further click of that chain, and it stops at its next test.
-inline bool stopsignalseen = false;
-// That stop was seen, or the application is ending: nothing more goes out to
-// the game (no key, click, cursor move or probe).
-bool stopalreadyseen();
-
-// While a chain runs, a wait looks at the secondary button at least this
-// often even when no message comes, so that a hold the user lets go of before
-// the wait ends is still seen and remembered as the stop.
-constexpr int kStopLook_ms = 100;
-
-// Keeps a wait of the running chain waking every kStopLook_ms (no wake-up
-// outside a chain). seen() looks at the secondary button (a hold is
-// remembered as the stop) and tells whether the stop was seen or the
-// application is ending.
-class StopLookout {
-public:
-    StopLookout();
-    ~StopLookout();
-    StopLookout(const StopLookout&) = delete;
-    StopLookout& operator=(const StopLookout&) = delete;
-    bool seen();
-
-private:
-    void arm();
-    platform::AlarmId alarm_ = 0;
-};
 
 // Puts the engine's module variables back to their program-start values
 // (zero, false, empty) and clears the test stand-ins; the links stay as wired.
@@ -283,6 +256,9 @@ public:
     void pauseenabletimerTimer();
     // Arms the loop timer for a task that starts now (Start, resume, the queue forms).
     void armloop(int interval_ms);
+    // While the loop is armed and no step runs yet, looks at the button: a
+    // hold stops the task before its first step.
+    void stoplooktimerTimer();
 
     // ---- features of their own (see EngineLinks) ----
     bool autologonscript();
@@ -290,7 +266,9 @@ public:
     // interval; once it ran out with ReLogon on, the log-on check runs with
     // the status line kept.
     void relogonwatchdog();
-    void recordminutetimer();
+    // The minute timer's spot and return point, asked for at Start; false
+    // when the user's stop or the application's end came first.
+    bool recordminutetimer();
     void dominuteminder();
     // StayThere course correction (engine/staythere.cpp): the colour search,
     // which hands rocks and fishing spots to the hover-text search when
@@ -304,15 +282,12 @@ public:
     StepEnd modestep(int modeindex);
     // Types a key string ("~" is Enter) into the focused window and lets the
     // keys be handled. Nothing goes out once the user's stop was seen or the
-    // application is ending.
+    // application is ending; the stop is looked for before every key, and a
+    // key still held down then is let go.
     void SendKeys(const std::string& keys);
     // Types a text literally (every character as itself); a secret one is
     // recorded masked where typing is recorded. Same guard as SendKeys.
     void typeliteral(const std::string& text, bool secret = false);
-    // Sends presses and releases one key at a time, looking for the user's
-    // stop before each press: once it is seen no key goes down, and a key
-    // still held down is let go.
-    void sendstrokes(const std::vector<platform::KeyStroke>& strokes);
 
     // ---- ReLogon tab (engine/relogon.cpp) ----
     void relogontrackbarChange();
@@ -424,6 +399,7 @@ public:
     platform::EngineTimer delaytimer;
     platform::EngineTimer Timer1;
     platform::EngineTimer pauseenabletimer;
+    platform::EngineTimer stoplooktimer;
     platform::EngineTimer SuperClickTimer;
     platform::EngineTimer diagtimer;
 
@@ -643,12 +619,11 @@ private:
     bool closelogondialogs(void (*find)(platform::Rect&), bool pressenter);
 
     // Start helpers. askclick shows the prompt and answers where the user
-    // clicked; the user's stop instead ends the Start that asked (it throws
-    // StartCancelled, which Start catches around starttask, its steps).
-    struct StartCancelled {};
-    void starttask();
-    platform::Point askclick(const std::string& prompt);
-    void storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt);
+    // clicked, or nothing when the user's stop or the application's end came
+    // first; starttask then ends early with false.
+    bool starttask();
+    std::optional<platform::Point> askclick(const std::string& prompt);
+    bool storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt);
     bool positioningneeded() const;
     void busyserverlogon();
 
@@ -663,6 +638,8 @@ private:
     // False while the user has the log scrolled up from its newest line.
     bool logfollows_ = true;
     bool painted_ = false;
+    // The Start's handler runs: it looks at the button itself.
+    bool starting_ = false;
     bool formpainted_ = false;
     bool pagechangebound_ = false;
     std::map<std::string, TImage> ownsettingsimages_;

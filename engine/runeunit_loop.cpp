@@ -23,12 +23,20 @@ std::int64_t intervalms(int mins, int secs) {
 }
 
 // Keeps the count of running chains right on every way out of the handler.
+// A task whose step ended it (the loop timer off, not paused) is over once
+// its chain has unwound.
 class ChainGuard {
 public:
-    ChainGuard() { ++loopdepth; }
-    ~ChainGuard() { --loopdepth; }
+    explicit ChainGuard(const platform::EngineTimer& loop) : loop_(loop) { ++loopdepth; }
+    ~ChainGuard() {
+        --loopdepth;
+        if (loopdepth == 0 && !loop_.enabled() && !taskstop.paused()) taskstop.end();
+    }
     ChainGuard(const ChainGuard&) = delete;
     ChainGuard& operator=(const ChainGuard&) = delete;
+
+private:
+    const platform::EngineTimer& loop_;
 };
 
 }  // namespace
@@ -105,8 +113,8 @@ void TRune::Timer1Timer() {
         Timer1.setInterval(0);
         return;
     }
-    ChainGuard chain;
-    stopsignalseen = false;
+    ChainGuard chain(Timer1);
+    stoplooktimer.setEnabled(false);  // the steps look at the button themselves
     platform::Clock& clock = platform::clock();
     for (;;) {
         // The timer stays enabled (the task's running flag) but ticks no more.
@@ -143,8 +151,16 @@ void TRune::Timer1Timer() {
 
 bool TRune::shouldstop() {
     const bool held = ButtonIsDown(kSecondary);
-    if (held || stopalreadyseen() || !Timer1.enabled()) {
+    // A pause ended the chain under way: it ends here too, and the task waits for F11.
+    if (taskstop.paused() && !taskstop.held() && !platform::clock().applicationEnding()) return true;
+    if (held || taskstop.stopped() || !Timer1.enabled()) {
         Timer1.setEnabled(false);
+        pauseenabletimer.setEnabled(false);
+        stoplooktimer.setEnabled(false);
+        // Nothing more goes out while the chain or the Start under way unwinds.
+        taskstop.sawhold();
+        taskstop.setpaused(false);
+        if (loopdepth == 0 && !starting_) taskstop.end();
         logadd("Action stopped");
         setInstruct("Press Start to begin.");
         Markbutton->setText("Start");
@@ -154,25 +170,49 @@ bool TRune::shouldstop() {
 }
 
 bool TRune::shouldpause() {
+    // The stop comes first: a pause never cancels a hold seen before it.
+    if (taskstop.look() || taskstop.held()) return false;
     if (!pausekeypressed()) return false;
     // An F11 pressed before the pause would otherwise resume it at the first poll.
     unpausekeypressed();
     Timer1.setEnabled(false);
+    stoplooktimer.setEnabled(false);
     pauseenabletimer.setEnabled(true);
+    taskstop.setpaused(true);
     setInstruct("Paused.. Press F11 to unpause");
     logadd("Paused AutoAction");
     return true;
 }
 
 void TRune::pauseenabletimerTimer() {
+    // A hold while paused ends the task.
+    if (taskstop.look() || taskstop.held()) {
+        shouldstop();
+        return;
+    }
     if (!unpausekeypressed()) return;
     pauseenabletimer.setEnabled(false);
+    taskstop.setpaused(false);
     setInstruct(stoptext);
     logadd("Resumed AutoAction");
     armloop(2000);
 }
 
 void TRune::armloop(int interval_ms) {
+    // A start outside a running chain begins afresh; inside one, a hold the
+    // chain saw still stops it.
+    if (loopdepth == 0 && !starting_ && !taskstop.paused()) taskstop.begin();
+    taskstop.arm();
     Timer1.setInterval(interval_ms);
     Timer1.setEnabled(true);
+    stoplooktimer.setEnabled(true);
+}
+
+void TRune::stoplooktimerTimer() {
+    if (loopdepth > 0 || starting_) return;  // the steps and the Start look themselves
+    if (!Timer1.enabled()) {
+        stoplooktimer.setEnabled(false);
+        return;
+    }
+    if (taskstop.look() || taskstop.held()) shouldstop();
 }

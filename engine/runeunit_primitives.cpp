@@ -19,35 +19,6 @@ namespace {
 // a user who takes his time costs no processor time.
 constexpr int kClickLookAgain_ms = 60000;
 
-// Whole milliseconds from now to a deadline, rounded down so that a wait never
-// sleeps past it, and at least one.
-int millisecondsUntil(TDateTime deadline) {
-    const double left_ms = std::floor((deadline - platform::clock().now()) * 86400000.0);
-    return left_ms < 1.0 ? 1 : static_cast<int>(std::min(left_ms, static_cast<double>(INT_MAX)));
-}
-
-// The one timed wait behind BSleep and waitms, on the shared delay timer.
-void timedwait(TRune& rune, std::int64_t length_ms) {
-    if (length_ms <= 0) return;  // zero returns at once; a negative length too
-    platform::Clock& clock = platform::clock();
-    if (clock.applicationEnding()) return;  // also a wait begun after the close
-    StopLookout lookout;  // the button does not cut this wait short, but a hold is remembered
-    const int interval = length_ms > INT_MAX ? INT_MAX : static_cast<int>(length_ms);
-    delaydone = false;
-    // A timer already running with this interval keeps its countdown.
-    rune.delaytimer.setInterval(interval);
-    rune.delaytimer.setEnabled(true);
-    for (;;) {
-        if (delaydone) return;
-        clock.handleOneMessage();
-        clock.yieldProcessor();
-        if (clock.applicationEnding()) return;
-        // A hold seen now stops the task at its next stop test, even when the
-        // user lets go before.
-        lookout.seen();
-    }
-}
-
 platform::MouseButton physicalOf(int logical) {
     // Logical 0 is the primary button: the physical left one unless swapped.
     const bool left = (logical == kPrimary) != swapbuttons;
@@ -72,10 +43,10 @@ TColor TRune::readcolour(int x, int y) {
 }
 
 void TRune::BSleep(int mins, int secs) {
-    timedwait(*this, static_cast<std::int64_t>(mins) * 60000 + static_cast<std::int64_t>(secs) * 1000);
+    taskstop.timedwait(delaytimer, delaydone, static_cast<std::int64_t>(mins) * 60000 + static_cast<std::int64_t>(secs) * 1000);
 }
 
-void TRune::waitms(int ms) { timedwait(*this, ms); }
+void TRune::waitms(int ms) { taskstop.timedwait(delaytimer, delaydone, ms); }
 
 void TRune::delaytimerTimer() {
     delaytimer.setEnabled(false);
@@ -83,19 +54,7 @@ void TRune::delaytimerTimer() {
 }
 
 void TRune::waitseconds(int mins, int secs, bool interruptible) {
-    platform::Clock& clock = platform::clock();
-    const TDateTime deadline = clock.now() + (static_cast<double>(mins) * 60.0 + secs) / 86400.0;
-    StopLookout lookout;
-    while (clock.now() < deadline) {
-        // The interruptible form ends on the button held now or on the stop
-        // the running task already saw; the other remembers a hold and runs on.
-        if (interruptible && (ButtonIsDown(kSecondary) || stopalreadyseen())) return;
-        if (!interruptible) lookout.seen();
-        clock.handleAllMessages();
-        if (clock.applicationEnding()) return;
-        // Sleep until the deadline; a press of the held button wakes the wait early.
-        platform::input().idleUntilInput(millisecondsUntil(deadline));
-    }
+    taskstop.deadlinewait(platform::clock().now() + (static_cast<double>(mins) * 60.0 + secs) / 86400.0, interruptible);
 }
 
 bool TRune::waitclick() {
@@ -104,7 +63,7 @@ bool TRune::waitclick() {
     // once it is dragged over the game: it counts from its release on.
     bool pressonownwindow = false;
     while (!clock.applicationEnding()) {
-        if (ButtonIsDown(kSecondary)) return false;  // the user's stop
+        if (ButtonIsDown(kSecondary) || taskstop.stopped()) return false;  // the user's stop
         if (!ButtonIsDown(kPrimary)) {
             pressonownwindow = false;
         } else if (!pressonownwindow && !ownwindowat(platform::input().cursorPos())) {
@@ -120,36 +79,17 @@ bool TRune::waitclick() {
     return false;
 }
 
-bool stopalreadyseen() { return (loopdepth > 0 && stopsignalseen) || platform::clock().applicationEnding(); }
-
-StopLookout::StopLookout() { arm(); }
-
-StopLookout::~StopLookout() {
-    if (alarm_ != 0) platform::clock().cancelAlarm(alarm_);
-}
-
-void StopLookout::arm() {
-    // The wake-up only makes the wait that is idling come back and look.
-    if (loopdepth > 0 && alarm_ == 0) alarm_ = platform::clock().setAlarm(kStopLook_ms, [this] { alarm_ = 0; });
-}
-
-bool StopLookout::seen() {
-    if (loopdepth > 0 && Rune != nullptr) Rune->ButtonIsDown(kSecondary);  // a hold is remembered
-    arm();
-    return stopalreadyseen();
-}
-
 void TRune::movemouse(int x, int y) {
-    if (stopalreadyseen()) return;
+    if (taskstop.stopped()) return;
     platform::input().setCursorPos(x, y);
 }
 
 void TRune::mouseclick(int x, int y) {
-    if (stopalreadyseen()) return;
+    if (taskstop.stopped()) return;
     if (x != 0 && y != 0) {
         movemouse(x, y);
         waitms(200);
-        if (stopalreadyseen()) return;  // the stop came while aiming: no press
+        if (taskstop.stopped()) return;  // the stop came while aiming: no press
     }
     const auto button = swapbuttons ? platform::MouseButton::Right : platform::MouseButton::Left;
     platform::input().sendButton(button, true);
@@ -158,7 +98,7 @@ void TRune::mouseclick(int x, int y) {
 }
 
 void TRune::rightclick() {
-    if (stopalreadyseen()) return;
+    if (taskstop.stopped()) return;
     const auto button = swapbuttons ? platform::MouseButton::Left : platform::MouseButton::Right;
     platform::input().sendButton(button, true);
     platform::input().sendButton(button, false);
@@ -173,7 +113,7 @@ void TRune::moverightclick(int x, int y) {
 bool TRune::ButtonIsDown(int button) {
     if (button < kPrimary || button > kMiddle) return false;
     const bool held = platform::input().buttonHeld(physicalOf(button));
-    if (held && button == kSecondary && loopdepth > 0) stopsignalseen = true;
+    if (held && button == kSecondary) taskstop.sawhold();
     return held;
 }
 

@@ -20,10 +20,11 @@ constexpr int kSettle_ms = 400;
 
 }  // namespace
 
-platform::Point TRune::askclick(const std::string& prompt) {
+std::optional<platform::Point> TRune::askclick(const std::string& prompt) {
+    if (taskstop.stopped()) return std::nullopt;
     setInstruct(prompt);
     // The click itself goes to the game; we only watch the button.
-    if (!waitclick()) throw StartCancelled{};
+    if (!waitclick() || taskstop.stopped()) return std::nullopt;
     return platform::input().cursorPos();
 }
 
@@ -37,13 +38,15 @@ bool TRune::ownwindowat(platform::Point p) {
     return true;
 }
 
-void TRune::storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt) {
-    const platform::Point at = askclick(prompt);
+bool TRune::storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt) {
+    const std::optional<platform::Point> at = askclick(prompt);
+    if (!at) return false;
     TTarget& target = targets[static_cast<std::size_t>(index)];
-    target.X = at.x;
-    target.Y = at.y;
+    target.X = at->x;
+    target.Y = at->y;
     target.setKind(kind);
-    if (withcolour) target.Colour = readcolour(at.x, at.y);
+    if (withcolour) target.Colour = readcolour(at->x, at->y);
+    return true;
 }
 
 bool TRune::positioningneeded() const {
@@ -53,58 +56,57 @@ bool TRune::positioningneeded() const {
     return place.x == 0 || place.y == 0;
 }
 
-void TRune::sendstrokes(const std::vector<platform::KeyStroke>& strokes) {
-    platform::Input& input = platform::input();
-    std::vector<platform::KeyCode> down;
-    for (const platform::KeyStroke& s : strokes) {
-        // A secondary button held now is the stop, in a chain or not.
-        if (s.down && (ButtonIsDown(kSecondary) || stopalreadyseen())) break;
-        input.sendKey(s.key, s.down);
-        if (s.down) down.push_back(s.key);
-        else std::erase(down, s.key);
-    }
-    for (auto k = down.rbegin(); k != down.rend(); ++k) input.sendKey(*k, false);
-}
+namespace {
+// Typing's stop test, before every key: a secondary button held now is the
+// stop, in a task or not.
+bool typingstopped() { return taskstop.look() || taskstop.stopped(); }
+}  // namespace
 
 void TRune::SendKeys(const std::string& keys) {
-    if (stopalreadyseen()) return;
-    if (const auto strokes = platform::parseKeyString(keys)) sendstrokes(*strokes);  // malformed: nothing typed
+    if (taskstop.stopped()) return;
+    platform::sendKeyString(platform::input(), keys, typingstopped);  // malformed: nothing typed
     platform::clock().handleAllMessages();  // the keys are handled before we go on
 }
 
 void TRune::typeliteral(const std::string& text, bool secret) {
-    if (stopalreadyseen()) return;
-    platform::Input& input = platform::input();
-    if (secret) input.setSecretTyping(true);
-    sendstrokes(platform::literalKeyStrokes(text));
-    if (secret) input.setSecretTyping(false);
+    if (taskstop.stopped()) return;
+    platform::typeText(platform::input(), text, secret, typingstopped);
     platform::clock().handleAllMessages();
 }
 
 void TRune::busyserverlogon() {
-    platform::Clock& clock = platform::clock();
     setInstruct("Type your password and username in Runescrape");
     BSleep(0, 7);
     setInstruct("Right click to stop logging on");
     do {
         SendKeys("~");
         waitseconds(0, 3, true);
-    } while (!ButtonIsDown(kSecondary) && !clock.applicationEnding());
+    } while (!taskstop.look() && !taskstop.stopped());
     setInstruct("Press Start to begin.");
+    taskstop.end();  // the hold ended the log-on, not a task
 }
 
 void TRune::MarkbuttonClick() {
-    try {
-        starttask();
-    } catch (const StartCancelled&) {
-        // The user's stop while a prompt waited: the task does not start, and
-        // one already running stops too, as at any other stop.
+    // The task lives from this press on: a hold at any moment of the Start
+    // stops it.
+    taskstop.begin();
+    starting_ = true;
+    const bool started = starttask();
+    starting_ = false;
+    if (!started || taskstop.held()) {
+        // The user's stop while the Start asked or waited: the task does not
+        // start, and one already running stops too, as at any other stop.
         Timer1.setEnabled(false);
         shouldstop();
+        if (loopdepth == 0) taskstop.end();
+        return;
     }
+    // Nothing armed (the busy-server log-on, custom clicks, a queue form not
+    // started): no task lives.
+    if (!Timer1.enabled() && loopdepth == 0) taskstop.end();
 }
 
-void TRune::starttask() {
+bool TRune::starttask() {
     platform::Clock& clock = platform::clock();
 
     // 1. A fresh set of flags.
@@ -198,21 +200,21 @@ void TRune::starttask() {
                 targets.resize(1);
                 rockclicksleft = -1;
                 if (minuteactive) {
-                    askclick("Click on the rock");
-                    recordminutetimer();
-                    storeclick(0, "ROCK", true, "Click on the rock again");
-                } else {
-                    storeclick(0, "ROCK", true, "Click on the rock");
+                    if (!askclick("Click on the rock") || !recordminutetimer() ||
+                        !storeclick(0, "ROCK", true, "Click on the rock again"))
+                        return false;
+                } else if (!storeclick(0, "ROCK", true, "Click on the rock")) {
+                    return false;
                 }
             } else {
                 targets.resize(2);
                 rockclicksleft = clicktimes->value();
-                askclick("Click on rock number 1");
+                if (!askclick("Click on rock number 1")) return false;
                 waitms(kHalfSecond_ms);
-                storeclick(0, "ROCK", true, "Click on rock number " + std::to_string(2));
+                if (!storeclick(0, "ROCK", true, "Click on rock number " + std::to_string(2))) return false;
                 minuteactive = false;
                 waitms(kHalfSecond_ms);
-                storeclick(1, "ROCK", true, "Click on the first rock again.");
+                if (!storeclick(1, "ROCK", true, "Click on the first rock again.")) return false;
                 minuteactive = false;
                 waitms(kHalfSecond_ms);
             }
@@ -223,9 +225,9 @@ void TRune::starttask() {
             break;
         case mode::AutoCook:
             targets.resize(2);
-            storeclick(0, "FIRE", false, "Click first item of food");
+            if (!storeclick(0, "FIRE", false, "Click first item of food")) return false;
             waitms(kHalfSecond_ms);
-            storeclick(1, "FIRE", false, "Click fire");
+            if (!storeclick(1, "FIRE", false, "Click fire")) return false;
             waitms(kHalfSecond_ms);
             clicksleft = 30;
             stoptext = kStandardStopText;
@@ -239,12 +241,12 @@ void TRune::starttask() {
         case mode::AutoFish:
             targets.resize(1);
             if (minuteactive) {
-                askclick("Click fish");
-                recordminutetimer();
-                storeclick(0, "FISH", false, "Click fish again");
-                recordminutetimer();  // the second recording replaces the first
-            } else {
-                storeclick(0, "FISH", false, "Click fish");
+                // The second recording replaces the first.
+                if (!askclick("Click fish") || !recordminutetimer() || !storeclick(0, "FISH", false, "Click fish again") ||
+                    !recordminutetimer())
+                    return false;
+            } else if (!storeclick(0, "FISH", false, "Click fish")) {
+                return false;
             }
             stoptext = kStandardStopText;
             clicksleft = invfullbar->value();
@@ -256,15 +258,16 @@ void TRune::starttask() {
         case mode::AutoClaySoften:
             clock.block(kSettle_ms);
             targets.resize(1);
-            storeclick(0, "CLAY", false, "Click on fountain");
+            if (!storeclick(0, "CLAY", false, "Click on fountain")) return false;
             stoptext = "Right click to stop softening";
             break;
         case mode::AutoCraft: {
             clock.block(kSettle_ms);
-            const platform::Point at = askclick("Click potters wheel/furnace");
+            const std::optional<platform::Point> at = askclick("Click potters wheel/furnace");
+            if (!at) return false;
             targets.resize(1);
-            targets[0].X = at.x;
-            targets[0].Y = at.y;
+            targets[0].X = at->x;
+            targets[0].Y = at->y;
             targets[0].setKind("CRAFT");
             currenttarget = 0;
             stoptext = kStandardStopText;
@@ -274,15 +277,17 @@ void TRune::starttask() {
             break;
         }
         case mode::AutoSmith: {
-            platform::Point at = askclick("Click first bar");
-            smithbarx = at.x;
-            smithbary = at.y;
-            smithbarcolour = readcolour(at.x, at.y);
+            std::optional<platform::Point> at = askclick("Click first bar");
+            if (!at) return false;
+            smithbarx = at->x;
+            smithbary = at->y;
+            smithbarcolour = readcolour(at->x, at->y);
             waitms(kHalfSecond_ms);
             at = askclick("Click anvil");
-            smithanvilcolour = readcolour(at.x, at.y);
-            smithanvilx = at.x;
-            smithanvily = at.y;
+            if (!at) return false;
+            smithanvilcolour = readcolour(at->x, at->y);
+            smithanvilx = at->x;
+            smithanvily = at->y;
             currenttarget = -1;
             // The smithing queue builds the targets and starts the loop itself.
             if (links.showautosmith) links.showautosmith();
@@ -318,9 +323,10 @@ void TRune::starttask() {
         case mode::AutoPickup: {
             targets.resize(1);
             targets[0].setKind("PICKUP");
-            const platform::Point at = askclick("Click item under your feet");
-            targets[0].X = at.x;
-            targets[0].Y = at.y;
+            const std::optional<platform::Point> at = askclick("Click item under your feet");
+            if (!at) return false;
+            targets[0].X = at->x;
+            targets[0].Y = at->y;
             stoptext = kStandardStopText;
             break;
         }
@@ -332,10 +338,11 @@ void TRune::starttask() {
         case mode::AutoThief:
             clock.block(kSettle_ms);
             {
-                const platform::Point at = askclick("Click on stall");
+                const std::optional<platform::Point> at = askclick("Click on stall");
+                if (!at) return false;
                 targets.resize(1);
-                targets[0].X = at.x;
-                targets[0].Y = at.y;
+                targets[0].X = at->x;
+                targets[0].Y = at->y;
                 targets[0].setKind("AUTOTHIEF");
             }
             stoptext = kStandardStopText;
@@ -345,10 +352,12 @@ void TRune::starttask() {
     }
 
     // 5. Arm the loop: the first step follows two seconds later.
+    if (taskstop.held()) return false;  // a hold during the Start's own waits
     if (arms) {
         setInstruct(stoptext);
         armloop(2000);
     }
+    return true;
 }
 
 void TRune::positionbuttonClick(QObject* Sender) {

@@ -23,7 +23,7 @@ void resetEngineState() {
     diagmode = webactive = false;
     diagwordpos = 0;
     loopdepth = 0;
-    stopsignalseen = false;
+    taskstop.end();
     statslist.reset();
     standins = EngineStandIns{};
 }

@@ -163,9 +163,10 @@ bool TRune::staythereadvanced(bool forminute) {
     std::optional<platform::Point> hit;
     bool stopped = false;
     bool loggedoff = false;
-    // A probe hovers the point and reads the strip; a miss is followed by the stop test.
+    // A probe hovers the point and reads the strip; a miss is followed by the
+    // stop and pause tests, and either ends the search.
     auto probe = [&](int x, int y) {
-        if (stopalreadyseen()) {
+        if (taskstop.stopped()) {
             stopped = true;
             return true;
         }
@@ -173,7 +174,7 @@ bool TRune::staythereadvanced(bool forminute) {
             hit = platform::Point{x, y};
             return true;
         }
-        stopped = shouldstop();
+        stopped = shouldstop() || shouldpause();
         return stopped;
     };
 
@@ -198,7 +199,7 @@ bool TRune::staythereadvanced(bool forminute) {
                 }
                 setInstruct(kPlusActive);
                 if (x - start.x >= range) return true;
-                stopped = shouldstop();
+                stopped = shouldstop() || shouldpause();
                 return stopped;
             });
         // The game had logged the player off: the search counts as neither hit nor failure.

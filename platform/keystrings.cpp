@@ -1,6 +1,7 @@
 #include "platform/keystrings.h"
 
 #include <cctype>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -206,21 +207,30 @@ std::vector<KeyStroke> literalKeyStrokes(std::string_view text) {
 }
 
 namespace {
-void send(Input& input, const std::vector<KeyStroke>& strokes) {
-    for (const KeyStroke& s : strokes) input.sendKey(s.key, s.down);
+// The one way keys go out: presses and releases in order, the stop asked
+// before every press.
+void send(Input& input, const std::vector<KeyStroke>& strokes, const TypingStop& stop) {
+    std::vector<KeyCode> down;
+    for (const KeyStroke& s : strokes) {
+        if (s.down && stop && stop()) break;
+        input.sendKey(s.key, s.down);
+        if (s.down) down.push_back(s.key);
+        else std::erase(down, s.key);
+    }
+    for (auto k = down.rbegin(); k != down.rend(); ++k) input.sendKey(*k, false);
 }
 }  // namespace
 
-bool sendKeyString(Input& input, std::string_view keys) {
+bool sendKeyString(Input& input, std::string_view keys, const TypingStop& stop) {
     const auto strokes = parseKeyString(keys);
     if (!strokes) return false;
-    send(input, *strokes);
+    send(input, *strokes, stop);
     return true;
 }
 
-void typeText(Input& input, std::string_view text, bool secret) {
+void typeText(Input& input, std::string_view text, bool secret, const TypingStop& stop) {
     if (secret) input.setSecretTyping(true);
-    send(input, literalKeyStrokes(text));
+    send(input, literalKeyStrokes(text), stop);
     if (secret) input.setSecretTyping(false);
 }
 

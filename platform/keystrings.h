@@ -12,6 +12,7 @@
 // name, an open brace or parenthesis, a sign with nothing after it) types nothing.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,11 +38,15 @@ std::optional<std::vector<KeyStroke>> parseKeyString(std::string_view keys, std:
 // character has a meaning of its own.
 std::vector<KeyStroke> literalKeyStrokes(std::string_view text);
 
+// Asked before every key press while typing: true stops the typing there, and
+// the keys still held down are let go.
+using TypingStop = std::function<bool()>;
+
 // Types a key string into the focused window; false (and nothing typed) when it is malformed.
-bool sendKeyString(Input& input, std::string_view keys);
+bool sendKeyString(Input& input, std::string_view keys, const TypingStop& stop = {});
 
 // Types a text literally. A secret text (a password) is marked as such for
 // the backends that record what is typed, so that they show it masked.
-void typeText(Input& input, std::string_view text, bool secret = false);
+void typeText(Input& input, std::string_view text, bool secret = false, const TypingStop& stop = {});
 
 }  // namespace platform

@@ -327,20 +327,8 @@ void Tbankrun::Button11Click() { helpfiles::showTopic("Bed Run"); }
 // ---- the form's own wait ----
 
 void Tbankrun::msleep(int ms) {
-    if (ms <= 0) return;  // a wait of no length returns at once
-    platform::Clock& clock = platform::clock();
-    if (clock.applicationEnding()) return;  // also a wait begun after the close
-    StopLookout lookout;  // the button does not cut this wait short, but a hold is remembered
-    msleepdone = false;
-    // A nested wait re-arms the one timer; a running timer of this interval keeps its countdown.
-    delaytimer.setInterval(ms);
-    delaytimer.setEnabled(true);
-    while (!msleepdone) {
-        clock.handleOneMessage();
-        clock.yieldProcessor();
-        if (clock.applicationEnding()) return;
-        lookout.seen();  // a hold is remembered for the next stop test; the wait runs on
-    }
+    // The engine's one timed wait, on this form's own timer.
+    taskstop.timedwait(delaytimer, msleepdone, ms);
 }
 
 void Tbankrun::delaytimerTimer() {

@@ -120,5 +120,5 @@ void Tbankrun::dobedrun() {
     rune().mouseclick(0, 0);  // the bed under the cursor
     seconds(kRestWait_s);
     gohome(true);
-    if (!stopalreadyseen()) seconds(kStepWait_s);  // a stopped run waits no longer
+    if (!taskstop.stopped()) seconds(kStepWait_s);  // a stopped run waits no longer
 }

@@ -193,6 +193,36 @@ TEST_F(TaskTest, PauseOnF12AndResumeOnF11) {
     EXPECT_FALSE(r.pauseenabletimer.enabled());
 }
 
+// A pause taken inside a step (a long search looks for F12 as for the stop):
+// the rest of that step sends nothing, the task is paused, not stopped, and
+// F11 resumes it.
+TEST_F(TaskTest, APauseTakenInsideAStepEndsThatStepsInput) {
+    TRune& r = start(mode::AutoClick);
+    r.delay->setValue(1);
+    standins.modesteps[mode::AutoClick] = [&] {
+        ++steps;
+        r.waitms(2000);
+        r.shouldpause();
+        r.mouseclick(0, 0);  // the rest of the step
+        return StepEnd::Done;
+    };
+    r.MarkbuttonClick();
+    userTapKeyAt(3000, platform::key::F12);
+    desktop->runUntil(10000);
+    EXPECT_TRUE(clickTimes().empty());
+    EXPECT_EQ(status(), "Paused.. Press F11 to unpause");
+    EXPECT_EQ(logTexts().back(), "Paused AutoAction");
+    EXPECT_TRUE(r.pauseenabletimer.enabled());
+
+    userTapKeyAt(10000, platform::key::F11);
+    userHoldSecondaryAt(16000, 1000);
+    desktop->runUntil(20000);
+    const std::vector<std::int64_t> clicks = clickTimes();
+    ASSERT_FALSE(clicks.empty());
+    EXPECT_GE(clicks.front(), 14000);  // resumed: the next step waits its 2 s and clicks
+    EXPECT_EQ(logTexts().back(), "Action stopped");
+}
+
 TEST_F(TaskTest, RepeatDelaysByKind) {
     // Position -2..10 of the repeat delay: milliseconds, two rocks' and smithing's seconds.
     const int ms[] = {0, 100, 500, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
@@ -805,6 +835,26 @@ TEST_F(TaskTest, AStopDuringAPromptEndsTheTaskAlreadyRunning) {
     const std::vector<std::int64_t> clicks = clickTimes();
     ASSERT_FALSE(clicks.empty());
     EXPECT_LT(clicks.back(), 7000);
+}
+
+// The minute timer's recording asked outside a Start (its prompts wait for a
+// click there too): the user's stop ends it with an answer, not with the
+// program's end, and nothing of it is stored.
+TEST_F(TaskTest, TheMinuteTimersRecordingEndsOnTheUsersStopOutsideAStart) {
+    TRune& r = start(mode::Rockpick);
+    minutespot = {};
+    userHoldSecondaryAt(2000, 300);
+    // A recording that went on would wait for clicks that never come.
+    ASSERT_FALSE(r.recordminutetimer());
+    EXPECT_EQ(minutespot.spotx, 0);
+    EXPECT_EQ(minutespot.rockx, 0);
+    EXPECT_LT(desktop->nowMs(), 3000);
+    // Answered, it stores both points.
+    userClickAt(4000, 310, 220);
+    userClickAt(8000, 330, 240);
+    EXPECT_TRUE(r.recordminutetimer());
+    EXPECT_EQ(minutespot.spotx, 310);
+    EXPECT_EQ(minutespot.rockx, 330);
 }
 
 // The game played in the main window's embedded page is the game: a click

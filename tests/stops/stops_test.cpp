@@ -210,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, HoldSweep, ::testing::ValuesIn(kHoldSweeps),
 // from the hold on (a release of a click under way is no new input).
 struct ReleasedHold {
     bool stopped = false;            // "Action stopped" logged after the hold began
+    bool wentOn = false;             // the task sent input after it could see the hold, before its stop
     std::int64_t late_ms = 0;        // from the hold to the task's stop, or to the last input
     std::int64_t stop_ms = -1;       // from the hold to "Action stopped"
     int inputsAfterHold = 0;         // presses, moves and keys after the hold began
@@ -241,7 +242,10 @@ ReleasedHold playReleasedHold(const std::string& file, std::int64_t t_ms, std::i
         if (l.kind == "user" && l.text == "user right down" && !out.stopped) break;
         if (l.kind == "input" && l.text.find(" up") == std::string::npos) {
             ++out.inputsAfterHold;
-            if (l.time_ms > t_ms + kHoldSeenWithin_ms) ++out.lateInputs;
+            if (l.time_ms > t_ms + kHoldSeenWithin_ms) {
+                ++out.lateInputs;
+                if (!out.stopped) out.wentOn = true;
+            }
             last_ms = std::max(last_ms, l.time_ms);
         }
         if (l.kind == "log" && l.text.find("] Action stopped") != std::string::npos && !out.stopped) {
@@ -270,7 +274,8 @@ TEST_P(ReleasedHoldSweep, AHoldOfASecondOrMoreStopsTheTaskAndNothingFollowsIt) {
         for (const std::int64_t t : moments(s)) {
             const ReleasedHold r = playReleasedHold(s.file, t, held_ms);
             ++tried;
-            if (!r.stopped) ++missed;
+            // A task that goes on and stops only at the run's end missed the hold too.
+            if (!r.stopped || r.wentOn) ++missed;
             inputs += r.inputsAfterHold;
             lateinputs += r.lateInputs;
             latest_ms = std::max(latest_ms, r.late_ms);
@@ -299,6 +304,8 @@ TEST_P(ReleasedHoldSweep, AHoldOfASecondOrMoreStopsTheTaskAndNothingFollowsIt) {
 // click. The banker's click and the waits for his answers, a hold every
 // 100 ms, as above.
 constexpr std::int64_t kWalkStop_ms = 13000;
+// A hold while paused is seen at the pause's own look at the keys.
+constexpr std::int64_t kPausedStop_ms = 1000;
 
 const Sweep kReleasedHoldSweeps[] = {
     {"bank", "walkruns/scenarios/swvarrock.scn", 2700, 158000, 3300, kWalkStop_ms},
@@ -307,9 +314,50 @@ const Sweep kReleasedHoldSweeps[] = {
     {"relogon_mining", "longruns/scenarios/relogon.scn", 3100, 38000, 900, kWalkStop_ms},
     {"bank_banker", "walkruns/scenarios/swvarrock.scn", 56100, 58000, 100, kAnswerStop_ms},
     {"smelt_banker", "smeltrun/scenarios/full_cycle.scn", 169900, 171800, 100, kAnswerStop_ms},
+    // From the prompt through the two seconds before the first step, and on
+    // into the first clicks: the Start looks at the button every 100 ms.
+    {"start_gap", "stops/scenarios/start_gap.scn", 100, 2700, 100, kAnswerStop_ms},
+    // Before F12 is taken (the hold and the pause in the same wait), through
+    // the pause and over F11.
+    {"pause", "stops/scenarios/pause.scn", 2600, 11600, 300, kPausedStop_ms},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stops, ReleasedHoldSweep, ::testing::ValuesIn(kReleasedHoldSweeps),
                          [](const ::testing::TestParamInfo<Sweep>& i) { return std::string(i.param.name); });
+
+// F12 during a long StayThere+ search: the search ends at the pause key as it
+// ends at the stop, counts no failure, and nothing goes out once the task is
+// paused.
+TEST(StayTherePlusSearch, ThePauseKeyPausesTheTaskWithinTheSearch) {
+    resetEngineState();
+    links = EngineLinks{};
+    constexpr std::int64_t kTap_ms = 6000;
+    const std::string text =
+        sim::readTextFile(scenarioFile("stops/scenarios/stayplus_pause.scn")) + "\ntrace input user log\n";
+    sim::ScenarioRun run(text);
+    run.run();
+    std::int64_t searching_ms = -1;
+    std::int64_t paused_ms = -1;
+    int inputsAfterPause = 0;
+    std::vector<std::string> logsBeforePause;
+    for (const Line& l : run.trace().lines()) {
+        if (l.kind == "input" && l.time_ms <= kTap_ms) searching_ms = l.time_ms;
+        if (l.kind == "log" && l.time_ms >= kTap_ms && paused_ms < 0) {
+            const std::string logged = l.text.substr(l.text.find("] ") + 2);
+            if (logged == "Paused AutoAction") paused_ms = l.time_ms;
+            else logsBeforePause.push_back(logged);
+        }
+        if (paused_ms >= 0 && l.kind == "input" && l.time_ms > paused_ms) ++inputsAfterPause;
+    }
+    links = EngineLinks{};
+    ASSERT_GE(searching_ms, kTap_ms - 1000) << "the search was not under way at F12";
+    ASSERT_GE(paused_ms, kTap_ms) << "the task was not paused";
+    std::cout << "StayThere+ search: F12 at " << kTap_ms << " ms, paused at " << paused_ms << " ms ("
+              << paused_ms - kTap_ms << " ms later)\n";
+    // A hang guard on the virtual clock: the whole search lasts far longer.
+    EXPECT_LT(paused_ms - kTap_ms, 5000);
+    EXPECT_TRUE(logsBeforePause.empty()) << "logged before the pause: " << logsBeforePause.front();
+    EXPECT_EQ(inputsAfterPause, 0);
+}
 
 }  // namespace
