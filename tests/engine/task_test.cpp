@@ -30,6 +30,19 @@ protected:
         r.ChoiceBox->setCurrentIndex(m);
         return r;
     }
+    // AutoPickup with the embedded game page shown beside the tabs and the
+    // main window on screen.
+    TRune& startWithTheGamePageShown() {
+        TRune& r = start(mode::AutoPickup);
+        gamex = gamey = 10;
+        r.resize(r.width() + 300, 400);
+        r.web->setGeometry(r.PageControl1->x() + r.PageControl1->width(), 0, 300, 300);
+        r.web->show();
+        webactive = true;
+        r.show();
+        r.move(300, 100);
+        return r;
+    }
     void addGameWindow(const platform::Rect& view = kGameView) {
         const auto browser = desktop->addWindow(0, "RuneScape - by Jagex Limited", kBrowser);
         desktop->addWindow(browser, "", view);
@@ -860,14 +873,7 @@ TEST_F(TaskTest, TheMinuteTimersRecordingEndsOnTheUsersStopOutsideAStart) {
 // The game played in the main window's embedded page is the game: a click
 // there answers a prompt, a click elsewhere on the main window does not.
 TEST_F(TaskTest, AClickOnTheEmbeddedGamePageIsAClickInTheGame) {
-    TRune& r = start(mode::AutoPickup);
-    gamex = gamey = 10;
-    r.resize(r.width() + 300, 400);
-    r.web->setGeometry(r.PageControl1->x() + r.PageControl1->width(), 0, 300, 300);
-    r.web->show();
-    webactive = true;
-    r.show();
-    r.move(300, 100);
+    TRune& r = startWithTheGamePageShown();
     const QPoint page = r.web->mapToGlobal(r.web->rect().center());
     const QPoint status = r.instruct->mapToGlobal(r.instruct->rect().center());
     ASSERT_TRUE(platform::windows().ownWindowAt({page.x(), page.y()}));
@@ -886,14 +892,7 @@ TEST_F(TaskTest, AClickOnTheEmbeddedGamePageIsAClickInTheGame) {
 // Once the embedded page is hidden, its place is no game: a click on a form
 // of ours there is passed over, and the click in the game answers.
 TEST_F(TaskTest, AClickOnAFormWhereTheHiddenGamePageWasIsPassedOver) {
-    TRune& r = start(mode::AutoPickup);
-    gamex = gamey = 10;
-    r.resize(r.width() + 300, 400);
-    r.web->setGeometry(r.PageControl1->x() + r.PageControl1->width(), 0, 300, 300);
-    r.web->show();
-    webactive = true;
-    r.show();
-    r.move(300, 100);
+    TRune& r = startWithTheGamePageShown();
     const QRect page(r.web->mapToGlobal(QPoint(0, 0)), r.web->size());
     r.web->hide();
     QWidget form;
