@@ -8,28 +8,15 @@
 #include "engine/appletlocator.h"
 #include "engine/runeunit.h"
 #include "services/wiring.h"
-#include "x11_test_display.h"
+#include "x11_engine_fixture.h"
 
 namespace {
 
-class LocatorX11Test : public ::testing::Test {
+class LocatorX11Test : public testx::EngineOnX11 {
 protected:
-    void SetUp() override {
-        resetEngineState();
-        links = EngineLinks{};
-        platform::install(testx::makeBackend());
-        wiring::linkforms();
-        rune = std::make_unique<TRune>();
-    }
-    void TearDown() override {
-        rune.reset();
-        links = EngineLinks{};
-        platform::install(nullptr);
-    }
     std::string log() const { return rune->Logwin->toPlainText().toStdString(); }
 
     testx::TestDisplay display;
-    std::unique_ptr<TRune> rune;
 };
 
 TEST_F(LocatorX11Test, DescendsToTheInnermostGameView) {

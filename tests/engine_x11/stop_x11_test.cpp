@@ -24,7 +24,7 @@
 #include "engine/runeunit.h"
 #include "platform/platform.h"
 #include "services/wiring.h"
-#include "x11_test_display.h"
+#include "x11_engine_fixture.h"
 
 #include <X11/extensions/XTest.h>
 
@@ -33,27 +33,17 @@ namespace {
 // Before the test program makes its application.
 const bool kOffscreenQt = setenv("QT_QPA_PLATFORM", "offscreen", 1) == 0;
 
-class StopX11Test : public ::testing::Test {
+class StopX11Test : public testx::EngineOnX11 {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kOffscreenQt);
         ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
-        resetEngineState();
-        links = EngineLinks{};
-        platform::install(testx::makeBackend());
         target.selectInput(ButtonPressMask | ButtonReleaseMask | ExposureMask);
         target.show();
-        wiring::linkforms();
-        rune = std::make_unique<TRune>();
-    }
-    void TearDown() override {
-        rune.reset();
-        links = EngineLinks{};
-        platform::install(nullptr);
+        EngineOnX11::SetUp();
     }
     testx::TestDisplay display;
     testx::TestWindow target{display, 0, 300, 200, 200, 150};
-    std::unique_ptr<TRune> rune;
 };
 
 // A hold of the secondary button that begins inside a task's long wait and

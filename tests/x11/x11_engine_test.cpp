@@ -14,29 +14,21 @@
 #include "platform/process.h"
 #include "services/startup.h"
 #include "services/wiring.h"
-#include "x11_test_display.h"
+#include "x11_engine_fixture.h"
 
 #include <X11/extensions/XTest.h>
 
 namespace {
 
-class X11EngineTest : public ::testing::Test {
+class X11EngineTest : public testx::EngineOnX11 {
 protected:
     void SetUp() override {
-        resetEngineState();
-        platform::install(testx::makeBackend());
         target.selectInput(ButtonPressMask | ButtonReleaseMask | ExposureMask);
         target.show();
-        wiring::linkforms();
-        rune = std::make_unique<TRune>();
-    }
-    void TearDown() override {
-        rune.reset();
-        platform::install(nullptr);
+        EngineOnX11::SetUp();
     }
     testx::TestDisplay display;
     testx::TestWindow target{display, 0, 300, 200, 200, 150};
-    std::unique_ptr<TRune> rune;
 };
 
 TEST_F(X11EngineTest, MouseclickAndMoverightclickClickTheTestWindow) {
