@@ -433,7 +433,8 @@ void Tscreenshotform::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && Rune != nullptr) Rune->show();
 }
 
-// Dragging anywhere on the frame or the status line moves the borderless window.
+// The bar has no title bar to grab, so a press on its white face or its
+// status text starts a move.
 void Tscreenshotform::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     dragging_ = true;
