@@ -45,9 +45,9 @@ private:
     QColor outline_ = Qt::red;
 };
 
-// Shows text in the status bar. Mode 1 sets the sticky status (an empty text
-// clears it and shows nothing); mode 0 shows the text only when no sticky
-// status is set.
+// Status bar text. A download names its step with mode 1, which holds the text
+// until it is cleared with an empty one; mode 0 messages yield to it so that
+// pointing at a place on the map cannot hide the download's progress.
 void ShowMapStatus(const std::string& text, int mode);
 
 class Trunescapemap : public QMainWindow {

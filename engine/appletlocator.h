@@ -21,13 +21,13 @@ inline const std::array<std::string, 6> applettitles = {
 inline constexpr int kGameWidth = 512;
 inline constexpr int kGameHeight = 344;
 
-// The window found by the last findapplet: the browser window, then the game
-// view inside it; 0 when none.
+// What findapplet settled on: first the browser's window, and once the game's
+// own child window is found, that one; 0 while nothing is found.
 inline platform::WindowId applethandle = 0;
 // The window the child search recorded last.
 inline platform::WindowId enumfound = 0;
 
-// pt := the screen position of the game view's top-left corner, or (0, 0).
+// Sets pt to where the game view starts on the screen; (0, 0) means not found.
 void findapplet(platform::Point& pt);
 
 // The first descendant of parent of exactly that size, or 0. hadchildren

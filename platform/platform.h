@@ -83,7 +83,8 @@ using AlarmId = std::uint64_t;
 class Clock {
 public:
     virtual ~Clock() = default;
-    // Date and time as days since 30 December 1899, the fraction being the time of day.
+    // Local date and time in the settings' date format: whole days counted
+    // from 30 Dec 1899, the time of day as the fraction.
     virtual double now() = 0;
     // Milliseconds on a monotonic scale.
     virtual std::int64_t tickMs() = 0;

@@ -93,8 +93,8 @@ public:
     // Finds the landmark and the player marker and stores where the player
     // stands beside the landmark. False when the landmark is not on the minimap.
     bool recordplayer();
-    // A click point at or beside (x, y) inside the minimap area that is neither
-    // wall-coloured nor next to an object marker; logs any correction.
+    // Nudges a minimap click off walls and away from object markers, where the
+    // character would not go; the log says when the point had to move.
     void avoid(int x, int y, platform::Point& target);
     // The general walks: follow a path colour until a picture (dowalk) or a
     // colour (dowalkcolour) shows, or the secondary button is held.

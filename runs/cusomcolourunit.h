@@ -1,7 +1,7 @@
-// The custom colour form: a live copy of the game view on which the user
-// picks the exact colour of an enemy. Moving over the picture paints every
-// pixel of the colour under the mouse red; a click selects the colour, which
-// closing the form leaves in colourtest.grabbedcolour.
+// Choosing an enemy's colour by pointing at it in a live picture of the game
+// view. While the mouse moves, the pixels sharing the pointed colour turn red
+// so the user sees what would match; a click keeps that colour in
+// colourtest.grabbedcolour for the fighting options.
 #pragma once
 
 #include <QDialog>

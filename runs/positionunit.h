@@ -1,5 +1,6 @@
-// The positioning window: a see-through frame that the user lays exactly over
-// the game view when the game cannot be found on the screen by itself.
+// The positioning window, for when the locator cannot find the game: a frame
+// the user can see through and drag until it sits on the game view, whose
+// place then becomes the game origin.
 #pragma once
 
 #include "runs/seethrough.h"

@@ -1,7 +1,7 @@
-// Colour search on the screen: the first pixel of a colour (within a
-// per-channel tolerance) inside a rectangle, in one of eight scan orders,
-// optionally only inside chosen cells of a 3 by 3 grid over the game's
-// minimap; and the whole-screen copy.
+// Finding a colour on the screen. The walks steer by which match comes first,
+// so the order of the scan is the caller's choice, and a minimap search can be
+// kept to some of the nine cells around the player. Also the copy of the whole
+// screen that shots are cut from.
 #pragma once
 
 #include <cstdint>

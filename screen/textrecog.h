@@ -56,7 +56,9 @@ void readnumber(const platform::Rect& area, std::string& s);
 void scanglyphs(const platform::Rect& area);
 // Orders foundglyphs by x; equal x keeps the recording order.
 void sortfound();
-// Some recorded glyph g has g.x < px < g.x + g.width and g.y < py < g.y + g.height.
+// Whether the place lies strictly right of and below the corner of a glyph
+// already recorded; a glyph's extent is the area's, so this reaches to the
+// area's far edges, and places on a glyph's own row or column stay open.
 bool insidefound(int px, int py);
 
 void makesample(TSamplePoint& sample, int x, int y, const Picture& glyph);

@@ -1,7 +1,7 @@
-// What several features need from the maker's web site and from program
-// versions: the site-address list (web addresses and published version texts,
-// fetched once per run), the download routines that every download goes
-// through, the machine identity and the version-text routines.
+// The shared ground of everything that talks to the maker's site: one place
+// that fetches the list of the site's addresses and current versions (once a
+// run, so features agree on it), the one download path all of them use, this
+// machine's identity, and comparing version texts.
 //
 // Everything here runs on the main thread; the downloads keep its messages
 // flowing while they wait (see services/download.h).

@@ -36,6 +36,14 @@ constexpr int kNumberDigits = 4;
 // A name taken by someone else between the search and the rename is searched
 // again; this many times at most.
 constexpr int kRenameAttempts = 100;
+// A shot waits for the program's own windows to leave the captured area: it
+// asks the display every few milliseconds whether one of them still shows
+// there, up to a limit (a window of this program lying beneath would keep
+// answering yes), and then gives the windows they uncovered a moment to paint
+// themselves again.
+constexpr int kLeaveCheck_ms = 10;
+constexpr int kLeaveLimit_ms = 1000;
+constexpr int kRepaint_ms = 150;
 
 // The tool buttons' pictures, drawn rather than shipped.
 enum class Icon { Position, Camera, Close };
@@ -334,16 +342,63 @@ bool Tscreenshotform::saveshot() {
     return saved.saved;
 }
 
+std::vector<QWidget*> Tscreenshotform::stepaside(const QRect& area) {
+    std::vector<QWidget*> hidden;
+    QWidget* own[] = {this, picview};
+    for (QWidget* window : own)
+        if (window != nullptr && window->isVisible() && window->frameGeometry().intersects(area)) {
+            hidden.push_back(window);
+            window->hide();
+        }
+    if (hidden.empty()) return hidden;
+
+    platform::Clock& clock = platform::clock();
+    const std::int64_t limit = clock.tickMs() + kLeaveLimit_ms;
+    // Looked at in the part of each window that the picture would hold.
+    auto stillshown = [&hidden, &area] {
+        for (QWidget* window : hidden) {
+            const QPoint middle = (window->frameGeometry() & area).center();
+            if (platform::windows().ownWindowAt({middle.x(), middle.y()})) return true;
+        }
+        return false;
+    };
+    while (!clock.applicationEnding() && clock.tickMs() < limit && stillshown()) clock.idle(kLeaveCheck_ms);
+    if (!clock.applicationEnding()) clock.idle(kRepaint_ms);
+    return hidden;
+}
+
+void Tscreenshotform::comeback(const std::vector<QWidget*>& hidden) {
+    for (QWidget* window : hidden) {
+        // A replay whose time ran out meanwhile stays closed.
+        if (window == picview && !picview->Timer1.enabled()) continue;
+        window->show();
+    }
+    if (!hidden.empty()) sinv->repaint();
+}
+
 void Tscreenshotform::ToolButton2Click() {
     setstatus("Busy..");
+    platform::Screen& display = platform::screen();
+    const bool cropped = Rune != nullptr && Rune->cropimages->isChecked();
+    const QRect area =
+        cropped ? QRect(gamex, gamey, kGameWidth, kGameHeight) : QRect(0, 0, display.width(), display.height());
+    // The picture is of the screen without this program's shot windows on it;
+    // they come back, still saying "Busy..", as soon as it is taken.
+    const std::vector<QWidget*> hidden = stepaside(area);
+    if (platform::clock().applicationEnding()) {
+        comeback(hidden);
+        return;
+    }
     platform::Frame screen;
-    if (!capturescreen(screen)) {
+    const bool captured = capturescreen(screen);
+    comeback(hidden);
+    if (!captured) {
         // No black picture is saved as if it were the screen.
         showerror("The screen could not be captured.");
         return;
     }
     Image1 = frametoimage(screen);
-    if (Rune != nullptr && Rune->cropimages->isChecked()) Image1 = cropgameview(Image1, gamex, gamey);
+    if (cropped) Image1 = cropgameview(Image1, gamex, gamey);
 
     const bool captioned = usecaptionscheck->isChecked();
     // A failed save ends the shot here; the status keeps "Busy..".
@@ -433,7 +488,8 @@ void Tscreenshotform::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && Rune != nullptr) Rune->show();
 }
 
-// Dragging anywhere on the frame or the status line moves the borderless window.
+// The bar has no title bar to grab, so a press on its white face or its
+// status text starts a move.
 void Tscreenshotform::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     dragging_ = true;

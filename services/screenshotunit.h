@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -117,6 +118,12 @@ protected:
 
 private:
     void showpreview();
+    // Hides the bar and a replay still up where they overlap the area about
+    // to be captured, and waits until the display no longer shows them there.
+    // Returns the windows hidden.
+    std::vector<QWidget*> stepaside(const QRect& area);
+    // Shows them again.
+    void comeback(const std::vector<QWidget*>& hidden);
     // Widens the bar so that the folder's path shows whole, within limits.
     void fitwidth();
 

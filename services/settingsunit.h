@@ -1,7 +1,7 @@
-// The advanced settings form: options that other parts of the program read as
-// plain form state while a task runs, the template pictures of game texts and
-// screen corners that the searches use, and the choice of the inventory-full
-// alarm.
+// The advanced settings dialog. It lives for the whole run because tasks look
+// at its check boxes directly instead of keeping copies; it also owns the
+// search templates (with the user's replacement pictures) and the sound that
+// says the inventory is full.
 #pragma once
 
 #include <array>

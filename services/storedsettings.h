@@ -1,7 +1,6 @@
-// The program's stored options: named values in the per-user configuration
-// file, read into the controls of the main window and of the permanent set-up
-// forms at the main window's first paint and written back from them when it
-// closes. What the user changes meanwhile lives only in the controls.
+// Loading and saving the user's options. The controls themselves are the live
+// copy: this fills them once, when the main window first appears, and
+// collects them again when it closes, so nothing in between touches the file.
 //
 // The ReLogon user name and password are stored sealed with the user's data
 // protection key (platform/dataprotection.h), never in the clear; the two

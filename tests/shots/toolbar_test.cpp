@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -335,6 +337,103 @@ TEST_F(ToolbarTest, ShotOfTheGameViewOrTheWholeScreenInOneCapture) {
         EXPECT_TRUE(shots::samePixels(saved, screenImage.copy(QRect(c.from, c.size))));
         EXPECT_EQ(toolbar->sinv->text(), "Ready!");
     }
+    EXPECT_FALSE(picview->isVisible());
+}
+
+// The screen as the user sees it: at every capture the program's shown
+// windows stand over the desktop's picture where they are, as a display
+// shows them. Each capture notes the windows it saw.
+class ToolbarOnScreenTest : public ToolbarTest {
+protected:
+    void SetUp() override {
+        ToolbarTest::SetUp();
+        toolbar->format->setCurrentIndex(4);
+        toolbar->replaytime->setValue(0);
+        desktop->setBeforeRead([this] {
+            QImage shown = screenImage;
+            QStringList windows;
+            QPainter painter(&shown);
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible()) {
+                    painter.drawPixmap(window->frameGeometry().topLeft(), window->grab());
+                    windows << window->objectName();
+                }
+            painter.end();
+            seen.push_back(windows);
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb p = shown.pixel(x, y);
+                    desktop->setPixel(x, y, platform::rgb(qRed(p), qGreen(p), qBlue(p)));
+                }
+        });
+        toolbar->setObjectName("toolbar");
+        picview->setObjectName("preview");
+        toolbar->show();
+    }
+    void TearDown() override {
+        desktop->setBeforeRead({});
+        ToolbarTest::TearDown();
+    }
+    std::vector<QStringList> seen;
+};
+
+TEST_F(ToolbarOnScreenTest, ShotHoldsTheScreenNeverTheBar) {
+    struct Case {
+        const char* name;
+        bool crop;
+        QPoint bar;
+        bool barInCapture;  // the bar stays up where the picture does not reach it
+    };
+    const Case cases[] = {
+        {"game view under the bar", true, QPoint(137 + 100, 91 + 50), false},
+        {"bar astride the game view's corner", true, QPoint(137 - 60, 91 - 80), false},
+        {"whole screen", false, QPoint(900, 700), false},
+        {"bar beside the game view", true, QPoint(900, 700), true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rune->cropimages->setChecked(c.crop);
+        toolbar->move(c.bar);
+        seen.clear();
+        const std::int64_t started = desktop->nowMs();
+        toolbar->ToolButton2Click();
+        EXPECT_LE(desktop->nowMs() - started, 1200) << "the wait for the bar to leave is bounded";
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].contains("toolbar"), c.barInCapture);
+        const QString name = QString("RuneScape000%1.bmp").arg(number++);
+        const QImage saved = savedPicture(name.toLatin1().constData());
+        const QRect area = c.crop ? QRect(137, 91, 512, 344) : QRect(0, 0, 1280, 1024);
+        ASSERT_EQ(saved.size(), area.size());
+        EXPECT_TRUE(shots::samePixels(saved, screenImage.copy(area)));
+        // Back where it was, done.
+        EXPECT_TRUE(toolbar->isVisible());
+        EXPECT_EQ(toolbar->pos(), c.bar);
+        EXPECT_EQ(toolbar->sinv->text(), "Ready!");
+    }
+}
+
+TEST_F(ToolbarOnScreenTest, ReplayStillUpIsNotInTheNextShot) {
+    rune->cropimages->setChecked(true);
+    toolbar->move(1000, 20);
+    toolbar->replaytime->setValue(5);
+    toolbar->ToolButton2Click();
+    ASSERT_TRUE(picview->isVisible());
+    ASSERT_TRUE(picview->frameGeometry().intersects(QRect(137, 91, 512, 344)));
+
+    desktop->runUntil(desktop->nowMs() + 2000);
+    seen.clear();
+    toolbar->ToolButton2Click();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].contains("preview"));
+    EXPECT_TRUE(seen[0].contains("toolbar")) << "the bar lies outside the game view";
+    EXPECT_TRUE(shots::samePixels(savedPicture("RuneScape0001.bmp"), screenImage.copy(137, 91, 512, 344)));
+    // The replay shows the new shot for its whole time.
+    EXPECT_TRUE(picview->isVisible());
+    const std::int64_t shown = desktop->nowMs();
+    desktop->runUntil(shown + 4999);
+    EXPECT_TRUE(picview->isVisible());
+    desktop->runUntil(shown + 5000);
     EXPECT_FALSE(picview->isVisible());
 }
 

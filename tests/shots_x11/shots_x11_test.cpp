@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QCoreApplication>
+#include <functional>
+
+#include <unistd.h>
 
 #include "shots_fixture.h"
 #include "x11_test_display.h"
@@ -75,6 +79,69 @@ TEST_F(ShotsX11Test, WholeScreenWithoutCropping) {
     const QImage saved(folder.path() + "/RuneScape0000.bmp", "bmp");
     EXPECT_EQ(saved.size(), QSize(display.width(), display.height()));
     EXPECT_TRUE(shots::samePixels(saved.copy(kLeft, kTop, 512, 344), expected()));
+}
+
+// The painted game view as the window's background, so that the X server
+// paints it again wherever something that covered it goes away, as a game
+// redraws what a window uncovers.
+void keepPainted(testx::TestDisplay& display, const testx::TestWindow& window) {
+    Display* d = display.get();
+    const Pixmap picture = XCreatePixmap(d, window.id(), 512, 344,
+                                         static_cast<unsigned>(DefaultDepth(d, DefaultScreen(d))));
+    GC gc = XCreateGC(d, window.id(), 0, nullptr);
+    XCopyArea(d, window.id(), picture, gc, 0, 0, 512, 344, 0, 0);
+    XFreeGC(d, gc);
+    XSetWindowBackgroundPixmap(d, window.id(), picture);
+    XFreePixmap(d, picture);
+    XSync(d, False);
+}
+
+// Handles Qt's events until the condition holds; false after three seconds.
+bool settle(const std::function<bool()>& done) {
+    for (int i = 0; i < 300; ++i) {
+        QCoreApplication::processEvents();
+        if (done()) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+TEST_F(ShotsX11Test, ToolBarOverTheGameViewIsNotInTheShot) {
+    paintGameView();
+    keepPainted(display, *window);
+    toolbar->format->setCurrentIndex(4);
+    struct Case {
+        bool crop;
+        QPoint bar;
+    };
+    // Over the middle of the game view, and astride its top-left corner.
+    const Case cases[] = {{true, QPoint(kLeft + 150, kTop + 60)}, {false, QPoint(kLeft - 50, kTop - 40)}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crop);
+        rune->cropimages->setChecked(c.crop);
+        toolbar->show();
+        toolbar->move(c.bar);
+        toolbar->raise();
+        const QRect bar(c.bar, toolbar->size());
+        // The bar shows on the screen over the game view before the shot.
+        ASSERT_TRUE(settle([&] {
+            platform::Frame seen;
+            if (!platform::windows().ownWindowAt({bar.center().x(), bar.center().y()})) return false;
+            if (!platform::screen().capture(kLeft, kTop, 512, 344, seen)) return false;
+            return !shots::samePixels(frametoimage(seen), expected());
+        }));
+        toolbar->ToolButton2Click();
+        const QImage saved(folder.path() + QString("/RuneScape000%1.bmp").arg(number++), "bmp");
+        const QImage view = c.crop ? saved : saved.copy(kLeft, kTop, 512, 344);
+        ASSERT_EQ(view.size(), QSize(512, 344));
+        EXPECT_TRUE(shots::samePixels(view, expected()));
+        EXPECT_TRUE(toolbar->isVisible());
+        EXPECT_EQ(toolbar->sinv->text(), "Ready!");
+        // And it is back on the screen.
+        EXPECT_TRUE(settle([&] { return platform::windows().ownWindowAt({bar.center().x(), bar.center().y()}); }));
+    }
+    toolbar->hide();
 }
 
 TEST_F(ShotsX11Test, JpegOfThePaintedGameViewAtEachQuality) {
