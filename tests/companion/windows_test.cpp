@@ -751,7 +751,7 @@ TEST_F(WorldMap, APictureThatCannotBeDownloadedIsNamedAndNoOtherMapsPictureStays
         EXPECT_EQ(worldMap->status->text().toStdString(),
                   "The picture " + std::string(c.missing) + " could not be downloaded.");
         EXPECT_TRUE(worldMap->StickyStatus.empty());
-        EXPECT_EQ(worldMap->downloadcaption->text(), "");
+        EXPECT_EQ(worldMap->downloadcaption->text().toStdString(), "");
         EXPECT_EQ(worldMap->progress->value(), 0);
         EXPECT_EQ(worldMap->Map->pixmap().size(), c.map);
         EXPECT_EQ(worldMap->inset->pixmap().size(), c.inset);
@@ -787,7 +787,7 @@ TEST_F(WorldMap, AFailedRefreshClearsTheEarlierDownloadsCaption) {
     server.remove("/site/maps/main.wrld");
     worldMap->refreshbuttonClick();
     EXPECT_EQ(worldMap->status->text(), "The map main.wrld could not be downloaded.");
-    EXPECT_EQ(worldMap->downloadcaption->text(), "");
+    EXPECT_EQ(worldMap->downloadcaption->text().toStdString(), "");
     EXPECT_EQ(worldMap->progress->value(), 0);
 }
 
