@@ -216,6 +216,19 @@ TEST_F(SettingsFormTest, APictureLargerThanTheGameViewLeavesTheReplacementAsItWa
     }
 }
 
+// A replacement that cannot be written is told, and the picture in use stays.
+TEST_F(SettingsFormTest, AReplacementThatCannotBeWrittenIsToldAndThePictureInUseStays) {
+    std::ofstream(folder.path().toStdString() + "/grindoletsettings") << "a file where the folder belongs";
+    const platform::Frame inUse = settingsform->bonetext.Picture;
+    choose(saved(pictureOf(3, 24), "chosen.bmp"));
+    click("bonetextload");
+    EXPECT_EQ(messages(), std::vector<std::string>{"The picture could not be copied to " + folder.path().toStdString() +
+                                                   "/grindoletsettings/Bonetext.bmp: Not a directory. The picture "
+                                                   "used so far stays."});
+    EXPECT_EQ(settingsform->bonetext.Picture.pixels, inUse.pixels);
+    EXPECT_EQ(settingsform->bonetext.Picture.width, inUse.width);
+}
+
 TEST_F(SettingsFormTest, DefaultRemovesTheReplacementOnceAndKeepsThePictureUntilTheNextStart) {
     choose(saved(pictureOf(7, 24), "chosen.bmp"));
     click("topleftofrunescapeload");
