@@ -524,6 +524,7 @@ bool Trunescapemap::downloadmap(const std::string& name) {
 
     ShowMapStatus("Downloading " + name + "...", 1);
     if (!fetch(name)) {
+        clearDownloadCaption();
         // The status tells what became of the download, not that it goes on.
         ShowMapStatus("", 1);
         ShowMapStatus("The map " + name + " could not be downloaded.", 0);
@@ -537,14 +538,19 @@ bool Trunescapemap::downloadmap(const std::string& name) {
         readError(mapsFolder() + name, why);
         return false;
     }
+    std::vector<std::string> missed;  // pictures that did not arrive
+    const auto fetchPicture = [&](QLabel* target, const std::string& file) {
+        const bool arrived = fetch(file);
+        if (!arrived) missed.push_back(file);
+        showFetched(target, file, arrived);
+    };
     TextReader reader(*bytes);
     const std::string background = fromMapText(reader.readLine());
     if (!background.empty()) {
         if (!sameNoCase(background, "BLANK")) {
             if (bareOrRefuse(background)) {
                 ShowMapStatus("Downloading " + background + "...", 1);
-                fetch(background);
-                loadPicture(Map, mapsFolder() + background);
+                fetchPicture(Map, background);
             }
         } else {
             clearPicture(Map);
@@ -555,17 +561,43 @@ bool Trunescapemap::downloadmap(const std::string& name) {
         clearInset();
     } else if (bareOrRefuse(insetName)) {
         ShowMapStatus("Downloading " + insetName + "...", 1);
-        fetch(insetName);
-        loadPicture(inset, mapsFolder() + insetName);
+        fetchPicture(inset, insetName);
     }
     if (sameNoCase(name, "MAIN.WRLD")) {
         ShowMapStatus("Downloading the key...", 1);
-        fetch(kKeyPicture);
-        loadPicture(key, mapsFolder() + kKeyPicture);
+        fetchPicture(key, kKeyPicture);
     }
     ShowMapStatus("", 1);
-    ShowMapStatus("Downloading complete!", 0);
+    if (missed.empty()) {
+        ShowMapStatus("Downloading complete!", 0);
+        return true;
+    }
+    // The map itself arrived and is shown; what is missing from it is named.
+    clearDownloadCaption();
+    std::string names;
+    for (const std::string& file : missed) names += (names.empty() ? "" : ", ") + file;
+    const std::string pictures = missed.size() == 1 ? "The picture " + names : "The pictures " + names;
+    ShowMapStatus(pictures + " could not be downloaded.", 0);
+    errorBox(pictures + " of the map " + name +
+             " could not be downloaded. Check your Internet connection and try Refresh Map again.");
     return true;
+}
+
+void Trunescapemap::showFetched(QLabel* target, const std::string& file, bool arrived) {
+    const std::string path = mapsFolder() + file;
+    // A copy kept from before is still this map's own picture. Without one the
+    // map shows no picture rather than the one of the map before it; the key
+    // is the same for every map and stays.
+    if (!arrived && target != key && !QFileInfo::exists(QString::fromStdString(path))) {
+        clearPicture(target);
+        return;
+    }
+    loadPicture(target, path);
+}
+
+void Trunescapemap::clearDownloadCaption() {
+    downloadcaption->clear();
+    progress->setValue(0);
 }
 
 void Trunescapemap::downloadallmaps(const std::string& path) {

@@ -111,6 +111,8 @@ public:
     bool loadmap(const std::string& path);
     void savemap(const std::string& path);
     // False when the map file could not be fetched: the user was told once.
+    // A picture of it that could not be fetched is named as well, and the map
+    // then shows without it.
     bool downloadmap(const std::string& name);
     void downloadallmaps(const std::string& path);
     void resizetextbox();
@@ -172,6 +174,10 @@ private:
     void addPoint(const TMapPoint& point, QPoint at);
     void renameShapes();
     void loadPicture(QLabel* target, const std::string& file);
+    // Shows a picture of the maps folder after its download, arrived or not.
+    void showFetched(QLabel* target, const std::string& file, bool arrived);
+    // After a download that failed: no percentage or completion stays shown.
+    void clearDownloadCaption();
     // Runs a layout that leaves the description's caret and scroll where they were.
     void keepingDescriptionPlace(const std::function<void()>& layOut);
     void showStatus(const std::string& text);

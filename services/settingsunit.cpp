@@ -15,9 +15,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+#include <optional>
+
 #include "engine/runeunit_pictures.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/safefile.h"
 #include "screen/pictures.h"
 #include "services/helpfiles.h"
 
@@ -251,9 +255,24 @@ void TSettings::askandcopy(TImage& target, const std::string& fileName, int colo
     const std::string chosen = choosepicture(false);
     if (chosen.empty()) return;
     const std::string folder = settingsfolder(true);
-    const auto file = screen::loadPictureFile(QString::fromStdString(chosen), kTemplateLimit);
+    // Read once, within what a template can be: the bytes checked are the
+    // bytes kept, and a picture refused leaves the replacement as it was.
+    const screen::PictureBytes read = screen::readPictureBytes(QString::fromStdString(chosen), {}, kTemplateLimit);
+    std::string why;
+    std::optional<screen::PictureFile> file;
+    if (read.result != screen::PictureBytes::Result::Read) {
+        why = read.result == screen::PictureBytes::Result::NotPicture
+                  ? read.error.toStdString()
+                  : platform::readFailure(read.fileResult, read.size, read.fileError, kTemplateLimit.fileBytes(),
+                                          "template picture");
+    } else if (const screen::DecodedImage decoded = screen::decodeImage(read.bytes, {}, kTemplateLimit);
+               decoded.image.isNull()) {
+        why = decoded.error.toStdString();
+    } else {
+        file = screen::decodePicture(read.bytes, kTemplateLimit);
+    }
     if (!file) {
-        platform::showMessage(kPictureUnreadable);
+        platform::showMessage(std::string(kPictureUnreadable) + (why.empty() ? "" : "\n\n" + why));
         return;
     }
     tmpbmp.assign(file->pixels);
@@ -261,14 +280,17 @@ void TSettings::askandcopy(TImage& target, const std::string& fileName, int colo
         platform::showMessage(kPictureRejected);
         return;
     }
-    // Replaces the file of that name whatever the case of its spelling.
-    const QString copy = QString::fromStdString(platform::findNoCase(folder, fileName));
-    QFile::remove(copy);
-    if (!QFile::copy(QString::fromStdString(chosen), copy)) return;
-    const auto copied = screen::loadPictureFile(copy, kTemplateLimit);
-    if (!copied) return;
-    target.assign(copied->pixels);
-    if (&target == &topleftofrunescape) xptopleft.assign(copied->pixels);
+    // Replaces the file of that name whatever the case of its spelling, written
+    // aside first so that a copy cut short leaves the old one.
+    const std::string copy = platform::findNoCase(folder, fileName);
+    int error = 0;
+    if (!platform::writeFileReplacing(copy, read.bytes, &error)) {
+        platform::showMessage("The picture could not be copied to " + copy + ": " + std::strerror(error) +
+                              ". The picture used so far stays.");
+        return;
+    }
+    target.assign(file->pixels);
+    if (&target == &topleftofrunescape) xptopleft.assign(file->pixels);
     showpictures();
 }
 

@@ -79,6 +79,23 @@ TEST_F(SitePairs, AWrongHeaderIsReportedEvenWhenQuietAndItsPairsAreUsed) {
     EXPECT_EQ(SiteDataPath, "");
 }
 
+// A list that an earlier run fetched and never read (it ended first) is not
+// this run's list: a fetch that fails now is told, and the old file goes.
+TEST_F(SitePairs, AListLeftByAnEarlierRunIsNotReadWhenThisRunsFetchFails) {
+    server.remove("/addr.inf");
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+        put("addr.inf", "GRINDOLET WEBSITE ADDRESSES\r\nhttp://stale\r\n/old/\r\n");
+        const std::size_t before = messages().size();
+        EXPECT_TRUE(LoadSiteAddressPairs(quiet));
+        EXPECT_EQ(messagesAfter(before), quiet ? std::vector<std::string>{} : std::vector<std::string>{kServerDown});
+        EXPECT_TRUE(SiteBaseUrl.empty());
+        EXPECT_TRUE(SiteDataPath.empty());
+        EXPECT_FALSE(exists("addr.inf"));
+    }
+    EXPECT_EQ(server.hits("/addr.inf"), 2);
+}
+
 // ---- the launcher ----
 
 using Launcher = CompanionTest;
@@ -175,6 +192,63 @@ TEST_F(Launcher, ACachedMonsterFileThatCannotBeReadIsNamedAndSkipped) {
     EXPECT_EQ(messages().back(),
               "The monster file " + path("monstersnames.txt") + " was not loaded. It is not a regular file.");
     EXPECT_EQ(monsters->monsterlist->count(), 2);
+}
+
+// Files that are simply not there yet (a first run, an erased cache) are no
+// fault: the first showings of the launcher and the world map say nothing of
+// them; the map shows without the picture and the built-in key stays.
+TEST_F(Launcher, FilesNotThereYetGiveNoErrorBoxAtTheFirstShowings) {
+    const struct {
+        const char* what;
+        std::vector<std::string> present;  // besides maps/main.wrld
+        int names;                         // rows of the monster list
+        bool mapPicture, builtInKey;
+    } cases[] = {
+        {"nothing cached", {}, 2, false, true},
+        {"monster names only", {"monstersnames.txt"}, 3, false, true},
+        {"monster text only", {"monsterstext.txt"}, 2, false, true},
+        {"no key", {"maps/main.gif", "maps/inset.gif"}, 2, true, true},
+        {"no map picture or inset", {"maps/key.gif"}, 2, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* file : {"monstersnames.txt", "monsterstext.txt"}) QFile::remove(QString::fromStdString(path(file)));
+        QDir(QString::fromStdString(path("maps"))).removeRecursively();
+        put("maps/main.wrld", writeMapFile("main.gif", "inset.gif", {"The whole world."}, {TMapPoint{"Town", "", 1, 1, 9, 9, 0}}));
+        const std::map<std::string, std::string> contents = {
+            {"monstersnames.txt", "Goblin\r\nRat\r\nCow\r\n"},
+            {"monsterstext.txt", "GOBLIN:\r\nLevel 2\r\n-\r\n"},
+            {"maps/main.gif", solidGif(60, 50)},
+            {"maps/inset.gif", solidGif(30, 20)},
+            {"maps/key.gif", solidGif(100, 10)},
+        };
+        for (const std::string& file : c.present) put(file, contents.at(file));
+        // Windows made afresh: each shows for its first time.
+        runescapemap = nullptr;
+        worldMap = std::make_unique<Trunescapemap>();
+        runescapemap = worldMap.get();
+        Monsters = nullptr;
+        monsters = std::make_unique<TMonsters>();
+        Monsters = monsters.get();
+        mainform = nullptr;
+        launcher = std::make_unique<Tmainform>();
+        mainform = launcher.get();
+        const std::size_t before = messages().size();
+
+        launcher->show();
+        launcher->JLAqua1Click();
+        settle();
+
+        EXPECT_EQ(messagesAfter(before), std::vector<std::string>{});
+        EXPECT_EQ(monsters->monsterlist->count(), c.names);
+        EXPECT_EQ(worldMap->MapPoints.size(), 1u);
+        EXPECT_EQ(worldMap->Text->toPlainText(), "The whole world.");
+        EXPECT_EQ(worldMap->Map->pixmap().isNull(), !c.mapPicture);
+        EXPECT_EQ(worldMap->key->pixmap().size(), c.builtInKey ? QSize(440, 40) : QSize(100, 10));
+        EXPECT_EQ(server.hits("/site/maps/main.gif"), 0);
+        worldMap->hide();
+        launcher->hide();
+    }
 }
 
 // ---- the monster list ----
@@ -627,6 +701,94 @@ TEST_F(WorldMap, AFailedRefreshKeepsTheCachedMap) {
     const std::optional<std::string> kept = readWholeFile(mapsPath("main.wrld"), &why);
     ASSERT_TRUE(kept.has_value()) << why;
     EXPECT_EQ(*kept, map);
+}
+
+// The site lacks one picture of a map: the map shows without it, the picture
+// is named in a box and in the status, no completion is claimed, and the
+// new map's points never stand on the picture of the map before it.
+TEST_F(WorldMap, APictureThatCannotBeDownloadedIsNamedAndNoOtherMapsPictureStaysUnderTheMap) {
+    const struct {
+        const char* what;
+        const char* missing;  // answered 404 by the site
+        bool keptCopy;        // a copy of it from an earlier download is in the maps folder
+        bool refresh;         // Refresh Map on the main map instead of opening a new map
+        QSize map, inset, key;
+    } cases[] = {
+        {"background", "new.gif", false, false, {0, 0}, {70, 60}, {300, 30}},
+        {"background kept from before", "new.gif", true, false, {90, 80}, {70, 60}, {300, 30}},
+        {"inset", "newinset.gif", false, false, {200, 100}, {0, 0}, {300, 30}},
+        {"key picture", "key.gif", false, true, {600, 500}, {50, 40}, {300, 30}},
+    };
+    const std::string main = mapText("main.gif", "inset.gif", {"The whole world."}, {place("Town", "town.wrld")});
+    put("maps/main.wrld", main);
+    put("maps/inset.gif", solidGif(50, 40));
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.serve("/site/maps/main.wrld", main);
+        server.serve("/site/maps/main.gif", solidGif(600, 500));
+        server.serve("/site/maps/inset.gif", solidGif(50, 40));
+        server.serve("/site/maps/key.gif", solidGif(120, 20));
+        server.serve("/site/maps/new.wrld", mapText("new.gif", "newinset.gif", {"New."}, {place("Gate", "")}));
+        server.serve("/site/maps/new.gif", solidGif(200, 100));
+        server.serve("/site/maps/newinset.gif", solidGif(70, 60));
+        server.remove(std::string("/site/maps/") + c.missing);
+        for (const char* file : {"new.wrld", "new.gif", "newinset.gif"}) QFile::remove(QString::fromStdString(mapsPath(file)));
+        if (c.keptCopy) put(std::string("maps/") + c.missing, solidGif(90, 80));
+        worldMap->loadmap(mapsPath("main.wrld"));
+        ASSERT_EQ(worldMap->Map->pixmap().size(), QSize(600, 500));
+        ASSERT_EQ(worldMap->inset->pixmap().size(), QSize(50, 40));
+        const std::size_t before = messages().size();
+
+        if (c.refresh) worldMap->refreshbuttonClick();
+        else EXPECT_TRUE(worldMap->loadmap(mapsPath("new.wrld")));
+
+        const std::string map = c.refresh ? "main.wrld" : "new.wrld";
+        EXPECT_EQ(messagesAfter(before),
+                  std::vector<std::string>{"The picture " + std::string(c.missing) + " of the map " + map +
+                                           " could not be downloaded. Check your Internet connection and try "
+                                           "Refresh Map again."});
+        EXPECT_EQ(worldMap->status->text().toStdString(),
+                  "The picture " + std::string(c.missing) + " could not be downloaded.");
+        EXPECT_TRUE(worldMap->StickyStatus.empty());
+        EXPECT_EQ(worldMap->downloadcaption->text().toStdString(), "");
+        EXPECT_EQ(worldMap->progress->value(), 0);
+        EXPECT_EQ(worldMap->Map->pixmap().size(), c.map);
+        EXPECT_EQ(worldMap->inset->pixmap().size(), c.inset);
+        EXPECT_EQ(worldMap->key->pixmap().size(), c.key);
+        EXPECT_EQ(worldMap->CurrentMapFile, mapsPath(map));
+        ASSERT_EQ(worldMap->MapPoints.size(), 1u);
+        EXPECT_EQ(worldMap->MapPoints[0].Caption, c.refresh ? "Town" : "Gate");
+    }
+}
+
+// Two pictures missing are named together in one box.
+TEST_F(WorldMap, EveryPictureThatCannotBeDownloadedIsNamedInOneBox) {
+    open();
+    server.serve("/site/maps/new.wrld", mapText("new.gif", "newinset.gif", {"New."}, {}));
+    const std::size_t before = messages().size();
+    EXPECT_TRUE(worldMap->loadmap(mapsPath("new.wrld")));
+    EXPECT_EQ(messagesAfter(before),
+              std::vector<std::string>{"The pictures new.gif, newinset.gif of the map new.wrld could not be "
+                                       "downloaded. Check your Internet connection and try Refresh Map again."});
+    EXPECT_EQ(worldMap->status->text(), "The pictures new.gif, newinset.gif could not be downloaded.");
+    EXPECT_TRUE(worldMap->Map->pixmap().isNull());
+    EXPECT_EQ(description(), "New.");
+}
+
+// A refresh that fails leaves no word of an earlier download beside its own.
+TEST_F(WorldMap, AFailedRefreshClearsTheEarlierDownloadsCaption) {
+    for (const char* file : {"main.gif", "key.gif"}) server.serve(std::string("/site/maps/") + file, solidGif(20, 10));
+    server.serve("/site/maps/main.wrld", mapText("main.gif", "", {}, {}));
+    open();
+    worldMap->refreshbuttonClick();
+    ASSERT_EQ(worldMap->downloadcaption->text(), "Download Complete!");
+    ASSERT_EQ(worldMap->status->text(), "Downloading complete!");
+    server.remove("/site/maps/main.wrld");
+    worldMap->refreshbuttonClick();
+    EXPECT_EQ(worldMap->status->text(), "The map main.wrld could not be downloaded.");
+    EXPECT_EQ(worldMap->downloadcaption->text().toStdString(), "");
+    EXPECT_EQ(worldMap->progress->value(), 0);
 }
 
 TEST_F(WorldMap, EraseCacheDeletesFilesAndEmptyFoldersButNotHiddenOnes) {

@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,6 +68,11 @@ protected:
         std::vector<std::string> texts;
         for (const auto& record : desktop->dialogLog())
             if (record.what == "message") texts.push_back(record.text);
+        return texts;
+    }
+    std::vector<std::string> messagesAfter(std::size_t shown) const {
+        std::vector<std::string> texts = messages();
+        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(shown, texts.size())));
         return texts;
     }
     std::vector<std::string> settingsFiles() const {
@@ -147,7 +154,79 @@ TEST_F(SettingsFormTest, LoadReplacesAFileOfAnySpellingAndDoesNothingWhenCancell
     std::ofstream(junk) << "not a picture";
     choose(junk);
     click("bonepicload");
-    EXPECT_EQ(messages(), std::vector<std::string>{kPictureUnreadable});
+    ASSERT_EQ(messages().size(), 1u);
+    // The box names the fault in the decoder's words after the loader's own.
+    EXPECT_EQ(messages()[0].rfind(std::string(kPictureUnreadable) + "\n\n", 0), 0u) << messages()[0];
+    EXPECT_GT(messages()[0].size(), std::string(kPictureUnreadable).size() + 2);
+}
+
+// A replacement larger than the game view could never be found in it: it is
+// refused before anything is copied, the replacement kept so far stays in the
+// folder and in use, and the box says why.
+TEST_F(SettingsFormTest, APictureLargerThanTheGameViewLeavesTheReplacementAsItWas) {
+    const auto threeColours = [](int width, int height) {
+        QImage image(width, height, QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) image.setPixelColor(x, y, QColor(10 * ((x + y) % 3), 20, 30));
+        return image;
+    };
+    choose(saved(threeColours(12, 2), "first.bmp"));
+    click("fishload");
+    const QString copy = folder.path() + "/grindoletsettings/fish.bmp";
+    QFile first(copy);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray kept = first.readAll();
+    first.close();
+    const platform::Frame inUse = settingsform->fish.Picture;
+    ASSERT_EQ(inUse.width, 12);
+
+    const struct {
+        const char* what;
+        int width, height;
+        bool accepted;
+    } cases[] = {
+        {"one pixel wider than the game view", 513, 2, false},
+        {"one pixel taller", 12, 345, false},
+        // Larger than the part of a file read first: refused from its header.
+        {"far larger", 600, 400, false},
+        {"exactly the game view", 512, 344, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t shown = messages().size();
+        choose(saved(threeColours(c.width, c.height), "large.bmp"));
+        click("fishload");
+        QFile now(copy);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        if (c.accepted) {
+            EXPECT_EQ(messages().size(), shown);
+            EXPECT_NE(now.readAll(), kept);
+            EXPECT_EQ(settingsform->fish.Picture.width, c.width);
+            EXPECT_EQ(settingsform->fish.Picture.height, c.height);
+            continue;
+        }
+        EXPECT_EQ(now.readAll(), kept);
+        EXPECT_EQ(settingsform->fish.Picture.pixels, inUse.pixels);
+        EXPECT_EQ(settingsform->fish.Picture.width, 12);
+        EXPECT_EQ(messagesAfter(shown),
+                  std::vector<std::string>{std::string(kPictureUnreadable) + "\n\nThe picture is " +
+                                           std::to_string(c.width) + " by " + std::to_string(c.height) +
+                                           " pixels, more than its use here takes (512 by 344)."});
+        EXPECT_EQ(settingsFiles(), std::vector<std::string>{"fish.bmp"});  // nothing left beside it
+    }
+}
+
+// A replacement that cannot be written is told, and the picture in use stays.
+TEST_F(SettingsFormTest, AReplacementThatCannotBeWrittenIsToldAndThePictureInUseStays) {
+    std::ofstream(folder.path().toStdString() + "/grindoletsettings") << "a file where the folder belongs";
+    const platform::Frame inUse = settingsform->bonetext.Picture;
+    choose(saved(pictureOf(3, 24), "chosen.bmp"));
+    click("bonetextload");
+    EXPECT_EQ(messages(), std::vector<std::string>{"The picture could not be copied to " + folder.path().toStdString() +
+                                                   "/grindoletsettings/Bonetext.bmp: Not a directory. The picture "
+                                                   "used so far stays."});
+    EXPECT_EQ(settingsform->bonetext.Picture.pixels, inUse.pixels);
+    EXPECT_EQ(settingsform->bonetext.Picture.width, inUse.width);
 }
 
 TEST_F(SettingsFormTest, DefaultRemovesTheReplacementOnceAndKeepsThePictureUntilTheNextStart) {
