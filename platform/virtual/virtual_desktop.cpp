@@ -49,18 +49,21 @@ Colour VirtualDesktop::readPixel(int x, int y) {
         if (failReads_ > 0) --failReads_;
         return kInvalidColour;
     }
+    checkWatch();
     if (beforeRead_) beforeRead_();
     return image_.atScreen(x, y);
 }
 
 Colour VirtualDesktop::readPixelAlternate(int x, int y) {
     ++alternateReads_;
+    checkWatch();
     if (beforeRead_) beforeRead_();
     return image_.atScreen(x, y);
 }
 
 bool VirtualDesktop::capture(int left, int top, int width, int height, Frame& out) {
     ++captures_;
+    checkWatch();
     if (beforeRead_) beforeRead_();
     const int x0 = std::max(left, 0);
     const int y0 = std::max(top, 0);
@@ -86,6 +89,7 @@ bool VirtualDesktop::capture(int left, int top, int width, int height, Frame& ou
 
 bool VirtualDesktop::view(int left, int top, int width, int height, FrameView& out) {
     ++captures_;
+    checkWatch();
     if (beforeRead_) beforeRead_();
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -129,6 +133,7 @@ void VirtualDesktop::record(InputEvent::Kind kind, MouseButton button, KeyCode k
     e.secret = synthetic && secretTyping_ && (kind == InputEvent::Kind::KeyDown || kind == InputEvent::Kind::KeyUp);
     events_.push_back(e);
     if (listener_) listener_(e);
+    checkWatch();
 }
 
 void VirtualDesktop::setCursorPos(int x, int y) {
@@ -278,6 +283,7 @@ void VirtualDesktop::fire(Alarms::iterator it) {
 }
 
 void VirtualDesktop::pumpQt() {
+    checkWatch();
     if (beforeMessages_) beforeMessages_();
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
 }
@@ -324,6 +330,7 @@ void VirtualDesktop::idleUntilInput(int ms) {
 }
 
 void VirtualDesktop::block(int ms) {
+    checkWatch();
     const std::int64_t target = now_ms_ + std::max(ms, 0);
     // No message is handled, but the world's own timed doings still happen.
     for (;;) {
@@ -336,9 +343,57 @@ void VirtualDesktop::block(int ms) {
 }
 
 void VirtualDesktop::runUntil(std::int64_t t_ms) {
+    // The time asked for is this call's while it lasts, however it is left.
+    struct Asked {
+        std::int64_t& until;
+        std::int64_t before;
+        ~Asked() { until = before; }
+    } asked{askedUntil_ms_, askedUntil_ms_};
+    askedUntil_ms_ = t_ms;
     while (fireNextDue(t_ms)) {
     }
     now_ms_ = std::max(now_ms_, t_ms);
+}
+
+// ---- the watch ----
+
+void VirtualDesktop::watch(const RunWatch& limits) {
+    watchLimits_ = limits;
+    watching_ = true;
+    endingSeen_ms_ = -1;
+    roundsAfterEnding_ = 0;
+    stillSince_ms_ = -1;
+    roundsWhileStill_ = 0;
+}
+
+void VirtualDesktop::checkWatch() {
+    if (!watching_) return;
+    const std::int64_t now = now_ms_;
+    const RunWatch& w = watchLimits_;
+    std::string why;
+    if (now != stillSince_ms_) {
+        stillSince_ms_ = now;
+        roundsWhileStill_ = 0;
+    }
+    if (w.roundsWhileStill > 0 && ++roundsWhileStill_ > w.roundsWhileStill)
+        why = std::to_string(w.roundsWhileStill) + " reads and message rounds with the clock standing at " +
+              std::to_string(now) + " ms";
+    if (askedUntil_ms_ >= 0 && w.pastAsked_ms > 0 && now - askedUntil_ms_ > w.pastAsked_ms)
+        why = "at " + std::to_string(now) + " ms it went on " + std::to_string(now - askedUntil_ms_) +
+              " ms past the " + std::to_string(askedUntil_ms_) + " ms its test ran the clock to";
+    if (ending_) {
+        if (endingSeen_ms_ < 0) endingSeen_ms_ = now;
+        ++roundsAfterEnding_;
+        if ((w.roundsAfterEnding > 0 && roundsAfterEnding_ > w.roundsAfterEnding) ||
+            (w.pastAsked_ms > 0 && now - endingSeen_ms_ > w.pastAsked_ms))
+            why = "still going at " + std::to_string(now) + " ms, " + std::to_string(now - endingSeen_ms_) +
+                  " ms and " + std::to_string(roundsAfterEnding_) +
+                  " reads and message rounds after the application began ending at " +
+                  std::to_string(endingSeen_ms_) + " ms";
+    }
+    if (why.empty()) return;
+    watching_ = false;  // once: the unwinding program may read again
+    throw RunDidNotEnd("the run did not end: " + why);
 }
 
 // ---- dialogs ----

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,24 @@ struct DialogRecord {
     std::string what;  // "message", "input", "file", "folder"
     std::string caption;
     std::string text;
+};
+
+// A run that does not end: the program went on far past the virtual time its
+// test asked for, or spun without end after the application began ending or
+// with the clock standing still. Thrown by the desktop's watch from inside the
+// program's loop, so that the test fails at once instead of hanging.
+class RunDidNotEnd : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The limits of the desktop's watch over a run that does not end; 0 leaves
+// one out. The time the test asked for is the end of the runUntil under way
+// or, once the application began ending, that moment.
+struct RunWatch {
+    std::int64_t pastAsked_ms = 0;       // virtual time beyond it
+    std::int64_t roundsAfterEnding = 0;  // screen reads, message rounds and input events once ending
+    std::int64_t roundsWhileStill = 0;   // the same while the virtual clock stands still
 };
 
 class VirtualDesktop final : public Platform,
@@ -192,6 +211,13 @@ public:
     void endAt(std::int64_t t_ms);
     // Runs due alarms up to t_ms, idling between them.
     void runUntil(std::int64_t t_ms);
+
+    // The watch: while on, every screen read, message round, input event and
+    // wait checks the limits and throws RunDidNotEnd past one of them, once;
+    // the unwinding program may then go on reading freely.
+    void watch(const RunWatch& limits);
+    void unwatch() { watching_ = false; }
+    bool watching() const { return watching_; }
     std::size_t pendingAlarms() const { return alarms_.size(); }
     // Times the clock found nothing at all to wait for.
     int stalls() const { return stalls_; }
@@ -228,6 +254,7 @@ private:
     // Takes the alarm out of every record, moves time forward to it and runs it.
     void fire(Alarms::iterator it);
     void pumpQt();
+    void checkWatch();
     void collectDescendants(WindowId id, std::vector<WindowInfo>& out) const;
     DialogAnswer takeAnswer(bool& had);
     void noteDialog(const std::string& what, const std::string& caption, const std::string& text);
@@ -264,6 +291,14 @@ private:
     std::set<AlarmId> worldAlarms_;
     AlarmId nextAlarm_ = 1;
     int stalls_ = 0;
+
+    RunWatch watchLimits_;
+    bool watching_ = false;
+    std::int64_t askedUntil_ms_ = -1;  // the end of the runUntil under way
+    std::int64_t endingSeen_ms_ = -1;
+    std::int64_t roundsAfterEnding_ = 0;
+    std::int64_t stillSince_ms_ = -1;
+    std::int64_t roundsWhileStill_ = 0;
 
     std::vector<ShellRecord> shellLog_;
     ShellAnswer shellAnswer_ = ShellAnswer::Opens;

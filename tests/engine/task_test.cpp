@@ -137,6 +137,23 @@ TEST_F(TaskTest, PlainClickingClicksInPlaceWithoutMovingTheCursor) {
     EXPECT_EQ(logTexts().back(), "Action stopped");
 }
 
+// A task test whose stop never comes fails at once, saying how far past its
+// time the task went, instead of clicking on until the test runner's time-out.
+TEST_F(TaskTest, ATaskWhoseStopNeverComesFailsItsTestAtOnce) {
+    TRune& r = start(mode::AutoClick);
+    r.delay->setValue(-1);
+    r.MarkbuttonClick();
+    std::string failure;
+    try {
+        desktop->runUntil(5000);
+    } catch (const platform::RunDidNotEnd& e) {
+        failure = e.what();
+    }
+    EXPECT_NE(failure.find("ms past the 5000 ms its test ran the clock to"), std::string::npos) << failure;
+    EXPECT_LE(desktop->nowMs(), 5000 + testsupport::kTestWatch.pastAsked_ms + 1000);
+    EXPECT_GT(clickTimes().size(), 100u);  // the task was clicking all along
+}
+
 TEST_F(TaskTest, OtherKindsJitterTheCursorByAtMostFivePixels) {
     gamex = gamey = 10;
     int moves = 0;

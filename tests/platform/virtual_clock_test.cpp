@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/timer.h"
 #include "platform/virtual/virtual_desktop.h"
 #include "support/virtualdesktop.h"
@@ -83,6 +85,59 @@ TEST_F(VirtualClockTest, CapturesOutsideTheScreenAreBlack) {
     EXPECT_EQ(frame.at(3, 3), platform::rgb(10, 20, 30));
     EXPECT_EQ(desktop->readPixel(-1, 5), 0u);
     EXPECT_EQ(desktop->readPixel(99999, 5), 0u);
+}
+
+// The tests' desktop fails a run that goes far past the time its test asked
+// for, or that spins once the application is ending, at once and saying how
+// far it went, instead of letting the test hang until the runner's time-out.
+TEST_F(VirtualClockTest, TheWatchFailsARunThatGoesFarPastItsTime) {
+    enum class Loop { EndsOnTime, NeverEnds, SpinsAfterTheEnd };
+    const struct {
+        const char* name;
+        Loop loop;
+        bool fails;
+        const char* says;
+    } cases[] = {
+        {"a loop that ends at its stop", Loop::EndsOnTime, false, ""},
+        {"a loop whose stop is lost", Loop::NeverEnds, true, "ms past the 5000 ms its test ran the clock to"},
+        {"a wait deaf to the end", Loop::SpinsAfterTheEnd, true, "after the application began ending at 3000 ms"},
+    };
+    for (const auto& c : cases) {
+        desktop = testsupport::installVirtualDesktop();
+        bool stop = false;
+        desktop->at(2000, [&] { stop = true; });
+        if (c.loop == Loop::SpinsAfterTheEnd) desktop->endAt(3000);
+        // A task's loop runs inside the timer that began it, waiting a second a step.
+        desktop->at(1000, [&] {
+            platform::Clock& clock = platform::clock();
+            switch (c.loop) {
+                case Loop::EndsOnTime:
+                    while (!stop) clock.idle(1000);
+                    break;
+                case Loop::NeverEnds:
+                    for (;;) clock.idle(1000);
+                case Loop::SpinsAfterTheEnd:
+                    while (!clock.applicationEnding()) clock.idle(1000);
+                    for (;;) clock.handleAllMessages();
+            }
+        });
+        std::string failure;
+        try {
+            desktop->runUntil(5000);
+        } catch (const platform::RunDidNotEnd& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(!failure.empty(), c.fails) << c.name << ": " << failure;
+        if (c.fails) {
+            EXPECT_NE(failure.find(c.says), std::string::npos) << c.name << ": " << failure;
+        }
+        // Failed within a minute of virtual time past what was asked.
+        EXPECT_LE(desktop->nowMs(), 5000 + testsupport::kTestWatch.pastAsked_ms + 1000) << c.name;
+        // Once: the test's own end may go on reading and handling messages.
+        for (int i = 0; i < 200000; ++i) desktop->handleAllMessages();
+        desktop->at(desktop->nowMs() + 100000, [] {});
+        desktop->runUntil(desktop->nowMs() + 100000);
+    }
 }
 
 }  // namespace

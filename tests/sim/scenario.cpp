@@ -163,7 +163,7 @@ struct ScenarioRun::PermanentForms {
 };
 
 ScenarioRun::~ScenarioRun() {
-    watching_ = false;  // nothing may throw from here on
+    if (desktop_ != nullptr) desktop_->unwatch();  // nothing may throw from here on
     // The engine's timers and the scene's hooks go before the desktop they use.
     if (trace_) trace_->detach();
     forms_.reset();
@@ -312,18 +312,11 @@ void ScenarioRun::parse(const std::string& text) {
     }
 
     host_ = std::make_unique<VirtualHost>(*desktop_, *game_, origin_, title_);
-    desktop_->setBeforeRead([this] {
-        watchForEnd();
-        host_->refresh();
-    });
-    // A wait that never returns (a prompt that goes on after the close) reads
-    // nothing and sends nothing; it handles messages.
-    desktop_->setBeforeMessages([this] { watchForEnd(); });
+    desktop_->setBeforeRead([this] { host_->refresh(); });
     // One listener for the trace, the game and the user, in that order.
     desktop_->setInputListener([this](const platform::InputEvent& e) {
         trace_->onInput(e);
         host_->onInput(e);
-        watchForEnd();
     });
     desktop_->setDialogListener([this](const platform::DialogRecord& r) {
         user_->onDialog(r);
@@ -582,36 +575,16 @@ void ScenarioRun::timedEvent(const Timed& t) {
 namespace {
 // A program that ends reads the screen and handles its messages a few times
 // after the close at most; these bounds are far beyond that and still cost a
-// test well under a second.
-constexpr std::int64_t kReadsAfterEnding = 20000;
-constexpr std::int64_t kTimeAfterEnding_ms = 60000;
-// Reads and message rounds while the virtual clock stands still: every search
-// of the program lets the clock move between a few thousand at most.
-constexpr std::int64_t kReadsWhileStill = 200000;
+// test well under a second. Every search of the program lets the clock move
+// between a few thousand reads at most. A wait that never returns (a prompt
+// that goes on after the close) reads nothing and sends nothing; it handles
+// messages, and they count alike.
+constexpr platform::RunWatch kRunWatch{
+    .pastAsked_ms = 60000,
+    .roundsAfterEnding = 20000,
+    .roundsWhileStill = 200000,
+};
 }  // namespace
-
-void ScenarioRun::watchForEnd() {
-    if (!watching_) return;
-    const std::int64_t now = desktop_->nowMs();
-    if (now != stillSince_ms_) {
-        stillSince_ms_ = now;
-        readsWhileStill_ = 0;
-    }
-    std::string why;
-    if (++readsWhileStill_ > kReadsWhileStill)
-        why = std::to_string(kReadsWhileStill) + " reads and message rounds with the clock standing at " +
-              std::to_string(now) + " ms";
-    if (desktop_->applicationEnding()) {
-        if (endingSeen_ms_ < 0) endingSeen_ms_ = now;
-        if (++readsAfterEnding_ > kReadsAfterEnding || now - endingSeen_ms_ > kTimeAfterEnding_ms)
-            why = "still going at " + std::to_string(now) + " ms after " + std::to_string(readsAfterEnding_) +
-                  " reads and message rounds since the application began ending at " +
-                  std::to_string(endingSeen_ms_) + " ms";
-    }
-    if (why.empty()) return;
-    watching_ = false;  // once: the unwinding program may read again
-    throw RunDidNotEnd("the run did not end: " + why);
-}
 
 void ScenarioRun::execute(const std::vector<Step>& steps, ActionContext& c) {
     for (const Step& s : steps) {
@@ -671,17 +644,17 @@ std::string ScenarioRun::run() {
     desktop_->endAt(end_ms_);
 
     const auto started = std::chrono::steady_clock::now();
-    watching_ = true;
+    desktop_->watch(kRunWatch);
     try {
         execute(program_, c);
         // The program's own timers (a running task) go on until the end.
         while (!desktop_->applicationEnding()) desktop_->handleOneMessage();
     } catch (...) {
-        watching_ = false;
+        desktop_->unwatch();
         trace_->detach();
         throw;
     }
-    watching_ = false;
+    desktop_->unwatch();
     trace_->detach();
     runSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return trace_->text();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "platform/virtual/virtual_desktop.h"
 #include "sim/actions.h"
 #include "sim/user.h"
 
@@ -37,12 +38,10 @@ public:
 
 // A run that does not end: the program went on reading the screen or handling
 // its messages long after the application began ending (a close or the end
-// time), or over and over while the virtual clock stood still. Thrown out of ScenarioRun::run
-// from inside the program's loop, so that a test fails instead of hanging.
-class RunDidNotEnd : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// time), or over and over while the virtual clock stood still. The desktop's
+// watch throws it out of ScenarioRun::run from inside the program's loop, so
+// that a test fails instead of hanging.
+using RunDidNotEnd = platform::RunDidNotEnd;
 
 // Splits a line into words: spaces separate, "double quotes" keep spaces,
 // a word starting with # begins a comment.
@@ -103,9 +102,6 @@ private:
     void userStatement(const Args& w, int line);
     void timedEvent(const Timed& t);
     void execute(const std::vector<Step>& steps, ActionContext& context);
-    // Called before every screen read and message round and after every input
-    // event while the run is going: throws RunDidNotEnd past the limits below.
-    void watchForEnd();
     ActionContext context();
 
     platform::VirtualDesktop* desktop_ = nullptr;
@@ -128,12 +124,6 @@ private:
     std::vector<std::pair<int, UserAction>> pendingChecks_;  // checked once every object exists
     std::vector<std::pair<int, std::string>> whereChecks_;   // objects' places, checked once the map is read
     bool ran_ = false;
-    // The watch for a run that does not end (see RunDidNotEnd).
-    bool watching_ = false;
-    std::int64_t endingSeen_ms_ = -1;   // virtual time the ending was first seen
-    std::int64_t readsAfterEnding_ = 0;
-    std::int64_t stillSince_ms_ = -1;   // virtual time of the last reads counted below
-    std::int64_t readsWhileStill_ = 0;
     double runSeconds_ = 0.0;
 };
 

@@ -325,6 +325,67 @@ const Sweep kReleasedHoldSweeps[] = {
 INSTANTIATE_TEST_SUITE_P(Stops, ReleasedHoldSweep, ::testing::ValuesIn(kReleasedHoldSweeps),
                          [](const ::testing::TestParamInfo<Sweep>& i) { return std::string(i.param.name); });
 
+// The moments at which a walk looks at the stop, from a run of the scenario
+// without one: each click's aim begins at the walk's test before it, and the
+// completion log follows its last wait. Only those inside [from, to].
+std::vector<std::int64_t> walkStopTests(const std::string& file, std::int64_t from_ms, std::int64_t to_ms,
+                                        const std::string& completion) {
+    resetEngineState();
+    links = EngineLinks{};
+    sim::ScenarioRun run(sim::readTextFile(scenarioFile(file)) + "\ntrace input user log\n");
+    run.run();
+    std::vector<std::int64_t> out;
+    std::int64_t aim_ms = -1;
+    for (const Line& l : run.trace().lines()) {
+        if (l.time_ms < from_ms || l.time_ms > to_ms) continue;
+        if (l.kind == "input" && l.text.starts_with("move ")) aim_ms = l.time_ms;
+        if (l.kind == "input" && l.text.starts_with("left down") && aim_ms >= 0) out.push_back(aim_ms);
+        if (l.kind == "log" && l.text.find("] " + completion) != std::string::npos) out.push_back(l.time_ms);
+    }
+    links = EngineLinks{};
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// The bed run's walk home, from its "Going back" to its completion, a hold of
+// a second or more every 700 ms (never in step with the walk's 1, 5, 7 and
+// 8 s): the task stops at the walk's next look at the stop after the hold, so
+// the wait under way is the only one that runs out, and nothing of the walk's
+// later steps nor of the run's wait after the walk comes before
+// "Action stopped".
+TEST(BedWalkHome, AHoldStopsTheTaskAtTheEndOfTheStepUnderWay) {
+    const std::string file = "bedruns/scenarios/swvarrock.scn";
+    constexpr std::int64_t kGoingBack_ms = 40550;
+    constexpr std::int64_t kComplete_ms = 70450;
+    const std::vector<std::int64_t> tests = walkStopTests(file, kGoingBack_ms, kComplete_ms, "Bed Run - Bed Run Complete!");
+    // The leg's click, the approach's two clicks and the end of its last wait.
+    ASSERT_EQ(tests.size(), 4u);
+    ASSERT_EQ(tests.back(), kComplete_ms) << "the walk home no longer ends where this sweep expects it";
+    for (const std::int64_t held_ms : {1000, 1500}) {
+        int tried = 0;
+        std::int64_t latestStop_ms = 0;
+        std::int64_t latestBeyondStep_ms = 0;
+        for (std::int64_t t = kGoingBack_ms + 50; t < kComplete_ms; t += 700) {
+            const ReleasedHold r = playReleasedHold(file, t, held_ms);
+            ++tried;
+            // The end of the step under way: the walk's first look at the stop after the hold.
+            const std::int64_t stepEnd_ms = *std::upper_bound(tests.begin(), tests.end(), t);
+            latestStop_ms = std::max(latestStop_ms, r.stop_ms);
+            latestBeyondStep_ms = std::max(latestBeyondStep_ms, t + r.stop_ms - stepEnd_ms);
+            EXPECT_TRUE(r.stopped) << "held " << held_ms << " ms at " << t << " ms: the task went on";
+            EXPECT_LE(t + r.stop_ms, stepEnd_ms + kHoldSeenWithin_ms)
+                << "held " << held_ms << " ms at " << t << " ms: \"Action stopped\" came at " << t + r.stop_ms
+                << " ms, the step under way ended at " << stepEnd_ms << " ms";
+            EXPECT_EQ(r.lateInputs, 0) << "held " << held_ms << " ms at " << t << " ms";
+        }
+        std::cout << "bed walk home, held " << held_ms << " ms: " << tried << " holds, \"Action stopped\" at most "
+                  << latestStop_ms << " ms after the hold and " << latestBeyondStep_ms
+                  << " ms after the end of the step under way\n";
+        EXPECT_GT(tried, 0);
+    }
+}
+
 // F12 during a long StayThere+ search: the search ends at the pause key as it
 // ends at the stop, counts no failure, and nothing goes out once the task is
 // paused.
