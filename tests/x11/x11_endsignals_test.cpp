@@ -280,7 +280,9 @@ TEST(X11EndSignals, TheSecondEndsTheRunWhenTheXServerDoesNotAnswer) {
         // Standing still, the run cannot let go of the button itself: the
         // second signal has to.
         {"a run that stands still", "freeze"},
-        {"a run in a task", "task"},
+        // The first one's close is still letting go of the button, waiting
+        // for the server, when the second comes.
+        {"a run that takes the first one", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
