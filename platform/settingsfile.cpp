@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -194,12 +196,15 @@ SettingsCopy::SettingsCopy(const QByteArray& text) {
         }
         if (!path_.isEmpty()) {
             QFile copy(path_);
-            const bool opened = copy.open(QIODevice::NewOnly | QIODevice::WriteOnly);
-            ok_ = opened && copy.write(text) == text.size() && copy.flush();
+            const bool opened = copy.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Unbuffered);
+            // Written on the descriptor, so that a full disk is told as such.
+            errno = 0;
+            ok_ = opened && writeAll(copy.handle(), text.constData(), static_cast<std::size_t>(text.size()));
             if (!ok_) {
+                const std::string why = opened ? std::string(std::strerror(errno)) : copy.errorString().toStdString();
                 failure_ = copiesRefused ? Failure::Ending : Failure::TemporaryFolder;
-                folderTrouble_ = "no private copy could be written in the temporary folder " + tempFolderName() + " (" +
-                                 copy.errorString().toStdString() + ")";
+                folderTrouble_ =
+                    "no private copy could be written in the temporary folder " + tempFolderName() + " (" + why + ")";
             }
         }
     }
