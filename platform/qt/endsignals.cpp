@@ -143,9 +143,7 @@ void watch() {
             const int signal = numbers[i];
             if (++seen > 1 || exiting) endAtOnce(signal, seen > 1 && !exiting);
             QMetaObject::invokeMethod(
-                receiver,
-                [signal] { if (onEndSignal) onEndSignal(signal); },
-                Qt::QueuedConnection);
+                receiver, [signal] { if (onEndSignal) onEndSignal(signal); }, Qt::QueuedConnection);
         }
     }
 }
