@@ -2,9 +2,12 @@
 // holds the primary button down: the server sees the button let go after end
 // signals (when the settings cannot be written, no dialog waits for an answer
 // and no private copy of the settings is left behind, after one signal and
-// after two in a row, during the splash and after the run) and after the
-// freeze reporter ended a run that stood still; the run's display vanishing
-// or answering nothing ends it all the same.
+// after two in a row, during the splash and after the run, also when the X
+// server stood still meanwhile) and after the freeze reporter ended a run
+// that stood still or a force quit took Qt's connection; the run's display
+// vanishing or answering nothing ends it all the same; one signal ends a run
+// that can no longer take it to its message loop; a second signal lets the
+// save under way finish.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
