@@ -98,18 +98,25 @@ bool InputGate::closed() {
 }
 
 void InputGate::releaseHeld() {
+    // What is being let go counts as held until its release has gone out: an
+    // end at once from another thread meanwhile (the X server standing still
+    // under this release) lets go of it too.
     Input& raw = current().input();
     for (MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
         if (!buttonsDown_[indexOf(button)]) continue;
-        buttonsDown_[indexOf(button)] = false;
         raw.sendButton(button, false);
+        buttonsDown_[indexOf(button)] = false;
     }
     std::vector<KeyCode> keys;
     {
         const std::lock_guard lock(keysMutex_);
-        keys.swap(keysDown_);
+        keys = keysDown_;
     }
-    for (KeyCode key : keys) raw.sendKey(key, false);
+    for (KeyCode key : keys) {
+        raw.sendKey(key, false);
+        const std::lock_guard lock(keysMutex_);
+        std::erase(keysDown_, key);
+    }
 }
 
 void InputGate::reset() {
@@ -137,18 +144,24 @@ void InputGate::setCursorPos(int x, int y) {
 void InputGate::sendButton(MouseButton physical, bool down) {
     // After the close the release of a press already sent has gone out with releaseHeld.
     if (closed()) return;
-    buttonsDown_[indexOf(physical)] = down;
+    // A press counts as held from before it goes out, a release only after.
+    if (down) buttonsDown_[indexOf(physical)] = true;
     current().input().sendButton(physical, down);
+    if (!down) buttonsDown_[indexOf(physical)] = false;
 }
 
 void InputGate::sendKey(KeyCode key, bool down) {
     if (closed()) return;
-    {
+    if (down) {
         const std::lock_guard lock(keysMutex_);
         std::erase(keysDown_, key);
-        if (down) keysDown_.push_back(key);
+        keysDown_.push_back(key);
     }
     current().input().sendKey(key, down);
+    if (!down) {
+        const std::lock_guard lock(keysMutex_);
+        std::erase(keysDown_, key);
+    }
 }
 
 bool InputGate::buttonHeld(MouseButton physical) { return current().input().buttonHeld(physical); }

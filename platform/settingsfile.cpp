@@ -1,10 +1,15 @@
 #include "platform/settingsfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -100,37 +105,108 @@ namespace {
 // Set when the folder's static has been destroyed (and the folder removed)
 // by exit(): a later discard, from exit's own handlers, has nothing to do.
 std::atomic<bool> copiesFolderGone{false};
-struct CopiesFolder {
-    QTemporaryDir folder;
-    ~CopiesFolder() { copiesFolderGone = true; }
-};
 // One private folder holds the copies of the whole run, each under a name of
 // its own (QSettings remembers files by name). Nothing else can be at the
-// name, and nothing needs to reach the disk.
-QTemporaryDir& copiesFolder() {
+// name, and nothing needs to reach the disk. A folder that could not be made
+// (or was cleaned away meanwhile) is tried again at the next copy.
+struct CopiesFolder {
+    std::mutex mutex;
+    std::unique_ptr<QTemporaryDir> folder;
+    ~CopiesFolder() { copiesFolderGone = true; }
+};
+CopiesFolder& copiesFolder() {
     static CopiesFolder copies;
-    return copies.folder;
+    return copies;
 }
+// Copies and settings work in use, on any thread.
 std::atomic<int> liveCopies{0};
 std::atomic<bool> copiesRefused{false};
+// The settings work of this thread: how deep, and whether it began before
+// the discard (its copies are then still made).
+thread_local int workDepth = 0;
+thread_local bool workAdmitted = false;
+// The file of the work in use, for the word that it was cut short.
+std::mutex workFileMutex;
+std::string workFile;
+
+std::string tempFolderName() { return QDir::toNativeSeparators(QDir::tempPath()).toStdString(); }
 }  // namespace
 
-void discardSettingsCopies(int wait_ms) {
+std::optional<std::string> discardSettingsCopies(int wait_ms) {
     copiesRefused = true;
-    // A copy in use is the main thread's for a few milliseconds: let it finish.
+    // A copy in use is the main thread's for a few milliseconds, a save's
+    // work for a little longer: let them finish.
     for (int waited = 0; liveCopies.load() > 0 && waited < wait_ms; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!copiesFolderGone) copiesFolder().remove();
+    std::optional<std::string> cutShort;
+    if (liveCopies.load() > 0) {
+        const std::lock_guard lock(workFileMutex);
+        cutShort = workFile;
+    }
+    if (!copiesFolderGone) {
+        CopiesFolder& copies = copiesFolder();
+        const std::lock_guard lock(copies.mutex);
+        if (copies.folder) copies.folder->remove();
+    }
+    return cutShort;
+}
+
+bool settingsCopiesDiscarded() { return copiesRefused; }
+
+SettingsWork::SettingsWork(const std::string& file) {
+    ++liveCopies;
+    if (workDepth++ > 0) return;
+    outer_ = true;
+    workAdmitted = !copiesRefused;
+    const std::lock_guard lock(workFileMutex);
+    workFile = file;
+}
+
+SettingsWork::~SettingsWork() {
+    --workDepth;
+    if (outer_) {
+        workAdmitted = false;
+        const std::lock_guard lock(workFileMutex);
+        workFile.clear();
+    }
+    --liveCopies;
 }
 
 SettingsCopy::SettingsCopy(const QByteArray& text) {
     ++liveCopies;
-    QTemporaryDir& folder = copiesFolder();
     static std::atomic<unsigned> copies{0};
-    if (!copiesRefused && folder.isValid()) {
-        path_ = folder.filePath(QString("settings-%1.ini").arg(copies++));
-        QFile copy(path_);
-        ok_ = copy.open(QIODevice::NewOnly | QIODevice::WriteOnly) && copy.write(text) == text.size();
+    if (copiesRefused && !(workDepth > 0 && workAdmitted)) {
+        failure_ = Failure::Ending;
+    } else {
+        CopiesFolder& place = copiesFolder();
+        {
+            const std::lock_guard lock(place.mutex);
+            // Once the run ends at once no folder is made again: none would
+            // be removed.
+            if (!copiesRefused && (!place.folder || !place.folder->isValid() || !QFileInfo(place.folder->path()).isDir()))
+                place.folder = std::make_unique<QTemporaryDir>();
+            if (!place.folder || !place.folder->isValid()) {
+                failure_ = copiesRefused ? Failure::Ending : Failure::TemporaryFolder;
+                if (place.folder)
+                    folderTrouble_ = "no private folder could be made in the temporary folder " + tempFolderName() +
+                                     " (" + place.folder->errorString().toStdString() + ")";
+            } else {
+                path_ = place.folder->filePath(QString("settings-%1.ini").arg(copies++));
+            }
+        }
+        if (!path_.isEmpty()) {
+            QFile copy(path_);
+            const bool opened = copy.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Unbuffered);
+            // Written on the descriptor, so that a full disk is told as such.
+            errno = 0;
+            ok_ = opened && writeAll(copy.handle(), text.constData(), static_cast<std::size_t>(text.size()));
+            if (!ok_) {
+                const std::string why = opened ? std::string(std::strerror(errno)) : copy.errorString().toStdString();
+                failure_ = copiesRefused ? Failure::Ending : Failure::TemporaryFolder;
+                folderTrouble_ =
+                    "no private copy could be written in the temporary folder " + tempFolderName() + " (" + why + ")";
+            }
+        }
     }
     // Without a copy, QSettings looks at a name that can never be made.
     settings_ = std::make_unique<QSettings>(ok_ ? path_ : QString("/dev/null/settings.ini"), QSettings::IniFormat);
@@ -145,10 +221,14 @@ SettingsCopy::~SettingsCopy() {
 std::optional<QByteArray> SettingsCopy::text() {
     if (!ok_) return std::nullopt;
     settings_->sync();
-    if (settings_->status() != QSettings::NoError) return std::nullopt;
-    const FileRead read = readRegular(settings_->fileName().toStdString(), kSettingsFileLimit * 8);
-    if (read.result != FileRead::Result::Read) return std::nullopt;
-    return read.bytes;
+    if (settings_->status() == QSettings::NoError) {
+        FileRead read = readRegular(settings_->fileName().toStdString(), kSettingsFileLimit * 8);
+        if (read.result == FileRead::Result::Read) return std::move(read.bytes);
+    }
+    // Its folder removed under it by an end at once, or the folder is full.
+    failure_ = copiesRefused ? Failure::Ending : Failure::TemporaryFolder;
+    folderTrouble_ = "the private copy in the temporary folder " + tempFolderName() + " could not be written";
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -45,9 +45,29 @@ struct SettingsFileRead {
 SettingsFileRead readSettingsFile(const std::string& path, qint64 limit = kSettingsFileLimit);
 
 // The run ends at once: no private copy is made from now on, and the folder
-// of those made is removed, after waiting up to wait_ms for the copies in use
-// to be done with. Safe from any thread.
-void discardSettingsCopies(int wait_ms);
+// of those made is removed, after waiting up to wait_ms for the copies and the
+// settings work in use to be done with. When some were still in use at the
+// end of the wait (they are cut short), the settings file that work was about
+// ("" when only a copy of no work's was). Safe from any thread.
+std::optional<std::string> discardSettingsCopies(int wait_ms);
+// True once discardSettingsCopies has begun. Safe from any thread.
+bool settingsCopiesDiscarded();
+
+// A load or save of the settings from its start to its end: the copies it
+// makes are its own until it ends, and discardSettingsCopies waits for it
+// (within its wait) instead of refusing its next copy half way. Work that
+// begins after the discard has begun makes no copy.
+class SettingsWork {
+public:
+    // file: the settings file the work is about, named should it be cut short.
+    explicit SettingsWork(const std::string& file);
+    SettingsWork(const SettingsWork&) = delete;
+    SettingsWork& operator=(const SettingsWork&) = delete;
+    ~SettingsWork();
+
+private:
+    bool outer_ = false;
+};
 
 // QSettings (INI form) over a private copy of a settings text.
 class SettingsCopy {
@@ -56,9 +76,16 @@ public:
     SettingsCopy(const SettingsCopy&) = delete;
     SettingsCopy& operator=(const SettingsCopy&) = delete;
     ~SettingsCopy();
-    // False when no private copy could be made (the temporary folder is not
-    // usable); the settings then hold nothing.
+    // False when no private copy could be made; the settings then hold
+    // nothing, and failure() says why.
     bool ok() const { return ok_; }
+    // Why there is no copy, or why text() gave nothing: the temporary folder
+    // could not hold it, or the run was ending at once.
+    enum class Failure { None, TemporaryFolder, Ending };
+    Failure failure() const { return failure_; }
+    // For the user: what went wrong in the temporary folder (a sentence
+    // naming the folder), when failure() is TemporaryFolder.
+    std::string folderTrouble() const { return folderTrouble_; }
     QSettings& settings() { return *settings_; }
     // The text as QSettings writes it after the changes made through
     // settings(); nothing when it could not be written.
@@ -67,6 +94,8 @@ public:
 private:
     QString path_;
     bool ok_ = false;
+    Failure failure_ = Failure::None;
+    std::string folderTrouble_;
     std::unique_ptr<QSettings> settings_;
 };
 

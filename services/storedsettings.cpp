@@ -574,8 +574,10 @@ const char* const kWriteOrder[] = {
 // The settings file's readable text, or what stands in the way of reading it.
 platform::SettingsFileRead readFile() { return platform::readSettingsFile(settingsFile()); }
 
-bool holdsGroup(const QByteArray& text) {
+// Nothing when the text could not be looked into (no private copy of it).
+std::optional<bool> holdsGroup(const QByteArray& text) {
     platform::SettingsCopy copy(text);
+    if (!copy.ok()) return std::nullopt;
     return copy.settings().childGroups().contains(kGroup);
 }
 
@@ -592,12 +594,25 @@ bool brokenGroupLine(const platform::SettingsText& text) {
 // The very first run: no settings file, or one that holds none of the
 // program's values (only services written by hand), damaged lines or not. A
 // file that is there but cannot be read or is far too large, or whose
-// group line is damaged, is no first run: the program wrote it before.
+// group line is damaged, or that could not be looked into, is no first run:
+// the program wrote it before.
 bool firstRun(const platform::SettingsFileRead& read) {
     using Result = platform::FileRead::Result;
     if (read.result == Result::Missing) return true;
     if (read.result != Result::Read) return false;
-    return !holdsGroup(read.text.text) && !brokenGroupLine(read.text);
+    const std::optional<bool> group = holdsGroup(read.text.text);
+    return group && !*group && !brokenGroupLine(read.text);
+}
+
+// Why a private copy of the settings could not be made or written, as the
+// end of a sentence.
+std::string copyTrouble(const platform::SettingsCopy& copy) {
+    if (copy.failure() == platform::SettingsCopy::Failure::Ending)
+        return "the program was told to end at once (a second end signal) before they could be read";
+    const std::string trouble = copy.folderTrouble();
+    return trouble.empty() ? "no private copy of them could be made in the temporary folder " +
+                                 QDir::toNativeSeparators(QDir::tempPath()).toStdString()
+                           : trouble;
 }
 
 // ---- the online services ----
@@ -670,12 +685,24 @@ bool settingskeyexists() { return !firstRun(readFile()); }
 void loadsetup() {
     run() = RunState{};
     const std::string path = settingsFile();
+    const platform::SettingsWork work(path);
     const platform::SettingsFileRead read = readFile();
     std::vector<std::string> told;
     using Result = platform::FileRead::Result;
     const bool damaged = read.damaged();
     platform::SettingsCopy copy(read.text.text);
     QSettings& file = copy.settings();
+    if (read.result == Result::Read && !copy.ok()) {
+        // The file is there, but QSettings cannot be shown it: nothing of it
+        // is known, so it is neither a first run nor to be written over.
+        const std::string why = copyTrouble(copy);
+        tell({"Your settings in " + path + " were not read: " + why +
+              ". The default settings are used for this run, and the file is left as it is. Make sure the "
+              "temporary folder is a folder with free space, then start the program again."});
+        run().hold = true;
+        run().holdReason = "could not be read at start (" + why + ")";
+        return;
+    }
     const bool hasGroup = file.childGroups().contains(kGroup);
     if (damaged) {
         const Aside aside = keepAside(path);
@@ -747,6 +774,7 @@ void loadsetup() {
 
 void savesetup() {
     const std::string path = settingsFile();
+    const platform::SettingsWork work(path);
     run().unsealed.clear();
     run().leftOpen.clear();
     const auto notSaved = [&path](const std::string& why) {
@@ -790,10 +818,14 @@ void savesetup() {
     const std::string target = platform::realFile(path);
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
     int error = 0;
-    if (!text) {
-        told.push_back("Your settings could not be saved to " + path +
-                       ": no private copy of them could be made in the temporary folder " +
-                       QDir::tempPath().toStdString() + ". Check that it exists and that the disk has free space.");
+    if (!text && copy.failure() == platform::SettingsCopy::Failure::Ending) {
+        told.push_back("Your settings were not saved to " + path +
+                       ": the program was told to end at once (a second end signal) before they were written. "
+                       "The file is as it was before.");
+    } else if (!text) {
+        told.push_back("Your settings could not be saved to " + path + ": " + copyTrouble(copy) +
+                       ". The file is as it was before. Check that the temporary folder exists and that the disk "
+                       "has free space.");
     } else if (!platform::writeFileReplacing(target, *text, &error)) {
         told.push_back("Your settings could not be saved to " + path + ": " + errorText(error) +
                        ". The file is as it was before. Check that its folder can be written and that the disk has "

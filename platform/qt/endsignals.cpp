@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -23,6 +25,8 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/platform.h"
@@ -61,24 +65,59 @@ void onSignal(int signal) {
     errno = saved;
 }
 
+// Starts letting go of what the program holds on a thread of its own, to be
+// waited for only until a deadline: the X server may not answer at all. A
+// write to a display that vanished fails there instead of ending the process.
+// The flag is set once it is done.
+std::shared_ptr<std::atomic<bool>> startLettingGo() {
+    const auto done = std::make_shared<std::atomic<bool>>(true);
+    if (!installed()) return done;
+    const HeldInput held = inputGate().held();
+    if (held.empty()) return done;
+    *done = false;
+    std::thread([done, held] {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        current().letGoFromAnyThread(held);
+        *done = true;
+    }).detach();
+    return done;
+}
+
+void waitUntil(const std::atomic<bool>& done, std::chrono::steady_clock::time_point deadline) {
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 // The next signal: the run may no longer handle messages, so this thread lets
 // go of what the program holds and removes its private copies itself, then
 // the signal ends the process as it would have without us.
-[[noreturn]] void endAtOnce(int signal) {
+// closing: the first signal was handed to the message loop, whose close may
+// be saving the settings.
+[[noreturn]] void endAtOnce(int signal, bool closing) {
     std::fprintf(stderr, "grindolet: a second end signal (%d): ending at once\n", signal);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndGrace_ms);
-    // The letting go talks to the X server, which may not answer at all: it
-    // runs on a thread of its own, waited for only until the deadline.
-    const auto letGo = std::make_shared<std::atomic<bool>>(!installed());
-    if (!*letGo) {
-        std::thread([letGo, held = inputGate().held()] {
-            current().letGoFromAnyThread(held);
-            *letGo = true;
-        }).detach();
+    const auto letGo = startLettingGo();
+    // The close the first signal began saves the settings on the main thread
+    // and removes the copies when the loop is over: it is given the grace to
+    // get there (a run that stands still never does), and a save still under
+    // way then the rest.
+    if (closing) {
+        const auto closeDeadline = deadline - std::chrono::milliseconds(kEndGrace_ms / 8);
+        while (!settingsCopiesDiscarded() && std::chrono::steady_clock::now() < closeDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    discardSettingsCopies(kEndGrace_ms);
-    while (!*letGo && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (const std::optional<std::string> cutShort = discardSettingsCopies(std::max<int>(0, static_cast<int>(left.count())))) {
+        const std::string file = cutShort->empty() ? std::string("the settings file") : *cutShort;
+        std::fprintf(stderr,
+                     "grindolet: the save of the settings to %s was cut short by the end; the file is whole, as "
+                     "it was before unless the new settings were already in place\n",
+                     file.c_str());
+    }
+    waitUntil(*letGo, deadline);
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -102,7 +141,7 @@ void watch() {
         if (got <= 0) continue;
         for (ssize_t i = 0; i < got; ++i) {
             const int signal = numbers[i];
-            if (++seen > 1 || exiting) endAtOnce(signal);
+            if (++seen > 1 || exiting) endAtOnce(signal, seen > 1 && !exiting);
             QMetaObject::invokeMethod(
                 receiver, [signal] { if (onEndSignal) onEndSignal(signal); }, Qt::QueuedConnection);
         }
@@ -126,9 +165,12 @@ bool displayLost() {
 void onExit() {
     exiting = true;
     if (!displayLost()) return;
-    // Nothing can be let go on a display that is gone, and what the rest of
-    // exit() would destroy may still be in use below us: end here.
+    // Only Qt's connection may be gone (a desktop's force quit kills that
+    // alone): the program's own lets go where the server still listens.
+    // What the rest of exit() would destroy may still be in use below us: end
+    // here.
     std::fputs("grindolet: the connection to the display was lost; ending\n", stderr);
+    waitUntil(*startLettingGo(), std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndGrace_ms));
     discardSettingsCopies(0);
     std::_Exit(1);
 }

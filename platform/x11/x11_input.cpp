@@ -7,9 +7,17 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace platform::x11 {
@@ -174,6 +182,118 @@ void letGoOnOwnConnection(const std::string& display, const HeldInput& held) {
         if (shift != 0) XTestFakeKeyEvent(d, shift, False, CurrentTime);
     }
     trap.failed();  // synchronises: the server has them before the connection closes
+}
+
+namespace {
+// How long letting go waits for the server to show that it read the releases.
+constexpr int kAnswerWait_ms = 250;
+// How long a server that stands still is waited for by the process that keeps
+// the connection open for it.
+constexpr int kHoldOpen_ms = 5 * 60 * 1000;
+
+enum class Heard { Nothing, Reply, Closed };
+
+// Reads what the server sent without waiting: a reply among it (the only
+// request of ours with one is the last), or the connection closed. Only
+// calls that a forked child of a threaded process may make.
+Heard readAnswers(int fd) {
+    unsigned char unit[32];  // every event, error and reply of ours is 32 bytes
+    for (;;) {
+        const ssize_t got = ::recv(fd, unit, sizeof unit, MSG_DONTWAIT);
+        if (got == 0) return Heard::Closed;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Heard::Nothing : Heard::Closed;
+        }
+        if (unit[0] == 1) return Heard::Reply;
+    }
+}
+
+std::int64_t monotonic_ms() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Waits up to wait_ms for a reply; Nothing when none came.
+Heard awaitReply(int fd, int wait_ms) {
+    const std::int64_t deadline = monotonic_ms() + wait_ms;
+    for (;;) {
+        const Heard heard = readAnswers(fd);
+        if (heard != Heard::Nothing) return heard;
+        const std::int64_t left = deadline - monotonic_ms();
+        if (left <= 0) return Heard::Nothing;
+        pollfd wait{fd, POLLIN, 0};
+        if (::poll(&wait, 1, static_cast<int>(left)) < 0 && errno != EINTR) return Heard::Closed;
+    }
+}
+
+// An X server drops what a client wrote but it had not read yet once it finds
+// the client gone: a process of its own keeps the connection open until the
+// server has answered (or for kHoldOpen_ms), whenever this one ends.
+void holdOpenUntilAnswered(int fd) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return;
+    ::setsid();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
+    for (int other = 0; other < 4096; ++other)
+        if (other != fd) ::close(other);
+    awaitReply(fd, kHoldOpen_ms);
+    ::_exit(0);
+}
+}  // namespace
+
+std::unique_ptr<ReleaseLine> ReleaseLine::open(const std::string& display) {
+    std::unique_ptr<Connection> connection = Connection::open(display.c_str());
+    if (!connection) return nullptr;
+    Display* d = connection->display();
+    int event = 0, error = 0, major = 0, minor = 0;
+    // Asks for the extension's number once: later requests carry it unasked.
+    if (!XTestQueryExtension(d, &event, &error, &major, &minor)) return nullptr;
+    // The keyboard map is fetched on its first use and kept; fetch it now.
+    const ::KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift != 0) XkbKeycodeToKeysym(d, shift, 0, 0);
+    XSync(d, False);
+    return std::unique_ptr<ReleaseLine>(new ReleaseLine(std::move(connection)));
+}
+
+ReleaseLine::ReleaseLine(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+bool ReleaseLine::letGo(const HeldInput& held) {
+    const std::lock_guard lock(mutex_);
+    if (!connection_->alive() || spent_) return false;
+    if (held.empty()) return true;
+    Display* d = connection_->display();
+    for (MouseButton button : held.buttons) XTestFakeButtonEvent(d, physicalNumber(button), False, CurrentTime);
+    bool shiftToo = false;
+    for (KeyCode key : held.keys) {
+        const KeySym keysym = keysymOf(key);
+        const ::KeyCode code = keysym != 0 ? XKeysymToKeycode(d, keysym) : 0;
+        if (code == 0) continue;
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        shiftToo = shiftToo || (XkbKeycodeToKeysym(d, code, 0, 0) != keysym && XkbKeycodeToKeysym(d, code, 0, 1) == keysym);
+    }
+    if (shiftToo) {
+        const ::KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+        if (shift != 0) XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    }
+    // A write of a few bytes on a connection that has been quiet: the
+    // kernel's buffer takes them whether or not the server reads.
+    XFlush(d);
+    if (!connection_->alive()) return false;
+    // Whether the server has read them shows in its answer to a request
+    // that has one, written behind Xlib's back: the line serves once.
+    const int fd = ConnectionNumber(d);
+    if (readAnswers(fd) == Heard::Closed) return false;
+    unsigned char request[4] = {43 /* GetInputFocus */, 0, 0, 0};
+    const std::uint16_t units = 1;
+    std::memcpy(request + 2, &units, sizeof units);  // in the connection's byte order, ours
+    spent_ = true;
+    if (::send(fd, request, sizeof request, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof request))
+        return false;
+    const Heard heard = awaitReply(fd, kAnswerWait_ms);
+    if (heard == Heard::Nothing) holdOpenUntilAnswered(fd);
+    return heard != Heard::Closed;
 }
 
 void X11Input::sendButton(MouseButton physical, bool down) {

@@ -15,9 +15,11 @@ namespace {
 // the fallback pixel reader on a second one. Time and dialogs are Qt's.
 class X11Platform final : public Platform {
 public:
-    X11Platform(std::unique_ptr<x11::Connection> main, std::unique_ptr<x11::Connection> alternate)
+    X11Platform(std::unique_ptr<x11::Connection> main, std::unique_ptr<x11::Connection> alternate,
+                std::unique_ptr<x11::ReleaseLine> line)
         : main_(std::move(main)),
           alternate_(std::move(alternate)),
+          line_(std::move(line)),
           screen_(*main_, alternate_.get()),
           input_(*main_),
           windows_(*main_) {}
@@ -28,11 +30,18 @@ public:
     Clock& clock() override { return clock_; }
     Dialogs& dialogs() override { return dialogs_; }
     std::string name() const override { return "x11"; }
-    void letGoFromAnyThread(const HeldInput& held) override { x11::letGoOnOwnConnection(main_->name(), held); }
+    void letGoFromAnyThread(const HeldInput& held) override {
+        // Written on the line opened for it, the releases reach a server that
+        // answers nothing now as soon as it runs again; a new connection
+        // could not even be opened then.
+        if (line_ && line_->letGo(held)) return;
+        x11::letGoOnOwnConnection(main_->name(), held);
+    }
 
 private:
     std::unique_ptr<x11::Connection> main_;
     std::unique_ptr<x11::Connection> alternate_;
+    std::unique_ptr<x11::ReleaseLine> line_;
     x11::X11Screen screen_;
     x11::X11Input input_;
     x11::X11Windows windows_;
@@ -50,7 +59,8 @@ std::unique_ptr<Platform> makeX11Platform(const char* display) {
     // The fallback reader holds its own connection for as long as it lives;
     // without one it reads through the main connection.
     auto alternate = x11::Connection::open(main->name().c_str());
-    return std::make_unique<X11Platform>(std::move(main), std::move(alternate));
+    auto line = x11::ReleaseLine::open(main->name());
+    return std::make_unique<X11Platform>(std::move(main), std::move(alternate), std::move(line));
 }
 
 }  // namespace platform

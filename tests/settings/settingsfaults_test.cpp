@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -697,4 +698,70 @@ TEST_F(SettingsFaultsTest, AnFtpPasswordThatCannotBeSealedStaysInTheClearAndIsTo
     EXPECT_EQ(servicesValue(settingsPath(), "FtpPassword").toString(), "abcdefghijklmn");
     storedsettings::loadservicesettings();
     EXPECT_EQ(statsaccount.password, "abcdefghijklmn");
+}
+
+// A temporary folder that cannot hold the private copy QSettings reads: the
+// settings file that is there is no first run, the user learns that it was
+// not read and why, and the close leaves it as it is.
+TEST_F(SettingsFaultsTest, ASettingsFileIsNoFirstRunWhenTheTemporaryFolderCannotHoldItsCopy) {
+    const QByteArray stored = "[Grindolet]\nActionSpeed=9\n; a comment that makes the file longer than 64 bytes\n";
+    const std::string notAFolder = folder.filePath("tmp-file").toStdString();
+    const std::string full = folder.filePath("tmp-full").toStdString();
+    std::filesystem::create_directory(full);
+    writeBytes(notAFolder, "a file, not a folder");
+    struct Case {
+        const char* what;
+        std::string tmpdir;
+        bool full;  // no file may grow beyond a few bytes
+    };
+    const std::vector<Case> cases = {{"TMPDIR is a regular file", notAFolder, false},
+                                     {"TMPDIR is full", full, true}};
+    const QByteArray tmpdirBefore = qgetenv("TMPDIR");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        writeBytes(settingsPath(), stored);
+        // The private folder this process made earlier goes, as a cleaner of
+        // the temporary folder would take it.
+        QString copies;
+        {
+            platform::SettingsCopy copy("");
+            ASSERT_TRUE(copy.ok());
+            copies = QFileInfo(copy.settings().fileName()).absolutePath();
+        }
+        ASSERT_TRUE(QDir(copies).removeRecursively());
+        qputenv("TMPDIR", QByteArray::fromStdString(c.tmpdir));
+        if (c.full) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small {16, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        const bool exists = storedsettings::settingskeyexists();
+        loadsetup();
+        const int speed = rune->speed->value();
+        if (c.full) {
+            struct rlimit none {RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &none);
+            ::signal(SIGXFSZ, SIG_DFL);
+        }
+        EXPECT_TRUE(exists) << "taken for a first run";
+        EXPECT_EQ(speed, 5);  // the defaults, as told
+        std::string told = onlyMessage();
+        EXPECT_NE(told.find(settingsPath()), std::string::npos) << told;
+        EXPECT_NE(told.find("were not read"), std::string::npos) << told;
+        EXPECT_NE(told.find(c.tmpdir), std::string::npos) << told;
+        EXPECT_EQ(told.find("could not be saved"), std::string::npos) << told;
+        // The folder is usable again by the close: what was never read is
+        // still not written over.
+        qputenv("TMPDIR", tmpdirBefore);
+        if (tmpdirBefore.isEmpty()) qunsetenv("TMPDIR");
+        restart();
+        savesetup();
+        EXPECT_EQ(fileBytes(settingsPath()), stored);
+        // The next start reads it.
+        restart();
+        loadsetup();
+        EXPECT_EQ(rune->speed->value(), 9);
+        EXPECT_TRUE(messages().empty());
+    }
 }

@@ -4,10 +4,18 @@
 // what the run does once it is ready: "freeze" has the message loop stand
 // still, "task" reads the screen and idles in a loop as a task does; nothing,
 // it waits in the message loop; "exit" calls exit(3) as a library might, and
-// "terminate" does so with std::terminate called from within exit().
-// "linger" has the process stay a second after
-// the run has ended.
+// "terminate" does so with std::terminate called from within exit(), and
+// "slowexit" with an exit handler that takes two minutes (it prints
+// "exiting" first). "linger" has the process stay a second after the run has
+// ended. "splashsignal" sends the run SIGTERM when the splash is shown, so
+// that its handler runs while the splash waits for its window. Once ready, the
+// run prints its main window's id ("window N").
+#include <QEvent>
+#include <QObject>
 #include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,8 +28,26 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "services/crashreport.h"
+#include "services/splashunit.h"
 #include "services/startup.h"
 #include "services/storedsettings.h"
+
+namespace {
+// Sends the run SIGTERM as the splash is shown.
+class SignalAtSplash final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!sent_ && event->type() == QEvent::Show && dynamic_cast<Tsplashscreen*>(watched) != nullptr) {
+            sent_ = true;
+            ::kill(::getpid(), SIGTERM);
+        }
+        return false;
+    }
+
+private:
+    bool sent_ = false;
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
@@ -35,6 +61,14 @@ int main(int argc, char** argv) {
     // the splash.
     // Before the end signals are caught: it runs after their exit handler.
     if (then == "terminate") std::atexit([] { std::terminate(); });
+    if (then == "slowexit")
+        std::atexit([] {
+            std::printf("exiting\n");
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::minutes(2));
+        });
+    SignalAtSplash signalAtSplash;
+    if (then == "splashsignal") app.installEventFilter(&signalAtSplash);
     std::printf("starting\n");
     std::fflush(stdout);
     const int result = startup::runNormally(startup::CommandWord::None, [&then] {
@@ -43,10 +77,11 @@ int main(int argc, char** argv) {
         // Ready once the loop runs and the main window has painted (and loaded
         // the settings).
         QTimer::singleShot(300, [&then] {
+            if (Rune != nullptr) std::printf("window %llu\n", static_cast<unsigned long long>(Rune->winId()));
             std::printf("ready\n");
             std::fflush(stdout);
             if (then == "freeze") std::this_thread::sleep_for(std::chrono::minutes(2));
-            if (then == "exit" || then == "terminate") std::exit(3);
+            if (then == "exit" || then == "terminate" || then == "slowexit") std::exit(3);
             if (then == "task") {
                 platform::Frame frame;
                 while (!platform::ending()) {

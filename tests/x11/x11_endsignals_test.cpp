@@ -2,9 +2,12 @@
 // holds the primary button down: the server sees the button let go after end
 // signals (when the settings cannot be written, no dialog waits for an answer
 // and no private copy of the settings is left behind, after one signal and
-// after two in a row, during the splash and after the run) and after the
-// freeze reporter ended a run that stood still; the run's display vanishing
-// or answering nothing ends it all the same.
+// after two in a row, during the splash and after the run, also when the X
+// server stood still meanwhile) and after the freeze reporter ended a run
+// that stood still or a force quit took Qt's connection; the run's display
+// vanishing or answering nothing ends it all the same; one signal ends a run
+// that can no longer take it to its message loop; a second signal lets the
+// save under way finish.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <string>
 
 #include "platform/paths.h"
 #include "services/crashreport.h"
@@ -61,6 +66,18 @@ public:
         if (!then.isEmpty()) args << then;
         run.start(QStringLiteral(ENDSIGNAL_CHILD), args);
     }
+    // Adds a group of other values until the file is about size bytes long.
+    bool growSettings(qsizetype size) {
+        QFile file(settings());
+        if (!file.open(QIODevice::Append)) return false;
+        QByteArray lines = "[Other]\n";
+        for (int i = 0; lines.size() < size; ++i) lines += "Value" + QByteArray::number(i) + "=some text to keep\n";
+        return file.write(lines) == lines.size();
+    }
+    QByteArray settingsBytes() const {
+        QFile file(settings());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     // The settings' folder becomes a plain file: the save cannot write.
     bool blockTheSave() {
         if (!root_.rename("config", "config-away")) return false;
@@ -89,6 +106,31 @@ std::string finish(QProcess& run, bool& finished, int timeout_ms = 20000) {
 }
 
 void sendTo(QProcess& run, int signal) { ::kill(static_cast<pid_t>(run.processId()), signal); }
+
+// The run's main window, as it prints it before "ready"; 0 when it did not.
+unsigned long mainWindowOf(QProcess& run) {
+    QByteArray seen;
+    while (!seen.contains("ready\n")) {
+        if (!run.waitForReadyRead(20000)) return 0;
+        seen += run.readAllStandardOutput();
+    }
+    const qsizetype at = seen.indexOf("window ");
+    if (at < 0) return 0;
+    const qsizetype end = seen.indexOf('\n', at);
+    return seen.mid(at + 7, end - at - 7).toULong();
+}
+
+// Whether the server's buttons come up within a second (a server that was
+// stopped handles what waited for it first).
+bool buttonsComeUp(const std::string& display) {
+    std::unique_ptr<Display, int (*)(Display*)> looking(XOpenDisplay(display.c_str()), XCloseDisplay);
+    if (!looking) return false;
+    for (int i = 0; i < 50; ++i) {
+        if (serverButtons(looking.get()) == 0) return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
 
 TEST(X11EndSignals, HeldInputIsLetGoAndNothingIsLeftWhenTheSettingsCannotBeWritten) {
     testx::TestDisplay display;
@@ -167,19 +209,27 @@ TEST(X11EndSignals, HeldInputIsLetGoAndNothingIsLeftWhenTheSettingsCannotBeWritt
 // another library's while the end signals are caught is as orderly, and the
 // crash reporter, reached from within exit(), says what happened and ends.
 TEST(X11DisplayLoss, TheRunEndsInItsOwnWordsWhenItsDisplayVanishes) {
+    // What is taken away once the run printed waitFor: the X server, or only
+    // Qt's connection to it (a desktop's force quit kills the client that
+    // owns the main window), which leaves the server to tell the button.
+    enum class Loss { Nothing, Server, QtConnection };
     const struct {
         const char* what;
         const char* then;
         const char* waitFor;
-        bool vanishes;  // the X server is killed once the run printed waitFor
+        Loss loss;
         int status;
         const char* said;  // on standard error
     } cases[] = {
-        {"during the splash", "", "starting", true, 1, "grindolet: the connection to the display was lost"},
-        {"idle", "", "ready", true, 1, "grindolet: the connection to the display was lost"},
-        {"in a task", "task", "ready", true, 1, "grindolet: the connection to the display was lost"},
-        {"a library's exit(3)", "exit", "ready", false, 3, ""},
-        {"std::terminate within exit()", "terminate", "ready", false, 1,
+        {"during the splash", "", "starting", Loss::Server, 1, "grindolet: the connection to the display was lost"},
+        {"idle", "", "ready", Loss::Server, 1, "grindolet: the connection to the display was lost"},
+        {"in a task", "task", "ready", Loss::Server, 1, "grindolet: the connection to the display was lost"},
+        {"a force quit in a task", "task", "ready", Loss::QtConnection, 1,
+         "grindolet: the connection to the display was lost"},
+        {"a force quit while idle", "", "ready", Loss::QtConnection, 1,
+         "grindolet: the connection to the display was lost"},
+        {"a library's exit(3)", "exit", "ready", Loss::Nothing, 3, ""},
+        {"std::terminate within exit()", "terminate", "ready", Loss::Nothing, 1,
          "grindolet: std::terminate was called without an exception in flight, while the program was ending"},
     };
     for (const auto& c : cases) {
@@ -191,16 +241,30 @@ TEST(X11DisplayLoss, TheRunEndsInItsOwnWordsWhenItsDisplayVanishes) {
         QProcess run;
         home.start(run, c.then, QString::fromStdString(server.name()));
         ASSERT_TRUE(run.waitForStarted(10000));
-        ASSERT_TRUE(testsupport::waitForOutput(run, c.waitFor));
+        std::unique_ptr<Display, int (*)(Display*)> looking(nullptr, XCloseDisplay);
+        if (c.loss == Loss::QtConnection) {
+            looking.reset(XOpenDisplay(server.name().c_str()));
+            ASSERT_NE(looking, nullptr);
+            const unsigned long window = mainWindowOf(run);
+            ASSERT_NE(window, 0u);
+            ASSERT_EQ(serverButtons(looking.get()), static_cast<unsigned>(Button1Mask));
+            XKillClient(looking.get(), window);
+            XSync(looking.get(), False);
+        } else {
+            ASSERT_TRUE(testsupport::waitForOutput(run, c.waitFor));
+        }
         if (std::string(c.waitFor) == "starting") QThread::msleep(600);
-        if (c.vanishes) server.signal(SIGKILL);
+        if (c.loss == Loss::Server) server.signal(SIGKILL);
         bool finished = false;
         const std::string errors = finish(run, finished);
+        if (looking) {
+            EXPECT_EQ(serverButtons(looking.get()), 0u) << "the button stays held: " << errors;
+        }
         EXPECT_TRUE(finished) << errors;
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << "ended by signal " << run.exitCode() << ": " << errors;
         EXPECT_EQ(run.exitCode(), c.status) << errors;
         EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
-        if (!c.vanishes) {
+        if (c.loss == Loss::Nothing) {
             EXPECT_EQ(errors.find("the connection to the display was lost"), std::string::npos) << errors;
         }
         EXPECT_EQ(errors.find(crashreport::kErrorHeadline), std::string::npos) << errors;
@@ -209,29 +273,116 @@ TEST(X11DisplayLoss, TheRunEndsInItsOwnWordsWhenItsDisplayVanishes) {
 }
 
 // Two end signals while the X server answers nothing: the second ends the run
-// by that signal all the same, in about 2 s (the guard here is far longer).
+// by that signal all the same, in about 2 s (the guard here is far longer),
+// and the server lets go of the button once it runs again.
 TEST(X11EndSignals, TheSecondEndsTheRunWhenTheXServerDoesNotAnswer) {
-    testsupport::XvfbServer server;
-    ASSERT_FALSE(server.name().empty()) << "no Xvfb of the test's own";
-    ChildHome home;
-    ASSERT_TRUE(home.valid());
-    QProcess run;
-    // Standing still, the run cannot let go of the button itself: the second
-    // signal has to, on a connection of its own.
-    home.start(run, "freeze", QString::fromStdString(server.name()));
-    ASSERT_TRUE(run.waitForStarted(10000));
-    ASSERT_TRUE(testsupport::waitForOutput(run, "ready"));
-    server.signal(SIGSTOP);
-    sendTo(run, SIGTERM);
-    QThread::msleep(300);
-    sendTo(run, SIGINT);
-    bool finished = false;
-    const std::string errors = finish(run, finished, 15000);
-    server.signal(SIGCONT);
-    EXPECT_TRUE(finished) << errors;
-    EXPECT_EQ(run.exitStatus(), QProcess::CrashExit) << "ended with status " << run.exitCode() << ": " << errors;
-    EXPECT_EQ(run.exitCode(), SIGINT);
-    EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
+    const struct {
+        const char* what;
+        const char* then;
+    } cases[] = {
+        // Standing still, the run cannot let go of the button itself: the
+        // second signal has to.
+        {"a run that stands still", "freeze"},
+        // The first one's close is still letting go of the button, waiting
+        // for the server, when the second comes.
+        {"a run that takes the first one", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::XvfbServer server;
+        ASSERT_FALSE(server.name().empty()) << "no Xvfb of the test's own";
+        ChildHome home;
+        ASSERT_TRUE(home.valid());
+        QProcess run;
+        home.start(run, c.then, QString::fromStdString(server.name()));
+        ASSERT_TRUE(run.waitForStarted(10000));
+        ASSERT_TRUE(testsupport::waitForOutput(run, "ready"));
+        server.signal(SIGSTOP);
+        sendTo(run, SIGTERM);
+        QThread::msleep(300);
+        sendTo(run, SIGINT);
+        bool finished = false;
+        const std::string errors = finish(run, finished, 15000);
+        server.signal(SIGCONT);
+        EXPECT_TRUE(finished) << errors;
+        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit) << "ended with status " << run.exitCode() << ": " << errors;
+        EXPECT_EQ(run.exitCode(), SIGINT);
+        EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
+        EXPECT_TRUE(buttonsComeUp(server.name())) << "the button stays held: " << errors;
+    }
+}
+
+// One signal where the run can no longer take it to its message loop: within
+// a slow exit() it ends the run by that signal; during the splash's wait for
+// its window it ends the run before the message loop (which would print
+// "ready").
+TEST(X11EndSignals, OneSignalOutsideTheMessageLoopEndsTheRun) {
+    testx::TestDisplay display;
+    const struct {
+        const char* what;
+        const char* then;
+        const char* waitFor;  // before the signal is sent; nothing: the run sends its own
+        QProcess::ExitStatus exit;
+        int code;
+    } cases[] = {
+        {"during a slow exit()", "slowexit", "exiting", QProcess::CrashExit, SIGTERM},
+        {"while the splash waits for its window", "splashsignal", nullptr, QProcess::NormalExit, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChildHome home;
+        ASSERT_TRUE(home.valid());
+        QProcess run;
+        home.start(run, c.then);
+        ASSERT_TRUE(run.waitForStarted(10000));
+        if (c.waitFor != nullptr) {
+            ASSERT_TRUE(testsupport::waitForOutput(run, c.waitFor));
+            sendTo(run, SIGTERM);
+        }
+        bool finished = false;
+        const std::string errors = finish(run, finished);
+        EXPECT_TRUE(finished) << errors;
+        EXPECT_EQ(run.exitStatus(), c.exit) << "ended with " << run.exitCode() << ": " << errors;
+        EXPECT_EQ(run.exitCode(), c.code) << errors;
+        if (c.waitFor == nullptr) {
+            EXPECT_FALSE(run.readAllStandardOutput().contains("ready")) << "the message loop ran";
+        }
+        EXPECT_EQ(serverButtons(display), 0u) << errors;
+        EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
+        XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
+        XSync(display.get(), False);
+    }
+}
+
+// Two signals close together: the second comes while the first one's close
+// saves the settings (a large file makes the save long enough to be met),
+// and waits for that save instead of taking its private copy away.
+TEST(X11EndSignals, TheSecondSignalLetsASaveUnderWayFinish) {
+    testx::TestDisplay display;
+    for (const int gap_ms : {5, 10, 20}) {
+        SCOPED_TRACE("gap " + std::to_string(gap_ms) + " ms");
+        ChildHome home;
+        ASSERT_TRUE(home.valid());
+        ASSERT_TRUE(home.growSettings(700 * 1024));
+        QProcess run;
+        home.start(run, "");
+        ASSERT_TRUE(run.waitForStarted(10000));
+        ASSERT_TRUE(testsupport::waitForOutput(run, "ready"));
+        sendTo(run, SIGTERM);
+        QThread::msleep(static_cast<unsigned long>(gap_ms));
+        sendTo(run, SIGTERM);
+        bool finished = false;
+        const std::string errors = finish(run, finished);
+        EXPECT_TRUE(finished) << errors;
+        const QByteArray after = home.settingsBytes();
+        // Saved whole: the values the close writes, and the rest kept.
+        EXPECT_TRUE(after.contains("ShowLog=")) << "nothing saved: " << errors;
+        EXPECT_TRUE(after.contains("[Other]") && after.contains("Value100=some text to keep")) << errors;
+        EXPECT_EQ(errors.find("temporary folder"), std::string::npos) << errors;
+        EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
+        XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
+        XSync(display.get(), False);
+    }
 }
 
 // Answers the freeze dialog with Close.
