@@ -188,9 +188,9 @@ TEST_F(X11InputTest, CharactersOnTheShiftedLevelAreSentWithShift) {
     XSync(display.get(), False);
 }
 
-// Letting go on a connection of its own (as the end signals' thread does) lets
+// Letting go on the connection kept for it (as the end signals' thread does) lets
 // go of the keys and also of the Shift that sending a shifted character added.
-TEST_F(X11InputTest, LettingGoOnANewConnectionAlsoLetsGoOfAnAddedShift) {
+TEST_F(X11InputTest, LettingGoOnTheReleaseConnectionAlsoLetsGoOfAnAddedShift) {
     const auto serverHolds = [&](KeySym keysym) {
         char keys[32] = {};
         XQueryKeymap(display.get(), keys);
