@@ -169,10 +169,12 @@ void TaskStop::waitlook() {
 }
 
 TaskStop::Verdict TaskStop::verdict() {
-    look();
+    const bool down = look();
     if (platform::clock().applicationEnding()) return Verdict::Stop;
     const std::uint64_t c = context();
     if (c != 0 && c <= dead_) return c == latest_ ? Verdict::Stop : Verdict::Unwind;
+    // Held now is the stop, in a task or not.
+    if (down) return Verdict::Stop;
     if (paused()) return Verdict::Unwind;
     return Verdict::Go;
 }

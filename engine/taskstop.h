@@ -70,7 +70,8 @@ public:
     bool resumepressed();
 
     // ---- the questions ----
-    // Looks at the button, then answers for the code running now.
+    // Looks at the button, then answers for the code running now (a button
+    // held now is a stop even when no task lives).
     Verdict verdict();
     // Nothing more goes out to the game from the code running now: its task
     // saw the hold, the pause ended its chain, or the application is ending.

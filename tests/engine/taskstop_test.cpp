@@ -104,6 +104,7 @@ TEST_P(TaskLife, AnswersAsTheEventsSay) {
 const Case kCases[] = {
     // The hold and whose it is.
     {"a_hold_with_no_task_is_not_remembered", "hold ?v ?s ?l", "Go going over"},
+    {"a_button_held_now_is_a_stop_even_with_no_task", "holdsecondary ?v letgo ?v ?s", "Stop Go going"},
     {"a_hold_stops_the_living_task", "start done chain ?v hold ?v ?s", "Go Stop stopped"},
     {"a_hold_read_from_the_button_is_remembered_after_it_is_let_go",
      "start done chain holdsecondary look letgo ?v ?s", "Stop stopped"},
