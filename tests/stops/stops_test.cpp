@@ -9,6 +9,10 @@
 // 1 s and 1.5 s, let go of again, at many moments of each long task: every one
 // is remembered and stops the task, and nothing is sent once the program
 // could see it. Both bound the virtual time from the hold to "Action stopped".
+// And the task's life around a hold and a pause: a Start pressed while a hold
+// is remembered, F12 pressed before a task or in one that a hold ended, F12
+// at many moments of a StayThere+ search, F12 then F11 inside a walking run,
+// and a hold between two of the Start's prompts.
 //
 // A run that does not end fails through the runner's watch (sim::RunDidNotEnd)
 // instead of hanging the test.
@@ -487,11 +491,14 @@ TEST_P(StayTherePlusPauseSweep, StatusSaysPausedAndThePauseIsLoggedOnce) {
         EXPECT_LT(pauses.front() - t, 5000) << s.name << " F12 at " << t << ": paused too late";
         if (pauses.size() > 1) ++loggedtwice;
         EXPECT_EQ(pauses.size(), 1u) << s.name << " F12 at " << t;
-        std::string last;
+        // Every status line from the pause on says paused.
+        bool paused = true;
         for (const Line& l : p.lines)
-            if (l.kind == "status" && l.time_ms >= pauses.front()) last = l.text;
-        if (last == kPaused) ++saidpaused;
-        EXPECT_EQ(last, kPaused) << s.name << " F12 at " << t;
+            if (l.kind == "status" && l.time_ms >= pauses.front() && l.text != kPaused) {
+                paused = false;
+                ADD_FAILURE() << s.name << " F12 at " << t << ": at " << l.time_ms << " the status says " << l.text;
+            }
+        if (paused) ++saidpaused;
         EXPECT_EQ(inputsBetween(p, pauses.front(), 200000), 0) << s.name << " F12 at " << t;
     }
     std::cout << "StayThere+ pause sweep " << s.name << ": " << saidpaused << " of " << tried
