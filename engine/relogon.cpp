@@ -38,7 +38,7 @@ bool TRune::closelogondialogs(void (*find)(platform::Rect&), bool pressenter) {
         // Wait for a close box: Enter may be what the game waits for.
         do {
             // A hold let go of before this loop was still the stop.
-            if (ButtonIsDown(kSecondary) || taskstop.stopped()) return false;
+            if (taskstop.look() || taskstop.stopped()) return false;
             if (pressenter) SendKeys("~");
             movemouse(gamex, gamey);
             clock.idle(1);  // the game's time goes on; nothing here waits on the clock

@@ -84,6 +84,7 @@ TRune::TRune(QWidget* parent) : QMainWindow(parent) {
     autoattacktype->setCurrentIndex(0);
     customarea.left = 0;
     swapbuttons = platform::input().buttonsSwapped();
+    taskstop.setswapped(swapbuttons);
     currenttarget = -1;
     extracthelp();
 

@@ -251,7 +251,10 @@ public:
 
     // ---- task loop ----
     void Timer1Timer();
+    // The stop test of a chain: false to carry on; true when the chain is to
+    // end (the task's stop is said here, once, when it is this task's).
     bool shouldstop();
+    void saystopped();
     bool shouldpause();
     void pauseenabletimerTimer();
     // Arms the loop timer for a task that starts now (Start, resume, the queue forms).
@@ -638,8 +641,6 @@ private:
     // False while the user has the log scrolled up from its newest line.
     bool logfollows_ = true;
     bool painted_ = false;
-    // The Start's handler runs: it looks at the button itself.
-    bool starting_ = false;
     bool formpainted_ = false;
     bool pagechangebound_ = false;
     std::map<std::string, TImage> ownsettingsimages_;

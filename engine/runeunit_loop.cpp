@@ -22,15 +22,21 @@ std::int64_t intervalms(int mins, int secs) {
     return static_cast<std::int64_t>(mins) * 60000 + static_cast<std::int64_t>(secs) * 1000;
 }
 
-// Keeps the count of running chains right on every way out of the handler.
-// A task whose step ended it (the loop timer off, not paused) is over once
-// its chain has unwound.
+// A tick that finds the chain of a replaced task still unwinding comes back
+// this much later.
+constexpr int kChainGone_ms = 100;
+
+// Tells the task's stop object that a chain began and ended, on every way out
+// of the handler; it decides whether the task is over then.
 class ChainGuard {
 public:
-    explicit ChainGuard(const platform::EngineTimer& loop) : loop_(loop) { ++loopdepth; }
+    explicit ChainGuard(const platform::EngineTimer& loop) : loop_(loop) {
+        ++loopdepth;
+        taskstop.chainbegun();
+    }
     ~ChainGuard() {
         --loopdepth;
-        if (loopdepth == 0 && !loop_.enabled() && !taskstop.paused()) taskstop.end();
+        taskstop.chainended(loop_.enabled());
     }
     ChainGuard(const ChainGuard&) = delete;
     ChainGuard& operator=(const ChainGuard&) = delete;
@@ -109,8 +115,10 @@ StepEnd TRune::modestep(int modeindex) {
 void TRune::Timer1Timer() {
     // One chain at a time: a tick that arrives while a step waits (Start or a
     // queue form re-armed the timer) leaves the running chain to go on.
-    if (loopdepth > 0) {
-        Timer1.setInterval(0);
+    // A chain of a task that a hold ended and a newer Start replaced sends
+    // nothing more; this task's chain begins once it has unwound.
+    if (taskstop.chainunderway()) {
+        Timer1.setInterval(taskstop.chainsuperseded() ? kChainGone_ms : 0);
         return;
     }
     ChainGuard chain(Timer1);
@@ -150,66 +158,71 @@ void TRune::Timer1Timer() {
 }
 
 bool TRune::shouldstop() {
-    const bool held = ButtonIsDown(kSecondary);
-    // A pause ended the chain under way: it ends here too, and the task waits for F11.
-    if (taskstop.paused() && !taskstop.held() && !platform::clock().applicationEnding()) return true;
-    if (held || taskstop.stopped() || !Timer1.enabled()) {
-        Timer1.setEnabled(false);
-        pauseenabletimer.setEnabled(false);
-        stoplooktimer.setEnabled(false);
-        // Nothing more goes out while the chain or the Start under way unwinds.
-        taskstop.sawhold();
-        taskstop.setpaused(false);
-        if (loopdepth == 0 && !starting_) taskstop.end();
-        logadd("Action stopped");
-        setInstruct("Press Start to begin.");
-        Markbutton->setText("Start");
-        return true;
+    TaskStop::Verdict verdict = taskstop.verdict();
+    // A step that ended the task turned the loop timer off.
+    if (verdict == TaskStop::Verdict::Go && !Timer1.enabled()) verdict = TaskStop::Verdict::Stop;
+    switch (verdict) {
+        case TaskStop::Verdict::Go: return false;
+        case TaskStop::Verdict::Unwind: return true;
+        case TaskStop::Verdict::Stop: saystopped(); return true;
     }
-    return false;
+    return true;
+}
+
+void TRune::saystopped() {
+    Timer1.setEnabled(false);
+    pauseenabletimer.setEnabled(false);
+    stoplooktimer.setEnabled(false);
+    // Nothing more goes out while the chain or the Start under way unwinds.
+    taskstop.stopsaid();
+    logadd("Action stopped");
+    setInstruct("Press Start to begin.");
+    Markbutton->setText("Start");
 }
 
 bool TRune::shouldpause() {
+    // A pause taken already ends every chain and step under way, once.
+    if (taskstop.paused()) return true;
     // The stop comes first: a pause never cancels a hold seen before it.
-    if (taskstop.look() || taskstop.held()) return false;
-    if (!pausekeypressed()) return false;
-    // An F11 pressed before the pause would otherwise resume it at the first poll.
-    unpausekeypressed();
+    if (taskstop.verdict() != TaskStop::Verdict::Go) return false;
+    if (!taskstop.pausepressed()) return false;
+    taskstop.pausetaken();
     Timer1.setEnabled(false);
     stoplooktimer.setEnabled(false);
     pauseenabletimer.setEnabled(true);
-    taskstop.setpaused(true);
     setInstruct("Paused.. Press F11 to unpause");
     logadd("Paused AutoAction");
     return true;
 }
 
 void TRune::pauseenabletimerTimer() {
+    // The pause timer only watches a pause the task has.
+    if (!taskstop.paused()) {
+        pauseenabletimer.setEnabled(false);
+        return;
+    }
     // A hold while paused ends the task.
     if (taskstop.look() || taskstop.held()) {
         shouldstop();
         return;
     }
-    if (!unpausekeypressed()) return;
+    if (!taskstop.resumepressed()) return;
     pauseenabletimer.setEnabled(false);
-    taskstop.setpaused(false);
+    taskstop.resumed();
     setInstruct(stoptext);
     logadd("Resumed AutoAction");
     armloop(2000);
 }
 
 void TRune::armloop(int interval_ms) {
-    // A start outside a running chain begins afresh; inside one, a hold the
-    // chain saw still stops it.
-    if (loopdepth == 0 && !starting_ && !taskstop.paused()) taskstop.begin();
-    taskstop.arm();
+    taskstop.armed();
     Timer1.setInterval(interval_ms);
     Timer1.setEnabled(true);
     stoplooktimer.setEnabled(true);
 }
 
 void TRune::stoplooktimerTimer() {
-    if (loopdepth > 0 || starting_) return;  // the steps and the Start look themselves
+    if (taskstop.chainunderway() || taskstop.starting()) return;  // the steps and the Start look themselves
     if (!Timer1.enabled()) {
         stoplooktimer.setEnabled(false);
         return;

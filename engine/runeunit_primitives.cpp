@@ -63,7 +63,7 @@ bool TRune::waitclick() {
     // once it is dragged over the game: it counts from its release on.
     bool pressonownwindow = false;
     while (!clock.applicationEnding()) {
-        if (ButtonIsDown(kSecondary) || taskstop.stopped()) return false;  // the user's stop
+        if (taskstop.look() || taskstop.stopped()) return false;  // the user's stop
         if (!ButtonIsDown(kPrimary)) {
             pressonownwindow = false;
         } else if (!pressonownwindow && !ownwindowat(platform::input().cursorPos())) {
@@ -112,9 +112,9 @@ void TRune::moverightclick(int x, int y) {
 
 bool TRune::ButtonIsDown(int button) {
     if (button < kPrimary || button > kMiddle) return false;
-    const bool held = platform::input().buttonHeld(physicalOf(button));
-    if (held && button == kSecondary) taskstop.sawhold();
-    return held;
+    // The secondary button has one reader, which remembers a hold for the task.
+    if (button == kSecondary) return taskstop.look();
+    return platform::input().buttonHeld(physicalOf(button));
 }
 
 namespace {

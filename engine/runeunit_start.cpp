@@ -83,27 +83,23 @@ void TRune::busyserverlogon() {
         waitseconds(0, 3, true);
     } while (!taskstop.look() && !taskstop.stopped());
     setInstruct("Press Start to begin.");
-    taskstop.end();  // the hold ended the log-on, not a task
+    taskstop.ended();  // the hold ended the log-on, not a task
 }
 
 void TRune::MarkbuttonClick() {
     // The task lives from this press on: a hold at any moment of the Start
     // stops it.
-    taskstop.begin();
-    starting_ = true;
+    taskstop.startpressed();
     const bool started = starttask();
-    starting_ = false;
     if (!started || taskstop.held()) {
         // The user's stop while the Start asked or waited: the task does not
         // start, and one already running stops too, as at any other stop.
         Timer1.setEnabled(false);
         shouldstop();
-        if (loopdepth == 0) taskstop.end();
-        return;
     }
     // Nothing armed (the busy-server log-on, custom clicks, a queue form not
     // started): no task lives.
-    if (!Timer1.enabled() && loopdepth == 0) taskstop.end();
+    taskstop.startdone(Timer1.enabled());
 }
 
 bool TRune::starttask() {

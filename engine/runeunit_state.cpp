@@ -23,7 +23,7 @@ void resetEngineState() {
     diagmode = webactive = false;
     diagwordpos = 0;
     loopdepth = 0;
-    taskstop.end();
+    taskstop.reset();
     statslist.reset();
     standins = EngineStandIns{};
 }

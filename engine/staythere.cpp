@@ -226,7 +226,8 @@ bool TRune::staythereadvanced(bool forminute) {
     const std::optional<int> limit = staythere::failmaxnumber(failmaxtext());
     if (limit && *limit != 0 && staytherefails >= *limit) warnaboutst();
 
-    setInstruct(stoptext);
+    // A pause taken in the search keeps its own text until F11.
+    if (!taskstop.paused()) setInstruct(stoptext);
     return hit.has_value();
 }
 

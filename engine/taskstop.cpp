@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/runeunit.h"
 #include "platform/platform.h"
 
 namespace {
@@ -40,28 +39,153 @@ int millisecondsUntil(double deadline) {
 
 }  // namespace
 
-void TaskStop::begin() {
-    live_ = true;
-    held_ = false;
-    paused_ = false;
+std::uint64_t TaskStop::context() const {
+    // A Start runs for its own task even inside a chain's wait.
+    if (chaindepth_ > 0 && starting_ == 0) return chain_;
+    return live_ ? latest_ : 0;
 }
 
-void TaskStop::end() {
-    live_ = false;
-    held_ = false;
+void TaskStop::newtask() {
+    ++latest_;
+    live_ = true;
     paused_ = false;
+    // A key pressed before the task began is not the task's.
+    readkeys();
+    forgetkeys();
+}
+
+void TaskStop::startpressed() {
+    ++starting_;
+    newtask();
+}
+
+void TaskStop::startdone(bool armed) {
+    if (starting_ > 0) --starting_;
+    // A chain under way that saw no hold goes on as this task's; one that saw
+    // it stays dead.
+    if (chaindepth_ > 0 && chain_ > dead_) chain_ = latest_;
+    if ((!armed || latest_ <= dead_) && !ownchain()) ended();
+}
+
+void TaskStop::armed() {
+    const bool over = latest_ <= dead_ && starting_ == 0 && chaindepth_ == 0 && !paused_;
+    if (!live_ || over) newtask();
+}
+
+void TaskStop::chainbegun() {
+    if (chaindepth_++ == 0) chain_ = live_ ? latest_ : 0;
+}
+
+void TaskStop::chainended(bool armed) {
+    if (chaindepth_ == 0) return;
+    if (--chaindepth_ > 0) return;
+    const std::uint64_t chain = chain_;
+    chain_ = 0;
+    // A replaced task's chain has no say over the task that lives now. A
+    // paused task waits for F11 or the hold that ends it.
+    if (chain == 0 || starting_ > 0) return;
+    if (chain != latest_) {
+        if (!armed && latest_ <= dead_) ended();
+        return;
+    }
+    if (!armed && !paused_) ended();
+}
+
+void TaskStop::pausetaken() {
+    if (!live_) return;
+    paused_ = true;
+    // The F12 is taken; an F11 read before it is not for this pause, one read
+    // after it resumes the task at once.
+    const std::uint64_t taken = pausekey_;
+    pausekey_ = 0;
+    if (resumekey_ < taken) resumekey_ = 0;
+}
+
+void TaskStop::resumed() {
+    paused_ = false;
+    const std::uint64_t taken = resumekey_;
+    resumekey_ = 0;
+    if (pausekey_ < taken) pausekey_ = 0;
+}
+
+void TaskStop::holdseen() {
+    if (context() != 0) dead_ = std::max(dead_, latest_);
+}
+
+void TaskStop::stopsaid() {
+    if (live_) dead_ = std::max(dead_, latest_);
+    paused_ = false;
+    if (starting_ == 0 && !ownchain()) ended();
+}
+
+void TaskStop::ended() {
+    live_ = false;
+    paused_ = false;
+    forgetkeys();
+}
+
+void TaskStop::reset() {
+    *this = TaskStop{};
 }
 
 bool TaskStop::look() {
-    // The secondary button is the physical right one unless the buttons are swapped.
-    const auto button = swapbuttons ? platform::MouseButton::Left : platform::MouseButton::Right;
+    const auto button = swapped_ ? platform::MouseButton::Left : platform::MouseButton::Right;
     const bool down = platform::input().buttonHeld(button);
-    if (down) sawhold();
+    if (down) holdseen();
     return down;
 }
 
+void TaskStop::readkeys() {
+    platform::Input& input = platform::input();
+    const auto pressed = [&input](platform::KeyCode key) {
+        return (input.keyState(key) & (platform::kKeyHeld | platform::kKeyPressedSince)) != 0;
+    };
+    // Both read at once: the resume counts as the later one, so that an F11
+    // is never thrown away by the F12 before it.
+    if (pressed(platform::key::F12)) pausekey_ = ++keyreads_;
+    if (pressed(platform::key::F11)) resumekey_ = ++keyreads_;
+}
+
+void TaskStop::forgetkeys() {
+    pausekey_ = 0;
+    resumekey_ = 0;
+}
+
+bool TaskStop::pausepressed() {
+    if (!live_ || paused_) return false;
+    readkeys();
+    return pausekey_ != 0;
+}
+
+bool TaskStop::resumepressed() {
+    if (!paused()) return false;
+    readkeys();
+    return resumekey_ != 0;
+}
+
+void TaskStop::waitlook() {
+    look();
+    if (live_) readkeys();
+}
+
+TaskStop::Verdict TaskStop::verdict() {
+    const bool down = look();
+    if (platform::clock().applicationEnding()) return Verdict::Stop;
+    const std::uint64_t c = context();
+    if (c != 0 && c <= dead_) return c == latest_ ? Verdict::Stop : Verdict::Unwind;
+    // Held now is the stop, in a task or not.
+    if (down) return Verdict::Stop;
+    if (paused()) return Verdict::Unwind;
+    return Verdict::Go;
+}
+
+bool TaskStop::held() const {
+    const std::uint64_t c = context();
+    return c != 0 && c <= dead_;
+}
+
 bool TaskStop::stopped() const {
-    return (live_ && (held_ || (paused_ && loopdepth > 0))) || platform::clock().applicationEnding();
+    return held() || (paused() && chaindepth_ > 0) || platform::clock().applicationEnding();
 }
 
 void TaskStop::timedwait(platform::EngineTimer& timer, bool& done, std::int64_t length_ms) {
@@ -80,7 +204,7 @@ void TaskStop::timedwait(platform::EngineTimer& timer, bool& done, std::int64_t 
         if (clock.applicationEnding()) return;
         // A hold seen now stops the task at its next stop test, even when the
         // user lets go before.
-        if (live_) look();
+        if (live_) waitlook();
         lookout.arm();
     }
 }
@@ -91,8 +215,9 @@ void TaskStop::deadlinewait(double deadline, bool interruptible) {
     while (clock.now() < deadline) {
         // The interruptible form ends on the button held now or on the stop
         // the task already saw; the other remembers a hold and runs on.
-        if (interruptible && (look() || stopped())) return;
-        if (!interruptible && live_) look();
+        const bool down = look();
+        if (live_) readkeys();
+        if (interruptible && (down || stopped())) return;
         clock.handleAllMessages();
         if (clock.applicationEnding()) return;
         lookout.arm();

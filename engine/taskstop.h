@@ -1,14 +1,22 @@
-// The task's stop and pause: one object that every wait, prompt, step, run
-// and the task loop ask.
+// The task's life, its stop and its pause: one object that is told what
+// happens (the Start's press, the loop armed, a chain of steps begun and
+// ended, a pause taken and resumed, a hold seen, a task over) and that every
+// wait, prompt, step, run and the task loop ask.
 //
-// A task lives from the Start's press until it is over ("Press Start to
-// begin.", a task that ends itself, or a Start that arms nothing). While it
-// lives, the user's hold of the secondary button is remembered the first time
-// anything looks at the button, even when the user lets go before the task's
-// next stop test; from then on nothing goes out to the game, interruptible
-// waits return at once, and the next stop test stops the task. A pause that
-// ends the chain of steps under way stops its input too, until F11 resumes
-// it; it never cancels a hold seen before or during it.
+// Every task has a number of its own, given at the Start's press (or when a
+// queue form arms the loop while no task lives). A hold of the secondary
+// button seen while a task lives ends every task numbered so far for good,
+// even when the user lets go before the next stop test: nothing of theirs
+// goes out to the game again, interruptible waits return at once, and the
+// next stop test stops the task. A Start pressed after the hold begins a task
+// with a new number, so the hold does not carry over to it, and the chain of
+// the task it ended stays dead underneath it: that chain unwinds without a
+// word when it comes back from its wait. A chain that saw no hold and is
+// still under way when a Start ends goes on as the new task's.
+//
+// The pause belongs to the task too: F12 and F11 are read here only, each
+// read noted in the order it came, so that the later key wins; a task begins
+// without any press from before it; a pause never cancels a hold.
 #pragma once
 
 #include <cstdint>
@@ -17,30 +25,65 @@
 
 class TaskStop {
 public:
-    // The Start's press: a task begins, no hold seen, not paused.
-    void begin();
-    // The loop is armed (the Start, F11, a queue form's start): the task lives.
-    void arm() { live_ = true; }
-    // The task is over: the hold and the pause are forgotten.
-    void end();
-    bool live() const { return live_; }
+    // What a stop test finds for the code that asks.
+    enum class Verdict {
+        Go,      // carry on
+        Stop,    // this task is to stop now: the caller says so and lets go of the loop
+        Unwind,  // the chain ends without a word: the task is paused, or a newer task replaced this one
+    };
 
-    // Looks at the secondary button now (swapped buttons honoured); a hold
-    // seen while the task lives is remembered. True when it is held now.
+    // ---- what happens ----
+    // The Start's press: a new task, no hold seen, not paused, no key from before.
+    void startpressed();
+    // The Start's handler returns; armed: the loop timer is on.
+    void startdone(bool armed);
+    // The loop is armed (the Start, F11, a queue form's start): a task lives,
+    // a new one unless one lives already.
+    void armed();
+    // A chain of steps begins and ends (the loop timer's handler); armed: the
+    // loop timer is still on. A task whose chain ended it is over then.
+    void chainbegun();
+    void chainended(bool armed);
+    // The pause is taken (an F12 came); F11 resumed the task.
+    void pausetaken();
+    void resumed();
+    // The user's hold: while a task lives, every task so far is over for good.
+    void holdseen();
+    // The task's stop was said: nothing more of it goes out, and it is over
+    // once no chain or Start of it is under way.
+    void stopsaid();
+    // The task is over (nothing armed, or a log-on that the hold ended).
+    void ended();
+    // Everything forgotten (a fresh engine).
+    void reset();
+
+    // The secondary button is the physical right one unless the buttons are swapped.
+    void setswapped(bool swapped) { swapped_ = swapped; }
+
+    // ---- the readers ----
+    // The one reader of the secondary button. True when it is held now; a
+    // hold is told to holdseen().
     bool look();
-    // A hold seen through the engine's button test.
-    void sawhold() {
-        if (live_) held_ = true;
-    }
-    // The user's hold was seen while the task lives.
-    bool held() const { return live_ && held_; }
+    // An F12 not yet taken, for a living task that is not paused.
+    bool pausepressed();
+    // An F11 that came after the pause's F12.
+    bool resumepressed();
 
-    void setpaused(bool paused) { paused_ = paused; }
-    bool paused() const { return live_ && paused_; }
-
-    // Nothing more goes out to the game: the hold was seen, the pause ended
-    // the chain of steps under way, or the application is ending.
+    // ---- the questions ----
+    // Looks at the button, then answers for the code running now (a button
+    // held now is a stop even when no task lives).
+    Verdict verdict();
+    // Nothing more goes out to the game from the code running now: its task
+    // saw the hold, the pause ended its chain, or the application is ending.
     bool stopped() const;
+    // The code running now belongs to a task a hold ended.
+    bool held() const;
+    bool paused() const { return live_ && paused_; }
+    bool live() const { return live_; }
+    bool chainunderway() const { return chaindepth_ > 0; }
+    bool starting() const { return starting_ > 0; }
+    // The chain under way belongs to a task a newer one replaced.
+    bool chainsuperseded() const { return chaindepth_ > 0 && chain_ != latest_; }
 
     // The one timed wait (the main window's and the bank run form's): arms
     // the given one-shot timer, whose handler sets done, and handles messages
@@ -58,9 +101,29 @@ public:
     static constexpr int kLook_ms = 100;
 
 private:
+    // The task the code running now belongs to (0: none).
+    std::uint64_t context() const;
+    void newtask();
+    // A chain of the newest task is under way.
+    bool ownchain() const { return chaindepth_ > 0 && chain_ == latest_; }
+    // Notes F11 and F12 presses in the order they are read.
+    void readkeys();
+    void forgetkeys();
+    // A look of a wait: the button, and the keys while the task lives.
+    void waitlook();
+
+    bool swapped_ = false;
     bool live_ = false;
-    bool held_ = false;
     bool paused_ = false;
+    std::uint64_t latest_ = 0;  // the newest task's number
+    std::uint64_t dead_ = 0;    // every task up to this number is over for good
+    std::uint64_t chain_ = 0;   // the task of the chain under way
+    int chaindepth_ = 0;
+    int starting_ = 0;          // Start handlers running
+    // When each key was last read pressed (0: not since it was taken or forgotten).
+    std::uint64_t keyreads_ = 0;
+    std::uint64_t pausekey_ = 0;
+    std::uint64_t resumekey_ = 0;
 };
 
 // The one task of the program.

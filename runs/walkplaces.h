@@ -30,7 +30,7 @@ inline void click(platform::Point screen) { Rune->mouseclick(screen.x, screen.y)
 // has seen) or the application's end. For the bank window's moves, the
 // banker search and the general walks, which have no task stop test of their
 // own: it logs nothing and leaves the stopping of the task to the caller's test.
-inline bool stopped() { return taskstop.stopped() || Rune->ButtonIsDown(kSecondary); }
+inline bool stopped() { return taskstop.look() || taskstop.stopped(); }
 
 // A round that found nothing still lets the queue and the clock move on.
 inline void breathe() {

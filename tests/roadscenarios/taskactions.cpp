@@ -35,9 +35,11 @@ void registerTaskSettings(sim::ActionRegistry& r) {
                              const bool on = sim::toBool(a[0]);
                              links.usebankrun = [on] { return on; };
                          }});
-    r.add("stepclicks", {"stepclicks MODE", 1, 1, [](ActionContext& c, const Args& a) {
+    r.add("stepclicks", {"stepclicks MODE [WAIT_MS]", 1, 2, [](ActionContext& c, const Args& a) {
                              TRune* rune = &c.rune;
-                             standins.modesteps.at(static_cast<std::size_t>(sim::toInt(a[0]))) = [rune] {
+                             const int wait_ms = a.size() > 1 ? sim::toInt(a[1]) : 0;
+                             standins.modesteps.at(static_cast<std::size_t>(sim::toInt(a[0]))) = [rune, wait_ms] {
+                                 if (wait_ms > 0) rune->waitms(wait_ms);
                                  const TTarget& t = targets.at(static_cast<std::size_t>(std::max(currenttarget, 0)));
                                  rune->mouseclick(t.X, t.Y);
                                  return StepEnd::Done;

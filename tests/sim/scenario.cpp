@@ -1,6 +1,7 @@
 #include "sim/scenario.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QFile>
 #include <QWindow>
@@ -629,6 +630,10 @@ std::string ScenarioRun::run() {
     user_->setCloser([this] {
         trace_->onUser("close");
         rune_->close();
+    });
+    user_->setStarter([this] {
+        trace_->onUser("start");
+        rune_->Markbutton->click();
     });
 
     ActionContext c = context();

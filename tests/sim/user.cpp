@@ -95,7 +95,7 @@ bool User::valid(const UserAction& a, std::string* error) const {
         return true;
     }
     if (v == "type") return a.args.size() == 1 || fail("type wants one text");
-    if (v == "swap" || v == "unswap" || v == "close") return a.args.empty() || fail(v + " takes nothing");
+    if (v == "swap" || v == "unswap" || v == "close" || v == "start") return a.args.empty() || fail(v + " takes nothing");
     return fail("unknown user action " + v);
 }
 
@@ -131,6 +131,8 @@ bool User::perform(const UserAction& a, std::string* error) {
         desktop_.setSwapped(v == "swap");
     } else if (v == "close") {
         if (closer_) closer_();
+    } else if (v == "start") {
+        if (starter_) starter_();
     }
     return true;
 }

@@ -58,6 +58,8 @@ public:
 
     // What "close" does: the main window's close, as the window manager sends it.
     void setCloser(std::function<void()> closer) { closer_ = std::move(closer); }
+    // What "start" does: a press of the main window's Start button.
+    void setStarter(std::function<void()> starter) { starter_ = std::move(starter); }
 
     int clickHold_ms = 100;  // how long a click holds the button
     int clickAfterMove_ms = 50;
@@ -81,6 +83,7 @@ private:
     platform::VirtualDesktop& desktop_;
     PointResolver resolve_;
     std::function<void()> closer_;
+    std::function<void()> starter_;
     std::vector<std::pair<std::int64_t, UserAction>> timed_;
     std::vector<Reaction> onStatus_;
     std::vector<Reaction> onLog_;

@@ -9,6 +9,10 @@
 // 1 s and 1.5 s, let go of again, at many moments of each long task: every one
 // is remembered and stops the task, and nothing is sent once the program
 // could see it. Both bound the virtual time from the hold to "Action stopped".
+// And the task's life around a hold and a pause: a Start pressed while a hold
+// is remembered, F12 pressed before a task or in one that a hold ended, F12
+// at many moments of a StayThere+ search, F12 then F11 inside a walking run,
+// and a hold between two of the Start's prompts.
 //
 // A run that does not end fails through the runner's watch (sim::RunDidNotEnd)
 // instead of hanging the test.
@@ -419,6 +423,226 @@ TEST(StayTherePlusSearch, ThePauseKeyPausesTheTaskWithinTheSearch) {
     EXPECT_LT(paused_ms - kTap_ms, 5000);
     EXPECT_TRUE(logsBeforePause.empty()) << "logged before the pause: " << logsBeforePause.front();
     EXPECT_EQ(inputsAfterPause, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A scenario played with the given lines added, and the trace kept.
+struct Played {
+    std::vector<Line> lines;
+    std::vector<platform::InputEvent> inputs;
+};
+
+Played playWith(const std::string& file, const std::string& extra, const std::string& without = {}) {
+    resetEngineState();
+    links = EngineLinks{};
+    std::string text = sim::readTextFile(scenarioFile(file));
+    if (!without.empty()) {
+        const std::size_t at = text.find(without);
+        if (at != std::string::npos) text.erase(at, without.size());
+    }
+    sim::ScenarioRun run(text + "\ntrace input user log status\n" + extra);
+    run.run();  // a run that does not end fails through the runner's watch
+    Played out{run.trace().lines(), run.desktop().syntheticEvents()};
+    links = EngineLinks{};
+    return out;
+}
+
+std::string logged(const Line& l) { return l.text.substr(l.text.find("] ") + 2); }
+
+// Presses, moves and keys the program sent from from_ms (not before to_ms when given).
+int inputsBetween(const Played& p, std::int64_t from_ms, std::int64_t to_ms) {
+    using Kind = platform::InputEvent::Kind;
+    int n = 0;
+    for (const platform::InputEvent& e : p.inputs)
+        if (e.time_ms > from_ms && e.time_ms < to_ms && e.kind != Kind::ButtonUp && e.kind != Kind::KeyUp) ++n;
+    return n;
+}
+
+std::vector<std::int64_t> loggedAt(const Played& p, const std::string& text) {
+    std::vector<std::int64_t> out;
+    for (const Line& l : p.lines)
+        if (l.kind == "log" && logged(l) == text) out.push_back(l.time_ms);
+    return out;
+}
+
+// A Start pressed while a hold is remembered: the held chain, back from its
+// step's wait at 12 s, sends nothing; the new task's own chain begins after
+// it and clicks after its own 10 s wait.
+TEST(StartAfterAHold, TheHeldChainSendsNothingAndTheNewTaskRunsItsOwn) {
+    const Played p = playWith("stops/scenarios/start_after_hold.scn", "");
+    constexpr std::int64_t kHold_ms = 3000;
+    // The new task's first step cannot click before 6 s + 2 s + its 10 s wait.
+    constexpr std::int64_t kNewTaskFirstClick_ms = 18000;
+    const int held = inputsBetween(p, kHold_ms, kNewTaskFirstClick_ms);
+    const int ownclicks = inputsBetween(p, kNewTaskFirstClick_ms, 30000);
+    std::cout << "Start during a remembered hold: " << held << " inputs of the held chain, " << ownclicks
+              << " of the new task\n";
+    EXPECT_EQ(held, 0);
+    EXPECT_GE(ownclicks, 1) << "the Start after the hold began no task";
+    EXPECT_TRUE(loggedAt(p, "Paused AutoAction").empty());
+}
+
+// F12 that no task took: pressed while no task runs, or in a wait of a task
+// that a hold then ended. The next task is not paused by it.
+struct StalePause {
+    const char* name;
+    const char* file;
+    std::int64_t started_ms;  // when the next task's Start was pressed
+};
+void PrintTo(const StalePause& s, std::ostream* os) { *os << s.name; }
+
+class StalePauseKey : public ::testing::TestWithParam<StalePause> {};
+
+TEST_P(StalePauseKey, DoesNotPauseTheNextTask) {
+    const StalePause& s = GetParam();
+    const Played p = playWith(s.file, "");
+    EXPECT_TRUE(loggedAt(p, "Paused AutoAction").empty()) << s.name;
+    // The next task runs: its first step clicks 2 s after its Start.
+    EXPECT_GE(inputsBetween(p, s.started_ms, s.started_ms + 5000), 1) << s.name;
+    for (const Line& l : p.lines)
+        if (l.kind == "status" && l.time_ms > s.started_ms)
+            EXPECT_EQ(l.text.find("Paused"), std::string::npos) << s.name << " at " << l.time_ms;
+}
+
+const StalePause kStalePauses[] = {
+    {"no_task", "stops/scenarios/pause_before_start.scn", 3000},
+    {"task_a_hold_ended", "stops/scenarios/pause_then_hold.scn", 9000},
+};
+INSTANTIATE_TEST_SUITE_P(Stops, StalePauseKey, ::testing::ValuesIn(kStalePauses),
+                         [](const ::testing::TestParamInfo<StalePause>& i) { return std::string(i.param.name); });
+
+// The task that a hold ended in pause_then_hold.scn was stopped, not paused.
+TEST(StalePauseKey, TheHoldInTheSameWaitStopsTheTask) {
+    const Played p = playWith("stops/scenarios/pause_then_hold.scn", "");
+    const std::vector<std::int64_t> stops = loggedAt(p, "Action stopped");
+    ASSERT_FALSE(stops.empty());
+    EXPECT_LT(stops.front(), 9000);
+    EXPECT_EQ(inputsBetween(p, 3200 + 300, 9000), 0);
+}
+
+// F12 at moments through a long StayThere+ search, with either pattern, as a
+// tap or held for 600 ms: the task pauses within the search, the status line
+// says paused from the pause on (no F11 comes), and the pause is logged once.
+struct PauseInSearch {
+    const char* name;
+    const char* file;
+    bool held;
+};
+void PrintTo(const PauseInSearch& s, std::ostream* os) { *os << s.name; }
+
+class StayTherePlusPauseSweep : public ::testing::TestWithParam<PauseInSearch> {};
+
+TEST_P(StayTherePlusPauseSweep, StatusSaysPausedAndThePauseIsLoggedOnce) {
+    const PauseInSearch& s = GetParam();
+    const std::string kPaused = "Paused.. Press F11 to unpause";
+    int tried = 0;
+    int saidpaused = 0;
+    int loggedtwice = 0;
+    for (std::int64_t t = 4000; t <= 16000; t += 2000) {
+        const std::string key = s.held ? "user at " + std::to_string(t) + " hold F12\nuser at " +
+                                             std::to_string(t + 600) + " release F12\n"
+                                       : "user at " + std::to_string(t) + " tap F12\n";
+        const Played p = playWith(s.file, key, "user at 6000 tap F12\n");
+        ++tried;
+        const std::vector<std::int64_t> pauses = loggedAt(p, "Paused AutoAction");
+        ASSERT_FALSE(pauses.empty()) << s.name << " F12 at " << t;
+        EXPECT_LT(pauses.front() - t, 5000) << s.name << " F12 at " << t << ": paused too late";
+        if (pauses.size() > 1) ++loggedtwice;
+        EXPECT_EQ(pauses.size(), 1u) << s.name << " F12 at " << t;
+        // Every status line from the pause on says paused.
+        bool paused = true;
+        for (const Line& l : p.lines)
+            if (l.kind == "status" && l.time_ms >= pauses.front() && l.text != kPaused) {
+                paused = false;
+                ADD_FAILURE() << s.name << " F12 at " << t << ": at " << l.time_ms << " the status says " << l.text;
+            }
+        if (paused) ++saidpaused;
+        EXPECT_EQ(inputsBetween(p, pauses.front(), 200000), 0) << s.name << " F12 at " << t;
+    }
+    std::cout << "StayThere+ pause sweep " << s.name << ": " << saidpaused << " of " << tried
+              << " F12 moments leave the status paused, " << loggedtwice << " logged the pause twice\n";
+}
+
+const PauseInSearch kPauseInSearch[] = {
+    {"spiral_tap", "stops/scenarios/stayplus_pause.scn", false},
+    {"spiral_held", "stops/scenarios/stayplus_pause.scn", true},
+    {"rows_tap", "stops/scenarios/stayplus_pause_rows.scn", false},
+    {"rows_held", "stops/scenarios/stayplus_pause_rows.scn", true},
+};
+INSTANTIATE_TEST_SUITE_P(Stops, StayTherePlusPauseSweep, ::testing::ValuesIn(kPauseInSearch),
+                         [](const ::testing::TestParamInfo<PauseInSearch>& i) { return std::string(i.param.name); });
+
+// F12 in a walking run takes effect at the task's next pause test, when the
+// run's cycle is over; an F11 pressed after the F12 but before that test
+// resumes the task, it is not thrown away by the late pause.
+struct WalkPause {
+    const char* name;
+    const char* file;
+    std::int64_t from_ms;
+    std::int64_t to_ms;
+    std::int64_t step_ms;
+};
+void PrintTo(const WalkPause& s, std::ostream* os) { *os << s.name; }
+
+class WalkRunPause : public ::testing::TestWithParam<WalkPause> {};
+
+TEST_P(WalkRunPause, AnF11AfterTheF12ResumesTheTask) {
+    const WalkPause& s = GetParam();
+    std::vector<std::int64_t> latencies;
+    int resumed = 0;
+    int tried = 0;
+    for (std::int64_t t = s.from_ms; t <= s.to_ms; t += s.step_ms) {
+        // F12, then F11 three seconds later: both inside the run's cycle.
+        const Played p = playWith(s.file, "user at " + std::to_string(t) + " tap F12\nuser at " +
+                                              std::to_string(t + 3000) + " tap F11\n");
+        const std::vector<std::int64_t> pauses = loggedAt(p, "Paused AutoAction");
+        if (pauses.empty()) continue;  // the run's own stop came first
+        ++tried;
+        latencies.push_back(pauses.front() - t);
+        const std::vector<std::int64_t> resumes = loggedAt(p, "Resumed AutoAction");
+        const bool ok = !resumes.empty() && resumes.front() >= pauses.front();
+        if (ok) ++resumed;
+        EXPECT_TRUE(ok) << s.name << " F12 at " << t << ", F11 at " << t + 3000 << ": the task stayed paused";
+    }
+    std::sort(latencies.begin(), latencies.end());
+    ASSERT_GT(tried, 0) << s.name;
+    std::cout << "walk run pause " << s.name << ": " << tried << " F12 moments, " << resumed
+              << " resumed by the F11 after it; F12 to pause median " << latencies[latencies.size() / 2] / 1000.0
+              << " s, at most " << latencies.back() / 1000.0 << " s\n";
+}
+
+const WalkPause kWalkPauses[] = {
+    {"bank", "walkruns/scenarios/swvarrock.scn", 20000, 110000, 15000},
+    {"bed", "bedruns/scenarios/swvarrock.scn", 10000, 60000, 10000},
+    {"smelt", "smeltrun/scenarios/full_cycle.scn", 10000, 160000, 25000},
+};
+INSTANTIATE_TEST_SUITE_P(Stops, WalkRunPause, ::testing::ValuesIn(kWalkPauses),
+                         [](const ::testing::TestParamInfo<WalkPause>& i) { return std::string(i.param.name); });
+
+// Mining two rocks: a short hold let go inside the half second between two
+// prompts ends the Start: no further prompt, no task.
+TEST(StartGap, AHoldBetweenTwoPromptsEndsTheStart) {
+    int tried = 0;
+    for (std::int64_t t = 700; t <= 1000; t += 50) {
+        const Played p = playWith("stops/scenarios/two_rocks_gap.scn",
+                                  "user at " + std::to_string(t) + " hold secondary\nuser at " +
+                                      std::to_string(t + 150) + " release secondary\n");
+        // The first prompt was answered before the hold.
+        std::int64_t answered = -1;
+        for (const Line& l : p.lines)
+            if (l.kind == "user" && l.text.find("left down") != std::string::npos && answered < 0) answered = l.time_ms;
+        ASSERT_GE(answered, 0);
+        ASSERT_LT(answered, t);
+        ++tried;
+        for (const Line& l : p.lines)
+            EXPECT_FALSE(l.kind == "status" && l.text == "Click on rock number 2") << "hold at " << t;
+        EXPECT_FALSE(loggedAt(p, "Action stopped").empty()) << "hold at " << t;
+        EXPECT_EQ(inputsBetween(p, 0, 12000), 0) << "hold at " << t;
+    }
+    EXPECT_GT(tried, 0);
 }
 
 }  // namespace
