@@ -518,7 +518,7 @@ void Tbankrun::dobankrun() {
     if (stopped()) return;  // stopped in the bank: the window stays as it is
     closebank();
     gohome(false);
-    seconds(kStepWait_s);
+    if (!taskstop.stopped()) seconds(kStepWait_s);  // a stopped run waits no longer
 }
 
 // ---- the walk home ----

@@ -352,26 +352,39 @@ std::vector<std::int64_t> walkStopTests(const std::string& file, std::int64_t fr
     return out;
 }
 
-// The bed run's walk home, from its "Going back" to its completion, a hold of
-// a second or more every 700 ms (never in step with the walk's 1, 5, 7 and
-// 8 s): the task stops at the walk's next look at the stop after the hold, so
-// the wait under way is the only one that runs out, and nothing of the walk's
+// A walk home, from its "Going back" to its run's completion, a hold of a
+// second or more every 700 ms (never in step with the walk's 1, 5, 7 and 8 s):
+// the task stops at the walk's next look at the stop after the hold, so the
+// wait under way is the only one that runs out, and nothing of the walk's
 // later steps nor of the run's wait after the walk comes before
 // "Action stopped".
-TEST(BedWalkHome, AHoldStopsTheTaskAtTheEndOfTheStepUnderWay) {
-    const std::string file = "bedruns/scenarios/swvarrock.scn";
-    constexpr std::int64_t kGoingBack_ms = 40550;
-    constexpr std::int64_t kComplete_ms = 70450;
-    const std::vector<std::int64_t> tests = walkStopTests(file, kGoingBack_ms, kComplete_ms, "Bed Run - Bed Run Complete!");
-    // The leg's click, the approach's two clicks and the end of its last wait.
-    ASSERT_EQ(tests.size(), 4u);
-    ASSERT_EQ(tests.back(), kComplete_ms) << "the walk home no longer ends where this sweep expects it";
+struct WalkHome {
+    const char* name;
+    const char* file;
+    std::int64_t goingBack_ms;
+    std::int64_t complete_ms;
+    const char* completion;
+    std::size_t stopTests;  // the leg's and the approaches' clicks, and the end of the last wait
+};
+
+const WalkHome kWalksHome[] = {
+    {"bed", "bedruns/scenarios/swvarrock.scn", 40550, 70450, "Bed Run - Bed Run Complete!", 4},
+    {"bank", "walkruns/scenarios/swvarrock.scn", 89685, 140785, "Bank Run - Bank Run Complete!", 8},
+};
+
+class WalkHomeSweep : public ::testing::TestWithParam<WalkHome> {};
+
+TEST_P(WalkHomeSweep, AHoldStopsTheTaskAtTheEndOfTheStepUnderWay) {
+    const WalkHome& w = GetParam();
+    const std::vector<std::int64_t> tests = walkStopTests(w.file, w.goingBack_ms, w.complete_ms, w.completion);
+    ASSERT_EQ(tests.size(), w.stopTests) << "the walk home no longer looks at the stop where this sweep expects it";
+    ASSERT_EQ(tests.back(), w.complete_ms) << "the walk home no longer ends where this sweep expects it";
     for (const std::int64_t held_ms : {1000, 1500}) {
         int tried = 0;
         std::int64_t latestStop_ms = 0;
         std::int64_t latestBeyondStep_ms = 0;
-        for (std::int64_t t = kGoingBack_ms + 50; t < kComplete_ms; t += 700) {
-            const ReleasedHold r = playReleasedHold(file, t, held_ms);
+        for (std::int64_t t = w.goingBack_ms + 50; t < w.complete_ms; t += 700) {
+            const ReleasedHold r = playReleasedHold(w.file, t, held_ms);
             ++tried;
             // The end of the step under way: the walk's first look at the stop after the hold.
             const std::int64_t stepEnd_ms = *std::upper_bound(tests.begin(), tests.end(), t);
@@ -383,12 +396,15 @@ TEST(BedWalkHome, AHoldStopsTheTaskAtTheEndOfTheStepUnderWay) {
                 << " ms, the step under way ended at " << stepEnd_ms << " ms";
             EXPECT_EQ(r.lateInputs, 0) << "held " << held_ms << " ms at " << t << " ms";
         }
-        std::cout << "bed walk home, held " << held_ms << " ms: " << tried << " holds, \"Action stopped\" at most "
-                  << latestStop_ms << " ms after the hold and " << latestBeyondStep_ms
-                  << " ms after the end of the step under way\n";
+        std::cout << w.name << " walk home, held " << held_ms << " ms: " << tried
+                  << " holds, \"Action stopped\" at most " << latestStop_ms << " ms after the hold and "
+                  << latestBeyondStep_ms << " ms after the end of the step under way\n";
         EXPECT_GT(tried, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, WalkHomeSweep, ::testing::ValuesIn(kWalksHome),
+                         [](const ::testing::TestParamInfo<WalkHome>& info) { return std::string(info.param.name); });
 
 // F12 during a long StayThere+ search: the search ends at the pause key as it
 // ends at the stop, counts no failure, and nothing goes out once the task is
@@ -502,9 +518,11 @@ TEST_P(StalePauseKey, DoesNotPauseTheNextTask) {
     EXPECT_TRUE(loggedAt(p, "Paused AutoAction").empty()) << s.name;
     // The next task runs: its first step clicks 2 s after its Start.
     EXPECT_GE(inputsBetween(p, s.started_ms, s.started_ms + 5000), 1) << s.name;
-    for (const Line& l : p.lines)
-        if (l.kind == "status" && l.time_ms > s.started_ms)
+    for (const Line& l : p.lines) {
+        if (l.kind == "status" && l.time_ms > s.started_ms) {
             EXPECT_EQ(l.text.find("Paused"), std::string::npos) << s.name << " at " << l.time_ms;
+        }
+    }
 }
 
 const StalePause kStalePauses[] = {
