@@ -160,14 +160,9 @@ unsigned physicalNumber(MouseButton button) {
     }
     return 1;
 }
-}  // namespace
-
-void letGoOnOwnConnection(const std::string& display, const HeldInput& held) {
-    if (held.empty()) return;
-    const std::unique_ptr<Connection> own = Connection::open(display.c_str());
-    if (!own) return;
-    Display* d = own->display();
-    ErrorTrap trap(d);
+// Queues the releases of what is held, and of the Shift a shifted key added,
+// on the given connection; the caller flushes or synchronises.
+void writeReleases(Display* d, const HeldInput& held) {
     for (MouseButton button : held.buttons) XTestFakeButtonEvent(d, physicalNumber(button), False, CurrentTime);
     bool shiftToo = false;
     for (KeyCode key : held.keys) {
@@ -181,6 +176,17 @@ void letGoOnOwnConnection(const std::string& display, const HeldInput& held) {
         const ::KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
         if (shift != 0) XTestFakeKeyEvent(d, shift, False, CurrentTime);
     }
+}
+
+}  // namespace
+
+void letGoOnOwnConnection(const std::string& display, const HeldInput& held) {
+    if (held.empty()) return;
+    const std::unique_ptr<Connection> own = Connection::open(display.c_str());
+    if (!own) return;
+    Display* d = own->display();
+    ErrorTrap trap(d);
+    writeReleases(d, held);
     trap.failed();  // synchronises: the server has them before the connection closes
 }
 
@@ -264,19 +270,7 @@ bool ReleaseLine::letGo(const HeldInput& held) {
     if (!connection_->alive() || spent_) return false;
     if (held.empty()) return true;
     Display* d = connection_->display();
-    for (MouseButton button : held.buttons) XTestFakeButtonEvent(d, physicalNumber(button), False, CurrentTime);
-    bool shiftToo = false;
-    for (KeyCode key : held.keys) {
-        const KeySym keysym = keysymOf(key);
-        const ::KeyCode code = keysym != 0 ? XKeysymToKeycode(d, keysym) : 0;
-        if (code == 0) continue;
-        XTestFakeKeyEvent(d, code, False, CurrentTime);
-        shiftToo = shiftToo || (XkbKeycodeToKeysym(d, code, 0, 0) != keysym && XkbKeycodeToKeysym(d, code, 0, 1) == keysym);
-    }
-    if (shiftToo) {
-        const ::KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-        if (shift != 0) XTestFakeKeyEvent(d, shift, False, CurrentTime);
-    }
+    writeReleases(d, held);
     // A write of a few bytes on a connection that has been quiet: the
     // kernel's buffer takes them whether or not the server reads.
     XFlush(d);
