@@ -663,4 +663,25 @@ TEST(StartGap, AHoldBetweenTwoPromptsEndsTheStart) {
     EXPECT_GT(tried, 0);
 }
 
+// The minute timer's click on its spot, a quick hold let go before the click
+// would go out: the click is dropped, and the wait after it, which begins
+// with the button already up, returns at once on the remembered hold instead
+// of running its 3 s.
+TEST(MinuteTimerSpot, AHoldLetGoBeforeTheWaitAfterTheClickStopsTheTaskAtOnce) {
+    constexpr std::int64_t kAim_ms = 23050;  // the cursor goes to the spot
+    int tried = 0;
+    for (std::int64_t t = kAim_ms + 10; t <= kAim_ms + 110; t += 20) {
+        const Played p = playWith("stops/scenarios/minutetimer_spot.scn",
+                                  "user at " + std::to_string(t) + " hold secondary\nuser at " +
+                                      std::to_string(t + 80) + " release secondary\n");
+        ++tried;
+        const std::vector<std::int64_t> stops = loggedAt(p, "Action stopped");
+        ASSERT_FALSE(stops.empty()) << "hold at " << t << ": the task went on";
+        EXPECT_LE(stops.front() - t, kHoldSeenWithin_ms)
+            << "hold at " << t << ": \"Action stopped\" came " << stops.front() - t << " ms after it";
+        EXPECT_EQ(inputsBetween(p, t, 40000), 0) << "hold at " << t;
+    }
+    EXPECT_GT(tried, 0);
+}
+
 }  // namespace
