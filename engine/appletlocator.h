@@ -1,5 +1,5 @@
-// Finding the game view on the screen, and the finders that look for a known
-// game text at a fixed place of it.
+// Where the game view sits on the screen, and checks for game texts that
+// always appear at the same spot inside it.
 #pragma once
 
 #include <array>

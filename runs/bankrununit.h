@@ -1,8 +1,8 @@
-// The bank run form: the user's choices for the walking runs, the six colours
-// they look for on the minimap, and the reference pictures that the walking
-// runs, the fishing step and the course correction search for. It also holds
-// the form's own message-pumping wait and the checks a task step asks before
-// handing over to a run (inventory full, too tired).
+// The bank run form holds what the walks need from the user: the options,
+// the six minimap colours and the pictures searched for (also by the fishing
+// step and the course correction). It also owns the walks' message-pumping
+// wait and the two checks a step makes before a walk takes over (inventory
+// full, too tired).
 #pragma once
 
 #include <QFrame>

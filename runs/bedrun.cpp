@@ -1,7 +1,7 @@
-// The bed run: takes a tired character from the mining or fishing site to a
-// bed, lets it rest, and walks it back to the spot where it worked. Each
-// branch (mining or fishing, with its site) is data: the legs to the bed's
-// landmark, the approach onto the room, and the colour test that finds the bed.
+// The bed run: a tired player walks to a bed, sleeps, and comes back to work.
+// Every site of mining or fishing is a table entry (legs to the landmark near
+// the bed, the approach into the room, the bed's colour test), so the walking
+// code is shared.
 #include "runs/bedrun.h"
 
 #include <QComboBox>

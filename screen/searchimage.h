@@ -2,10 +2,9 @@
 // picture (a game text, an item, a minimap landmark) shows, with every pixel
 // matching or with at least a percentage of them matching.
 //
-// Templates are Pictures (screen/picture.h): 24-bit colour references
-// 0x00BBGGRR, the top byte ignored. A template pixel within 8 per channel of
-// (200, 200, 200) matches any screen colour; every other one needs a screen
-// pixel within 8 per channel of it.
+// Templates are Pictures (screen/picture.h) in the engine's colour order,
+// red in the low byte. Near-(200, 200, 200) pixels (8 per channel) are
+// wildcards; the rest must each match a screen pixel to 8 per channel.
 //
 // Areas are screen rectangles with Left and Top inclusive, Right and Bottom
 // exclusive. A W by H template is tried at offsets x = 0 .. (Right - Left) - W - 1

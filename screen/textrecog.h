@@ -13,9 +13,8 @@
 #include "platform/types.h"
 #include "screen/picture.h"
 
-// One glyph found by a scan. width and height hold the size of the area being
-// read (not of the glyph); x and y are the glyph's top-left corner relative to
-// the area's top-left corner.
+// A glyph hit. Its position is relative to the scanned area, and width and
+// height carry that area's size, not the glyph's.
 struct TFoundGlyph {
     char ch = 0;  // '0'..'9' or '/'
     int height = 0;

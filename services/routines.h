@@ -19,10 +19,9 @@
 
 // ---- downloads ----
 
-// Downloads address into fileName in binary mode: a reply that announces no
-// length is a failure. onProgress, when given, receives (total size, bytes
-// read so far) after each chunk. True when the file holds the whole body;
-// after a failure a file of that name that was there before stays as it was.
+// Binary download of address to fileName; a reply without a length fails.
+// onProgress is called after every chunk with the total and the bytes so far.
+// Returns true only for a complete file; a failure keeps any earlier file.
 bool DownloadToFile(const std::string& address, const std::string& fileName,
                     const download::ProgressHandler& onProgress = {});
 // The same in text mode: a reply without a length is accepted.
