@@ -362,9 +362,12 @@ DecodedImage decodeImage(const QByteArray& bytes, const QByteArray& format, cons
     return result;
 }
 
-std::optional<PictureFile> decodePicture(const QByteArray& bytes, const PictureLimit& limit) {
+std::optional<PictureFile> decodePicture(const QByteArray& bytes, const PictureLimit& limit, QString* error) {
     const DecodedImage image = decodeImage(bytes, {}, limit);
-    if (image.image.isNull()) return std::nullopt;
+    if (image.image.isNull()) {
+        if (error != nullptr) *error = image.error;
+        return std::nullopt;
+    }
     PictureFile picture;
     picture.pixels = frameFromImage(image.image);
     picture.bitsPerPixel = storedBitsPerPixel(bytes);

@@ -118,8 +118,10 @@ struct PictureFile {
 // Reads a BMP or PNG (or any format Qt decodes) byte-exact. nullopt when the
 // file is missing, not a readable picture or larger than the limit.
 std::optional<PictureFile> loadPictureFile(const QString& path, const PictureLimit& limit = {});
-// The same for a file's bytes already read.
-std::optional<PictureFile> decodePicture(const QByteArray& bytes, const PictureLimit& limit = {});
+// The same for a file's bytes already read; error, when given, receives why a
+// picture was refused.
+std::optional<PictureFile> decodePicture(const QByteArray& bytes, const PictureLimit& limit = {},
+                                         QString* error = nullptr);
 
 // The picture as an opaque image, pixel for pixel (for showing and saving).
 QImage imageOfFrame(const platform::Frame& picture);

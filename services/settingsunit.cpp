@@ -265,11 +265,10 @@ void TSettings::askandcopy(TImage& target, const std::string& fileName, int colo
                   ? read.error.toStdString()
                   : platform::readFailure(read.fileResult, read.size, read.fileError, kTemplateLimit.fileBytes(),
                                           "template picture");
-    } else if (const screen::DecodedImage decoded = screen::decodeImage(read.bytes, {}, kTemplateLimit);
-               decoded.image.isNull()) {
-        why = decoded.error.toStdString();
     } else {
-        file = screen::decodePicture(read.bytes, kTemplateLimit);
+        QString error;
+        file = screen::decodePicture(read.bytes, kTemplateLimit, &error);
+        why = error.toStdString();
     }
     if (!file) {
         platform::showMessage(std::string(kPictureUnreadable) + (why.empty() ? "" : "\n\n" + why));
