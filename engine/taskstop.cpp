@@ -163,9 +163,10 @@ bool TaskStop::resumepressed() {
     return resumekey_ != 0;
 }
 
-void TaskStop::waitlook() {
-    look();
+bool TaskStop::waitlook() {
+    const bool down = look();
     if (live_) readkeys();
+    return down;
 }
 
 TaskStop::Verdict TaskStop::verdict() {
@@ -215,8 +216,7 @@ void TaskStop::deadlinewait(double deadline, bool interruptible) {
     while (clock.now() < deadline) {
         // The interruptible form ends on the button held now or on the stop
         // the task already saw; the other remembers a hold and runs on.
-        const bool down = look();
-        if (live_) readkeys();
+        const bool down = waitlook();
         if (interruptible && (down || stopped())) return;
         clock.handleAllMessages();
         if (clock.applicationEnding()) return;

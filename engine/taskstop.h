@@ -109,8 +109,9 @@ private:
     // Notes F11 and F12 presses in the order they are read.
     void readkeys();
     void forgetkeys();
-    // A look of a wait: the button, and the keys while the task lives.
-    void waitlook();
+    // A look of a wait: the button, and the keys while the task lives. True
+    // when the button is held now.
+    bool waitlook();
 
     bool swapped_ = false;
     bool live_ = false;

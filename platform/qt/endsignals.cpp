@@ -86,8 +86,10 @@ std::shared_ptr<std::atomic<bool>> startLettingGo() {
     return done;
 }
 
-void waitUntil(const std::atomic<bool>& done, std::chrono::steady_clock::time_point deadline) {
-    while (!done && std::chrono::steady_clock::now() < deadline)
+// Sleeps in short steps until done() or the deadline, whichever comes first.
+template <typename Done>
+void waitUntil(Done done, std::chrono::steady_clock::time_point deadline) {
+    while (!done() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
@@ -105,9 +107,7 @@ void waitUntil(const std::atomic<bool>& done, std::chrono::steady_clock::time_po
     // get there (a run that stands still never does), and a save still under
     // way then the rest.
     if (closing) {
-        const auto closeDeadline = deadline - std::chrono::milliseconds(kEndGrace_ms / 8);
-        while (!settingsCopiesDiscarded() && std::chrono::steady_clock::now() < closeDeadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waitUntil(settingsCopiesDiscarded, deadline - std::chrono::milliseconds(kEndGrace_ms / 8));
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (const std::optional<std::string> cutShort = discardSettingsCopies(std::max<int>(0, static_cast<int>(left.count())))) {
@@ -117,7 +117,7 @@ void waitUntil(const std::atomic<bool>& done, std::chrono::steady_clock::time_po
                      "it was before unless the new settings were already in place\n",
                      file.c_str());
     }
-    waitUntil(*letGo, deadline);
+    waitUntil([&letGo] { return letGo->load(); }, deadline);
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -170,7 +170,8 @@ void onExit() {
     // What the rest of exit() would destroy may still be in use below us: end
     // here.
     std::fputs("grindolet: the connection to the display was lost; ending\n", stderr);
-    waitUntil(*startLettingGo(), std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndGrace_ms));
+    const auto letGo = startLettingGo();
+    waitUntil([&letGo] { return letGo->load(); }, std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndGrace_ms));
     discardSettingsCopies(0);
     std::_Exit(1);
 }
