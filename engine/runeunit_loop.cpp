@@ -185,6 +185,8 @@ bool TRune::shouldpause() {
     if (taskstop.paused()) return true;
     // The stop comes first: a pause never cancels a hold seen before it.
     if (taskstop.verdict() != TaskStop::Verdict::Go) return false;
+    // Inside a walking run the F12 waits for the test after it.
+    if (taskstop.inrun()) return false;
     if (!taskstop.pausepressed()) return false;
     taskstop.pausetaken();
     Timer1.setEnabled(false);

@@ -117,17 +117,11 @@ bool TRune::ButtonIsDown(int button) {
     return platform::input().buttonHeld(physicalOf(button));
 }
 
-namespace {
-// Pressed since the previous query (latched, so a quick tap between polls
-// counts) or still held.
-bool keypressed(platform::KeyCode key) {
-    const std::uint16_t state = platform::input().keyState(key);
-    return (state & (platform::kKeyHeld | platform::kKeyPressedSince)) != 0;
-}
-}  // namespace
-
-bool TRune::unpausekeypressed() { return keypressed(platform::key::F11); }
-bool TRune::pausekeypressed() { return keypressed(platform::key::F12); }
+// Pressed since the previous test (latched, so a quick tap between polls
+// counts) or still held. The task's object reads the keys for everyone, so
+// that its waits take no press away from these tests.
+bool TRune::unpausekeypressed() { return taskstop.keytest(platform::key::F11); }
+bool TRune::pausekeypressed() { return taskstop.keytest(platform::key::F12); }
 
 int TRune::GetColourDepth() { return platform::screen().bitsPerPixel(); }
 

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <functional>
 #include <optional>
 
 #include "engine/hovertext.h"
@@ -27,6 +28,17 @@ bool linked(const std::function<bool()>& option) { return option && option(); }
 // The walking runs count as switched off until they exist.
 bool bankrunon() { return linked(links.usebankrun) && static_cast<bool>(links.dobankrun); }
 bool bedrunon() { return linked(links.usebedrun) && static_cast<bool>(links.dobedrun); }
+
+// A walking run takes the character far from where the step began, and the
+// next step begins the run anew from its start: an F12 during the run is
+// taken at the task's test after it, once the run has brought him back.
+void walkingrun(const std::function<void()>& run) {
+    taskstop.runbegun();
+    struct Over {
+        ~Over() { taskstop.runended(); }
+    } over;
+    run();
+}
 
 bool hastarget(int index) { return index >= 0 && static_cast<std::size_t>(index) < targets.size(); }
 TTarget& target(int index) { return targets[static_cast<std::size_t>(index)]; }
@@ -52,7 +64,7 @@ enum class CountOut { GoOn, Stopped, Full };
 CountOut countout(TRune& rune) {
     if (clicksleft > 0) return CountOut::GoOn;
     if (bankrunon()) {
-        links.dobankrun();
+        walkingrun(links.dobankrun);
         if (rune.shouldstop()) return CountOut::Stopped;
         clicksleft = rune.invfullbar->value();
         return CountOut::GoOn;
@@ -76,7 +88,7 @@ StepEnd endfull(TRune& rune, const std::string& message, const std::string& logl
 // The bed run after a step's click, when it is on and the character is too tired.
 StepEnd bedrunwhentired(TRune& rune) {
     if (bedrunon() && linked(links.istootired)) {
-        links.dobedrun();
+        walkingrun(links.dobedrun);
         if (rune.shouldstop()) return StepEnd::End;
     }
     return StepEnd::Done;
@@ -142,7 +154,7 @@ StepEnd TRune::stepcooking() {
 
 StepEnd TRune::stepsmelting() {
     --clicksleft;
-    if (links.dosmeltrun) links.dosmeltrun();
+    if (links.dosmeltrun) walkingrun(links.dosmeltrun);
     return StepEnd::Done;
 }
 

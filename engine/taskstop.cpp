@@ -98,6 +98,7 @@ void TaskStop::pausetaken() {
     // after it resumes the task at once.
     const std::uint64_t taken = pausekey_;
     pausekey_ = 0;
+    pausekeytest_ = false;
     if (resumekey_ < taken) resumekey_ = 0;
 }
 
@@ -105,6 +106,7 @@ void TaskStop::resumed() {
     paused_ = false;
     const std::uint64_t taken = resumekey_;
     resumekey_ = 0;
+    resumekeytest_ = false;
     if (pausekey_ < taken) pausekey_ = 0;
 }
 
@@ -142,8 +144,22 @@ void TaskStop::readkeys() {
     };
     // Both read at once: the resume counts as the later one, so that an F11
     // is never thrown away by the F12 before it.
-    if (pressed(platform::key::F12)) pausekey_ = ++keyreads_;
-    if (pressed(platform::key::F11)) resumekey_ = ++keyreads_;
+    if (pressed(platform::key::F12)) {
+        pausekey_ = ++keyreads_;
+        pausekeytest_ = true;
+    }
+    if (pressed(platform::key::F11)) {
+        resumekey_ = ++keyreads_;
+        resumekeytest_ = true;
+    }
+}
+
+bool TaskStop::keytest(platform::KeyCode key) {
+    readkeys();
+    bool& seen = key == platform::key::F12 ? pausekeytest_ : resumekeytest_;
+    const bool pressed = seen;
+    seen = false;
+    return pressed;
 }
 
 void TaskStop::forgetkeys() {

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "platform/timer.h"
+#include "platform/types.h"
 
 class TaskStop {
 public:
@@ -68,6 +69,18 @@ public:
     bool pausepressed();
     // An F11 that came after the pause's F12.
     bool resumepressed();
+    // The pause-key and resume-key tests of the code beside the task
+    // (AutoCustom ends on F12): the key held now, or read pressed since the
+    // previous test, here or by a wait of the task, and not taken by the task
+    // since. Each read also counts for the task.
+    bool keytest(platform::KeyCode key);
+
+    // ---- a walking run ----
+    // A bank, bed or smelt run under way keeps an F12 for the task's test
+    // after it: no pause is taken inside the run.
+    void runbegun() { ++runs_; }
+    void runended() { if (runs_ > 0) --runs_; }
+    bool inrun() const { return runs_ > 0; }
 
     // ---- the questions ----
     // Looks at the button, then answers for the code running now (a button
@@ -125,6 +138,10 @@ private:
     std::uint64_t keyreads_ = 0;
     std::uint64_t pausekey_ = 0;
     std::uint64_t resumekey_ = 0;
+    // A key read pressed and not yet given to keytest().
+    bool pausekeytest_ = false;
+    bool resumekeytest_ = false;
+    int runs_ = 0;  // walking runs under way
 };
 
 // The one task of the program.
