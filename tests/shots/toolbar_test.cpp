@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include <sys/stat.h>
@@ -410,6 +411,63 @@ TEST_F(ToolbarOnScreenTest, ShotHoldsTheScreenNeverTheBar) {
         EXPECT_TRUE(toolbar->isVisible());
         EXPECT_EQ(toolbar->pos(), c.bar);
         EXPECT_EQ(toolbar->sinv->text(), "Ready!");
+    }
+}
+
+// A folder typed and not yet left is where the shot goes, whatever takes the
+// focus from its field on the way: the bar stepping aside, or the captioning
+// preview. One that does not exist fails the shot with its name; nothing
+// goes to the default folder.
+TEST_F(ToolbarOnScreenTest, FolderTypedAndNotLeftIsTheShotsEvenWhenItIsMissing) {
+    struct Case {
+        const char* name;
+        bool crop;
+        QPoint bar;
+        bool captioned;
+        bool barInCapture;
+    };
+    const Case cases[] = {
+        {"bar over the game view", true, QPoint(137 + 100, 91 + 50), false, false},
+        {"whole screen", false, QPoint(900, 700), false, false},
+        {"bar beside the game view", true, QPoint(900, 700), false, true},
+        {"captioned, bar over the game view", true, QPoint(137 + 100, 91 + 50), true, false},
+        {"captioned, bar beside the game view", true, QPoint(900, 700), true, true},
+    };
+    const QString fallback = programFolder.path() + "/Screenshots";
+    const QString missing = shotFolder.path() + "/typo";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t messages = desktop->dialogLog().size();
+        rune->cropimages->setChecked(c.crop);
+        toolbar->usecaptionscheck->setChecked(c.captioned);
+        toolbar->move(c.bar);
+        // The bar active, the folder's field in the focus. (Qt's offscreen
+        // windows do not take the activation back once they have been hidden.)
+        QApplication::setActiveWindow(toolbar.get());
+        toolbar->dir->setFocus();
+        ASSERT_TRUE(toolbar->dir->hasFocus());
+        toolbar->dir->setText(missing);
+        // The captioning preview is closed as soon as it shows.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&closer] {
+            if (!picview->isVisible()) return;
+            closer.stop();
+            picview->close();
+        });
+        if (c.captioned) closer.start(1);
+        seen.clear();
+        toolbar->ToolButton2Click();
+
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].contains("toolbar"), c.barInCapture);
+        EXPECT_EQ(desktop->dialogLog().size(), messages + 1);
+        const std::string told = desktop->dialogLog().size() > messages ? desktop->dialogLog().back().text : "";
+        const std::string name = (missing + "/RuneScape0000.bmp").toStdString();
+        EXPECT_TRUE(told.starts_with("Cannot create file \"" + name + "\".")) << told;
+        EXPECT_EQ(everyName(fallback).join(", ").toStdString(), "") << "nothing in the default folder";
+        EXPECT_EQ(shotsSaved(), QStringList());
+        EXPECT_EQ(toolbar->sinv->text(), "Busy..");
+        EXPECT_TRUE(toolbar->isVisible());
     }
 }
 

@@ -5,7 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 #include <functional>
 
 #include <unistd.h>
@@ -140,6 +144,54 @@ TEST_F(ShotsX11Test, ToolBarOverTheGameViewIsNotInTheShot) {
         EXPECT_EQ(toolbar->sinv->text(), "Ready!");
         // And it is back on the screen.
         EXPECT_TRUE(settle([&] { return platform::windows().ownWindowAt({bar.center().x(), bar.center().y()}); }));
+    }
+    toolbar->hide();
+}
+
+// A folder typed in the bar and not yet left is where the shot goes, also
+// when the bar steps aside and the display takes the focus from its field.
+// One that does not exist fails the shot with its name, in a message box;
+// nothing goes to the default folder.
+TEST_F(ShotsX11Test, MissingFolderTypedAndNotLeftFailsTheShot) {
+    paintGameView();
+    keepPainted(display, *window);
+    toolbar->format->setCurrentIndex(4);
+    const QString fallback = programFolder.path() + "/Screenshots";
+    const QString missing = folder.path() + "/typo";
+    struct Case {
+        bool crop;
+        QPoint bar;
+    };
+    // Over the game view, for a shot of the game view and of the whole screen.
+    const Case cases[] = {{true, QPoint(kLeft + 150, kTop + 60)}, {false, QPoint(kLeft + 150, kTop + 60)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crop);
+        rune->cropimages->setChecked(c.crop);
+        toolbar->show();
+        toolbar->move(c.bar);
+        toolbar->raise();
+        toolbar->activateWindow();
+        toolbar->dir->setFocus();
+        ASSERT_TRUE(settle([&] { return toolbar->isActiveWindow() && toolbar->dir->hasFocus(); }));
+        toolbar->dir->setText(missing);
+
+        // The message box the user sees, read and closed.
+        QString told;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            answer.stop();
+            told = box->text();
+            box->accept();
+        });
+        answer.start(20);
+        toolbar->ToolButton2Click();
+
+        EXPECT_TRUE(told.startsWith("Cannot create file \"" + missing + "/RuneScape0000.bmp\".")) << told.toStdString();
+        EXPECT_EQ(shots::everyName(fallback).join(", ").toStdString(), "") << "nothing in the default folder";
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        EXPECT_EQ(toolbar->sinv->text(), "Busy..");
     }
     toolbar->hide();
 }
