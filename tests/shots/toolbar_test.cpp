@@ -495,6 +495,61 @@ TEST_F(ToolbarOnScreenTest, ReplayStillUpIsNotInTheNextShot) {
     EXPECT_FALSE(picview->isVisible());
 }
 
+// A replay still up steps aside for the next shot too. Taken without a
+// replay of its own, the shot leaves the old replay as its time says: back
+// for the rest of its time, or closed when that ran out during the shot's
+// wait.
+TEST_F(ToolbarOnScreenTest, ReplayWhoseTimeEndsDuringTheShotStaysClosed) {
+    struct Case {
+        const char* name;
+        int shotAfter_ms;  // after the replay came up, for 5000 ms
+        bool backAfterShot;
+    };
+    const Case cases[] = {
+        {"time ends inside the wait", 4950, false},
+        {"time left after the shot", 4000, true},
+    };
+    rune->cropimages->setChecked(true);
+    toolbar->move(1000, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolbar->replaytime->setValue(5);
+        toolbar->ToolButton2Click();
+        ASSERT_TRUE(picview->isVisible());
+        ASSERT_TRUE(picview->frameGeometry().intersects(QRect(137, 91, 512, 344)));
+        const std::int64_t shown = desktop->nowMs();
+
+        desktop->runUntil(shown + c.shotAfter_ms);
+        toolbar->replaytime->setValue(0);
+        seen.clear();
+        toolbar->ToolButton2Click();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_FALSE(seen[0].contains("preview"));
+        EXPECT_EQ(picview->isVisible(), c.backAfterShot);
+        desktop->runUntil(shown + 4999);
+        EXPECT_EQ(picview->isVisible(), c.backAfterShot);
+        desktop->runUntil(shown + 5000 + 10000);
+        EXPECT_FALSE(picview->isVisible()) << "no replay stays up past its time";
+        EXPECT_EQ(toolbar->sinv->text(), "Ready!");
+    }
+}
+
+// The program ending while the bar is stepping aside for a shot ends the
+// shot there: nothing is captured, saved or shown.
+TEST_F(ToolbarOnScreenTest, EndDuringTheSteppingAsideSavesNothing) {
+    rune->cropimages->setChecked(true);
+    toolbar->move(137 + 100, 91 + 50);
+    toolbar->replaytime->setValue(5);
+    const int captures = desktop->captures();
+    desktop->endAt(desktop->nowMs() + 50);
+    toolbar->ToolButton2Click();
+    EXPECT_EQ(desktop->captures(), captures);
+    EXPECT_EQ(shotsSaved().join(", ").toStdString(), "");
+    EXPECT_EQ(everyName(programFolder.path() + "/Screenshots").join(", ").toStdString(), "");
+    EXPECT_FALSE(picview->isVisible());
+    EXPECT_TRUE(desktop->dialogLog().empty());
+}
+
 TEST_F(ToolbarTest, ReplayShowsTheSavedShotAndClosesOnTime) {
     toolbar->replaytime->setValue(5);
     toolbar->ToolButton2Click();
