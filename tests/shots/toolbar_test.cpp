@@ -11,7 +11,6 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QWindow>
 #include <functional>
 
 #include <sys/stat.h>
