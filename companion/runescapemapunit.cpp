@@ -486,15 +486,23 @@ bool Trunescapemap::loadmap(const std::string& path) {
         return true;
     }
     if (present) {
+        // A picture of this map that is not in the maps folder (its download
+        // failed, or it was never fetched) leaves the map without one, never
+        // on the picture of the map shown before it.
+        const auto ownPicture = [this](QLabel* target, const std::string& name) {
+            const std::string file = mapsFolder() + name;
+            if (!QFileInfo::exists(QString::fromStdString(file))) return clearPicture(target);
+            loadPicture(target, file);
+        };
         if (BackgroundImageName == "BLANK") {
             clearPicture(Map);
         } else if (!BackgroundImageName.empty() && bareOrRefuse(BackgroundImageName)) {
-            loadPicture(Map, mapsFolder() + BackgroundImageName);
+            ownPicture(Map, BackgroundImageName);
         }
         if (InsetImageName.empty() || InsetImageName == "BLANK") {
             clearInset();
         } else if (bareOrRefuse(InsetImageName)) {
-            loadPicture(inset, mapsFolder() + InsetImageName);
+            ownPicture(inset, InsetImageName);
         }
     }
     FormResize();

@@ -336,8 +336,8 @@ void Tscreenshotform::setstatus(const QString& text) {
     sinv->repaint();
 }
 
-bool Tscreenshotform::saveshot() {
-    const SavedShot saved = saveshotfile(Image1, dir->text().toStdString(), format->currentIndex());
+bool Tscreenshotform::saveshot(const QString& folder) {
+    const SavedShot saved = saveshotfile(Image1, folder.toStdString(), format->currentIndex());
     if (!saved.saved) showerror(saved.error);
     return saved.saved;
 }
@@ -377,6 +377,10 @@ void Tscreenshotform::comeback(const std::vector<QWidget*>& hidden) {
 }
 
 void Tscreenshotform::ToolButton2Click() {
+    // The folder as the click found it, typed and not yet left included: the
+    // bar stepping aside or the captioning preview takes the focus from the
+    // folder's field, whose check would put the default folder in its place.
+    const QString folder = dir->text();
     setstatus("Busy..");
     platform::Screen& display = platform::screen();
     const bool cropped = Rune != nullptr && Rune->cropimages->isChecked();
@@ -402,12 +406,12 @@ void Tscreenshotform::ToolButton2Click() {
 
     const bool captioned = usecaptionscheck->isChecked();
     // A failed save ends the shot here; the status keeps "Busy..".
-    if (!captioned && !saveshot()) return;
+    if (!captioned && !saveshot(folder)) return;
     if (replayseconds() != 0 || captioned) {
         showpreview();
         if (captioned) {
             if (picview != nullptr) picview->addcaption(Image1);
-            if (!saveshot()) return;
+            if (!saveshot(folder)) return;
         }
     }
     setstatus("Ready!");

@@ -87,9 +87,9 @@ public:
     void dirExit();
     void usecaptionscheckClick();
 
-    // Saves the shot held in Image1 under the next free name. False when the
-    // file could not be written (the user has been told).
-    bool saveshot();
+    // Saves the shot held in Image1 under the next free name of the folder.
+    // False when the file could not be written (the user has been told).
+    bool saveshot(const QString& folder);
     // The replay time in seconds; a text that is no number counts as 0.
     int replayseconds() const;
     // The status line, repainted at once.

@@ -705,7 +705,8 @@ TEST_F(WorldMap, AFailedRefreshKeepsTheCachedMap) {
 
 // The site lacks one picture of a map: the map shows without it, the picture
 // is named in a box and in the status, no completion is claimed, and the
-// new map's points never stand on the picture of the map before it.
+// new map's points never stand on the picture of the map before it, neither
+// after the download nor when the map is opened again from the cache.
 TEST_F(WorldMap, APictureThatCannotBeDownloadedIsNamedAndNoOtherMapsPictureStaysUnderTheMap) {
     const struct {
         const char* what;
@@ -759,6 +760,20 @@ TEST_F(WorldMap, APictureThatCannotBeDownloadedIsNamedAndNoOtherMapsPictureStays
         EXPECT_EQ(worldMap->CurrentMapFile, mapsPath(map));
         ASSERT_EQ(worldMap->MapPoints.size(), 1u);
         EXPECT_EQ(worldMap->MapPoints[0].Caption, c.refresh ? "Town" : "Gate");
+        if (c.refresh) continue;
+
+        // Back on the main map, then the new one again from the cache, its
+        // picture still not there: the same, without a word.
+        EXPECT_TRUE(worldMap->loadmap(mapsPath("main.wrld")));
+        ASSERT_EQ(worldMap->Map->pixmap().size(), QSize(600, 500));
+        ASSERT_EQ(worldMap->inset->pixmap().size(), QSize(50, 40));
+        const std::size_t reopened = messages().size();
+        EXPECT_TRUE(worldMap->loadmap(mapsPath("new.wrld")));
+        EXPECT_EQ(messagesAfter(reopened), std::vector<std::string>{});
+        EXPECT_EQ(worldMap->Map->pixmap().size(), c.map);
+        EXPECT_EQ(worldMap->inset->pixmap().size(), c.inset);
+        ASSERT_EQ(worldMap->MapPoints.size(), 1u);
+        EXPECT_EQ(worldMap->MapPoints[0].Caption, "Gate");
     }
 }
 

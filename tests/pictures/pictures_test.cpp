@@ -28,7 +28,7 @@ namespace {
 using platform::Colour;
 using platform::rgb;
 
-constexpr int kAny = -1;  // the design leaves this count open
+constexpr int kAny = -1;  // a count that is ours to choose
 
 struct Expected {
     const char* name;

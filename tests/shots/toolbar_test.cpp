@@ -413,6 +413,63 @@ TEST_F(ToolbarOnScreenTest, ShotHoldsTheScreenNeverTheBar) {
     }
 }
 
+// A folder typed and not yet left is where the shot goes, whatever takes the
+// focus from its field on the way: the bar stepping aside, or the captioning
+// preview. One that does not exist fails the shot with its name; nothing
+// goes to the default folder.
+TEST_F(ToolbarOnScreenTest, FolderTypedAndNotLeftIsTheShotsEvenWhenItIsMissing) {
+    struct Case {
+        const char* name;
+        bool crop;
+        QPoint bar;
+        bool captioned;
+        bool barInCapture;
+    };
+    const Case cases[] = {
+        {"bar over the game view", true, QPoint(137 + 100, 91 + 50), false, false},
+        {"whole screen", false, QPoint(900, 700), false, false},
+        {"bar beside the game view", true, QPoint(900, 700), false, true},
+        {"captioned, bar over the game view", true, QPoint(137 + 100, 91 + 50), true, false},
+        {"captioned, bar beside the game view", true, QPoint(900, 700), true, true},
+    };
+    const QString fallback = programFolder.path() + "/Screenshots";
+    const QString missing = shotFolder.path() + "/typo";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t messages = desktop->dialogLog().size();
+        rune->cropimages->setChecked(c.crop);
+        toolbar->usecaptionscheck->setChecked(c.captioned);
+        toolbar->move(c.bar);
+        // The bar active, the folder's field in the focus. (Qt's offscreen
+        // windows do not take the activation back once they have been hidden.)
+        QApplication::setActiveWindow(toolbar.get());
+        toolbar->dir->setFocus();
+        ASSERT_TRUE(toolbar->dir->hasFocus());
+        toolbar->dir->setText(missing);
+        // The captioning preview is closed as soon as it shows.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&closer] {
+            if (!picview->isVisible()) return;
+            closer.stop();
+            picview->close();
+        });
+        if (c.captioned) closer.start(1);
+        seen.clear();
+        toolbar->ToolButton2Click();
+
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].contains("toolbar"), c.barInCapture);
+        EXPECT_EQ(desktop->dialogLog().size(), messages + 1);
+        const std::string told = desktop->dialogLog().size() > messages ? desktop->dialogLog().back().text : "";
+        const std::string name = (missing + "/RuneScape0000.bmp").toStdString();
+        EXPECT_TRUE(told.starts_with("Cannot create file \"" + name + "\".")) << told;
+        EXPECT_EQ(everyName(fallback).join(", ").toStdString(), "") << "nothing in the default folder";
+        EXPECT_EQ(shotsSaved(), QStringList());
+        EXPECT_EQ(toolbar->sinv->text(), "Busy..");
+        EXPECT_TRUE(toolbar->isVisible());
+    }
+}
+
 TEST_F(ToolbarOnScreenTest, ReplayStillUpIsNotInTheNextShot) {
     rune->cropimages->setChecked(true);
     toolbar->move(1000, 20);
@@ -435,6 +492,61 @@ TEST_F(ToolbarOnScreenTest, ReplayStillUpIsNotInTheNextShot) {
     EXPECT_TRUE(picview->isVisible());
     desktop->runUntil(shown + 5000);
     EXPECT_FALSE(picview->isVisible());
+}
+
+// A replay still up steps aside for the next shot too. Taken without a
+// replay of its own, the shot leaves the old replay as its time says: back
+// for the rest of its time, or closed when that ran out during the shot's
+// wait.
+TEST_F(ToolbarOnScreenTest, ReplayWhoseTimeEndsDuringTheShotStaysClosed) {
+    struct Case {
+        const char* name;
+        int shotAfter_ms;  // after the replay came up, for 5000 ms
+        bool backAfterShot;
+    };
+    const Case cases[] = {
+        {"time ends inside the wait", 4950, false},
+        {"time left after the shot", 4000, true},
+    };
+    rune->cropimages->setChecked(true);
+    toolbar->move(1000, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toolbar->replaytime->setValue(5);
+        toolbar->ToolButton2Click();
+        ASSERT_TRUE(picview->isVisible());
+        ASSERT_TRUE(picview->frameGeometry().intersects(QRect(137, 91, 512, 344)));
+        const std::int64_t shown = desktop->nowMs();
+
+        desktop->runUntil(shown + c.shotAfter_ms);
+        toolbar->replaytime->setValue(0);
+        seen.clear();
+        toolbar->ToolButton2Click();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_FALSE(seen[0].contains("preview"));
+        EXPECT_EQ(picview->isVisible(), c.backAfterShot);
+        desktop->runUntil(shown + 4999);
+        EXPECT_EQ(picview->isVisible(), c.backAfterShot);
+        desktop->runUntil(shown + 5000 + 10000);
+        EXPECT_FALSE(picview->isVisible()) << "no replay stays up past its time";
+        EXPECT_EQ(toolbar->sinv->text(), "Ready!");
+    }
+}
+
+// The program ending while the bar is stepping aside for a shot ends the
+// shot there: nothing is captured, saved or shown.
+TEST_F(ToolbarOnScreenTest, EndDuringTheSteppingAsideSavesNothing) {
+    rune->cropimages->setChecked(true);
+    toolbar->move(137 + 100, 91 + 50);
+    toolbar->replaytime->setValue(5);
+    const int captures = desktop->captures();
+    desktop->endAt(desktop->nowMs() + 50);
+    toolbar->ToolButton2Click();
+    EXPECT_EQ(desktop->captures(), captures);
+    EXPECT_EQ(shotsSaved().join(", ").toStdString(), "");
+    EXPECT_EQ(everyName(programFolder.path() + "/Screenshots").join(", ").toStdString(), "");
+    EXPECT_FALSE(picview->isVisible());
+    EXPECT_TRUE(desktop->dialogLog().empty());
 }
 
 TEST_F(ToolbarTest, ReplayShowsTheSavedShotAndClosesOnTime) {

@@ -5,8 +5,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include <poll.h>
 
 #include <unistd.h>
 
@@ -106,6 +115,108 @@ bool settle(const std::function<bool()>& done) {
     return false;
 }
 
+// A game window that keeps nothing of its own: where something that covered
+// it goes away, the display leaves what was there until the game paints its
+// picture again, a frame after it is told (Expose). It lives on a connection
+// and a thread of its own, as a game runs beside the program.
+class ExposeGame {
+public:
+    ExposeGame(int left, int top) {
+        Display* d = display_.get();
+        XSetWindowAttributes attributes{};
+        attributes.background_pixmap = None;
+        attributes.override_redirect = True;
+        attributes.event_mask = ExposureMask;
+        window_ = XCreateWindow(d, display_.root(), left, top, 512, 344, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWBackPixmap | CWOverrideRedirect | CWEventMask, &attributes);
+        XMapRaised(d, window_);
+        XSync(d, False);
+        painter_ = std::thread([this] { run(); });
+    }
+    ~ExposeGame() {
+        stop_ = true;
+        painter_.join();
+        XDestroyWindow(display_.get(), window_);
+        XSync(display_.get(), False);
+    }
+
+private:
+    // The game's frame: how long after being told it paints.
+    static constexpr int kFrame_ms = 30;
+
+    void run() {
+        Display* d = display_.get();
+        while (!stop_) {
+            if (XPending(d) == 0) {
+                pollfd fd{ConnectionNumber(d), POLLIN, 0};
+                poll(&fd, 1, 10);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(d, &event);
+            if (event.type != Expose || event.xexpose.count != 0) continue;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kFrame_ms));
+            paint();
+        }
+    }
+    void paint() {
+        Display* d = display_.get();
+        GC gc = XCreateGC(d, window_, 0, nullptr);
+        for (int y = 0; y < 344; y += kBlock)
+            for (int x = 0; x < 512; x += kBlock) {
+                const QRgb c = blockColour(x, y);
+                XSetForeground(d, gc, (static_cast<unsigned long>(qRed(c)) << 16) |
+                                          (static_cast<unsigned long>(qGreen(c)) << 8) | qBlue(c));
+                XFillRectangle(d, window_, gc, x, y, kBlock, kBlock);
+            }
+        XFreeGC(d, gc);
+        XFlush(d);
+    }
+
+    testx::TestDisplay display_;
+    Window window_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread painter_;
+};
+
+// Over a game that paints only when told, the shot waits for the game to
+// paint where the bar was: the picture is the game's, whole.
+TEST_F(ShotsX11Test, GameThatPaintsOnlyWhenToldIsWholeWhereTheBarWas) {
+    ExposeGame game(kLeft, kTop);
+    toolbar->format->setCurrentIndex(4);
+    const auto gameShown = [&] {
+        platform::Frame seen;
+        return platform::screen().capture(kLeft, kTop, 512, 344, seen) && shots::samePixels(frametoimage(seen), expected());
+    };
+    ASSERT_TRUE(settle(gameShown));
+    struct Case {
+        bool crop;
+        QPoint bar;
+    };
+    const Case cases[] = {{true, QPoint(kLeft + 150, kTop + 60)}, {false, QPoint(kLeft + 300, kTop + 100)}};
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crop);
+        rune->cropimages->setChecked(c.crop);
+        toolbar->show();
+        toolbar->move(c.bar);
+        toolbar->raise();
+        // The bar shows over the game before the shot.
+        ASSERT_TRUE(settle([&] {
+            return platform::windows().ownWindowAt({c.bar.x() + 20, c.bar.y() + 20}) && !gameShown();
+        }));
+        toolbar->ToolButton2Click();
+        const QImage saved(folder.path() + QString("/RuneScape000%1.bmp").arg(number++), "bmp");
+        const QImage view = c.crop ? saved : saved.copy(kLeft, kTop, 512, 344);
+        ASSERT_EQ(view.size(), QSize(512, 344));
+        EXPECT_TRUE(shots::samePixels(view, expected()));
+        EXPECT_TRUE(toolbar->isVisible());
+        EXPECT_EQ(toolbar->sinv->text(), "Ready!");
+    }
+    toolbar->hide();
+    QCoreApplication::processEvents();
+}
+
 TEST_F(ShotsX11Test, ToolBarOverTheGameViewIsNotInTheShot) {
     paintGameView();
     keepPainted(display, *window);
@@ -140,6 +251,54 @@ TEST_F(ShotsX11Test, ToolBarOverTheGameViewIsNotInTheShot) {
         EXPECT_EQ(toolbar->sinv->text(), "Ready!");
         // And it is back on the screen.
         EXPECT_TRUE(settle([&] { return platform::windows().ownWindowAt({bar.center().x(), bar.center().y()}); }));
+    }
+    toolbar->hide();
+}
+
+// A folder typed in the bar and not yet left is where the shot goes, also
+// when the bar steps aside and the display takes the focus from its field.
+// One that does not exist fails the shot with its name, in a message box;
+// nothing goes to the default folder.
+TEST_F(ShotsX11Test, MissingFolderTypedAndNotLeftFailsTheShot) {
+    paintGameView();
+    keepPainted(display, *window);
+    toolbar->format->setCurrentIndex(4);
+    const QString fallback = programFolder.path() + "/Screenshots";
+    const QString missing = folder.path() + "/typo";
+    struct Case {
+        bool crop;
+        QPoint bar;
+    };
+    // Over the game view, for a shot of the game view and of the whole screen.
+    const Case cases[] = {{true, QPoint(kLeft + 150, kTop + 60)}, {false, QPoint(kLeft + 150, kTop + 60)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crop);
+        rune->cropimages->setChecked(c.crop);
+        toolbar->show();
+        toolbar->move(c.bar);
+        toolbar->raise();
+        toolbar->activateWindow();
+        toolbar->dir->setFocus();
+        ASSERT_TRUE(settle([&] { return toolbar->isActiveWindow() && toolbar->dir->hasFocus(); }));
+        toolbar->dir->setText(missing);
+
+        // The message box the user sees, read and closed.
+        QString told;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            answer.stop();
+            told = box->text();
+            box->accept();
+        });
+        answer.start(20);
+        toolbar->ToolButton2Click();
+
+        EXPECT_TRUE(told.startsWith("Cannot create file \"" + missing + "/RuneScape0000.bmp\".")) << told.toStdString();
+        EXPECT_EQ(shots::everyName(fallback).join(", ").toStdString(), "") << "nothing in the default folder";
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        EXPECT_EQ(toolbar->sinv->text(), "Busy..");
     }
     toolbar->hide();
 }
