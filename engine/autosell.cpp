@@ -177,6 +177,9 @@ void TRune::okbuttonClick() {
 void TRune::giveaway(const std::string& line) {
     if (giveawayrunning_) return;  // one line at a time
     const Running running(giveawayrunning_);
+    // A hold that ended an earlier AutoSell is no stop of this line. (Under
+    // way inside an AutoSell's wait, that AutoSell had seen no hold yet.)
+    chatheld_ = false;
     Edit1->setPlainText(QString::fromStdString(line));
     BSleep(0, 2);
     typechatlines("@gre@", false);

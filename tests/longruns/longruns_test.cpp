@@ -290,6 +290,12 @@ const Case kCases[] = {
          EXPECT_EQ(o.of("dialog").front().time_ms, 3000);
          EXPECT_EQ(o.count("user", "space presses the button"), 0);
      }},
+    {"giveaway_afterautosell",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.texts("note"), (std::vector<std::string>{"AutoSell status: Stopped autoselling"}));
+         EXPECT_EQ(o.run.game().chatSent(),
+                   (std::vector<std::string>{"@dre@Coal", "@gre@Almsfair - Giving away free money!"}));
+     }},
     {"autocustom",
      [](const Outcome& o) {
          const std::vector<std::string> notes = o.texts("note");
