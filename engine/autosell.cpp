@@ -7,7 +7,9 @@
 #include <QSlider>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "engine/runeunit.h"
 #include "platform/platform.h"
@@ -50,21 +52,86 @@ std::string TRune::selectedcolourcode() const {
     return {};
 }
 
-void TRune::typechatlines(const std::string& code) {
+namespace {
+
+// Marks a chat handler as running for as long as it runs.
+class Running {
+public:
+    explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Running() { flag_ = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    bool& flag_;
+};
+
+constexpr const char* kHoldToStop = "Hold down the right mouse button to stop";
+
+}  // namespace
+
+bool TRune::holdwait(int secs) {
+    platform::Clock& clock = platform::clock();
+    const std::int64_t end = clock.tickMs() + static_cast<std::int64_t>(secs) * 1000;
+    bool held = false;
+    for (;;) {
+        if (ButtonIsDown(kSecondary)) held = true;
+        const std::int64_t left = end - clock.tickMs();
+        if (left <= 0 || clock.applicationEnding()) return held;
+        clock.handleAllMessages();
+        platform::input().idleUntilInput(static_cast<int>(std::min<std::int64_t>(left, TaskStop::kLook_ms)));
+    }
+}
+
+bool TRune::gamefocuswait() {
+    platform::Clock& clock = platform::clock();
+    instruct2->setText("Click into the game to go on typing (hold down the right mouse button to stop)");
+    instruct2->repaint();
+    while (ownwindowfocused()) {
+        if (ButtonIsDown(kSecondary)) return true;
+        clock.handleAllMessages();
+        if (clock.applicationEnding()) return false;
+        platform::input().idleUntilInput(TaskStop::kLook_ms);
+    }
+    instruct2->setText(kHoldToStop);
+    instruct2->repaint();
+    return false;
+}
+
+bool TRune::typechatlines(const std::string& code, bool waitforgame) {
     platform::Clock& clock = platform::clock();
     const int count = static_cast<int>(memolines(*Edit1).size());
-    for (int i = 0; i < count && !clock.applicationEnding(); ++i) {
+    for (int i = 0; i < count; ++i) {
+        if (clock.applicationEnding()) return false;
+        // Whatever has the keyboard takes the line: never our own window,
+        // where a space would press the focused button.
+        if (ownwindowfocused()) {
+            if (!waitforgame) {
+                showmessage("Nothing was typed: the Grindolet's own window had the keyboard. Press the button again "
+                            "and click into the game's chat within 2 seconds.");
+                return false;
+            }
+            if (gamefocuswait()) chatheld_ = true;
+            if (chatheld_ || clock.applicationEnding()) return false;
+        }
         const QStringList lines = memolines(*Edit1);  // read afresh: the user may edit meanwhile
         if (i >= lines.size()) break;
         // A chat line is text: its signs and braces are typed as they stand.
         typeliteral((code.empty() ? selectedcolourcode() : code) + lines[i].toStdString());
+        // A hold that cut the line short sends no Enter.
+        if (ButtonIsDown(kSecondary)) chatheld_ = true;
+        if (chatheld_) return false;
         SendKeys("~");
-        BSleep(0, 1);
-        if (ButtonIsDown(kSecondary)) break;
+        if (holdwait(1)) chatheld_ = true;
+        if (chatheld_) return false;
     }
+    return !clock.applicationEnding();
 }
 
 void TRune::AutoSellButtonClick() {
+    // A second press while it runs (a space typed onto the focused button
+    // included) starts no loop of its own.
+    if (autosellrunning_) return;
     if (memolines(*Edit1).isEmpty()) {
         showmessage("You have not entered a message yet!");
         return;
@@ -73,18 +140,21 @@ void TRune::AutoSellButtonClick() {
         showmessage("You have not selected a colour, please click on a colour on the left");
         return;
     }
-    instruct2->setText("Hold down the right mouse button to stop");
+    const Running running(autosellrunning_);
+    chatheld_ = false;
+    instruct2->setText(kHoldToStop);
     instruct2->repaint();
-    BSleep(0, 5);
+    // The user clicks into the game meanwhile; a hold then types nothing at all.
+    if (holdwait(5)) chatheld_ = true;
     platform::Clock& clock = platform::clock();
-    while (!clock.applicationEnding()) {
-        typechatlines({});
+    while (!chatheld_ && !clock.applicationEnding()) {
+        if (!typechatlines({}, true)) continue;  // held, or ending
         waitseconds(0, autoselldelay->value(), true);
-        if (ButtonIsDown(kSecondary)) {
-            instruct2->setText("Stopped autoselling");
-            instruct2->repaint();
-            return;
-        }
+        if (ButtonIsDown(kSecondary)) chatheld_ = true;
+    }
+    if (chatheld_) {
+        instruct2->setText("Stopped autoselling");
+        instruct2->repaint();
     }
 }
 
@@ -104,15 +174,19 @@ void TRune::okbuttonClick() {
     AutoSellButton->show();
 }
 
-void TRune::Button2Click() {
-    Edit1->setPlainText(QString::fromStdString("You've been given a Almsfair donation! Please sign our website's guestbook at " +
-                                               giveawaysite + "!"));
+void TRune::giveaway(const std::string& line) {
+    if (giveawayrunning_) return;  // one line at a time
+    const Running running(giveawayrunning_);
+    // A hold that ended an earlier AutoSell is no stop of this line. (Under
+    // way inside an AutoSell's wait, that AutoSell had seen no hold yet.)
+    chatheld_ = false;
+    Edit1->setPlainText(QString::fromStdString(line));
     BSleep(0, 2);
-    typechatlines("@gre@");
+    typechatlines("@gre@", false);
 }
 
-void TRune::Button10Click() {
-    Edit1->setPlainText("Almsfair - Giving away free money!");
-    BSleep(0, 2);
-    typechatlines("@gre@");
+void TRune::Button2Click() {
+    giveaway("You've been given a Almsfair donation! Please sign our website's guestbook at " + giveawaysite + "!");
 }
+
+void TRune::Button10Click() { giveaway("Almsfair - Giving away free money!"); }

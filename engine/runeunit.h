@@ -285,8 +285,9 @@ public:
     StepEnd modestep(int modeindex);
     // Types a key string ("~" is Enter) into the focused window and lets the
     // keys be handled. Nothing goes out once the user's stop was seen or the
-    // application is ending; the stop is looked for before every key, and a
-    // key still held down then is let go.
+    // application is ending, nor while one of the program's own windows has
+    // the keyboard; both are looked for before every key, and a key still
+    // held down then is let go.
     void SendKeys(const std::string& keys);
     // Types a text literally (every character as itself); a secret one is
     // recorded masked where typing is recorded. Same guard as SendKeys.
@@ -334,6 +335,9 @@ public:
     // The point lies on one of the program's own windows, not on the game
     // played in the embedded page.
     bool ownwindowat(platform::Point p);
+    // A key typed now would go into one of the program's own windows (not
+    // into the game played in the embedded page). Typing is held back then.
+    bool ownwindowfocused();
     void movemouse(int x, int y);
     void mouseclick(int x, int y);
     void rightclick();
@@ -615,8 +619,26 @@ private:
     // buttons and Superclick to their handlers (at creation).
     void bindlongruns();
     // Types the lines of the memo Edit1 into the chat, each after a colour
-    // code: the given one, or (empty) the selected node's, read for every line.
-    void typechatlines(const std::string& code);
+    // code (the given one, or, empty, the selected node's, read for every
+    // line) and a second's wait. A line falls due while the program's own
+    // window has the keyboard: AutoSell (waitforgame) waits for the game,
+    // saying so; a give-away line is not typed and the user is told. False
+    // when the chat is to end: the user's hold, the application's end, or a
+    // give-away line that could not go out.
+    bool typechatlines(const std::string& code, bool waitforgame);
+    // AutoSell's waits: they look at the secondary button all along, so that
+    // a hold let go of before the wait ends still ends AutoSell. holdwait
+    // runs on to its end; gamefocuswait returns once the keyboard is no
+    // longer the program's own. Both answer whether a hold came.
+    bool holdwait(int secs);
+    bool gamefocuswait();
+    // A give-away line: it replaces the message, and goes out after 2 s.
+    void giveaway(const std::string& line);
+    // A hold AutoSell saw; AutoSell, a give-away line under way (neither
+    // handler runs twice at once).
+    bool chatheld_ = false;
+    bool autosellrunning_ = false;
+    bool giveawayrunning_ = false;
     // Closes the dialogs the game shows after a log-on; false when the user
     // abandoned it (secondary button) or the application is ending.
     bool closelogondialogs(void (*find)(platform::Rect&), bool pressenter);
@@ -629,6 +651,8 @@ private:
     bool storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt);
     bool positioningneeded() const;
     void busyserverlogon();
+    // Typing's test before every key: the user's stop, or our own window has the keyboard.
+    bool typingstopped();
 
     // Loop helpers
     std::string firstkind() const;

@@ -1,5 +1,6 @@
 // Start: the chosen mode's flags, locating the game view, the prompts that
 // record the click targets, the counters and the text shown while it runs.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSlider>
@@ -38,6 +39,15 @@ bool TRune::ownwindowat(platform::Point p) {
     return true;
 }
 
+bool TRune::ownwindowfocused() {
+    if (!platform::windows().ownWindowFocused()) return false;
+    if (webactive && web != nullptr && web->isVisible()) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && (focus == web || web->isAncestorOf(focus))) return false;
+    }
+    return true;
+}
+
 bool TRune::storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt) {
     const std::optional<platform::Point> at = askclick(prompt);
     if (!at) return false;
@@ -56,21 +66,24 @@ bool TRune::positioningneeded() const {
     return place.x == 0 || place.y == 0;
 }
 
-namespace {
-// Typing's stop test, before every key: a secondary button held now is the
-// stop, in a task or not.
-bool typingstopped() { return taskstop.look() || taskstop.stopped(); }
-}  // namespace
+bool TRune::typingstopped() {
+    // A secondary button held now is the stop, in a task or not; and our own
+    // window never takes the keys (a space or Enter there would press its
+    // focused button).
+    return taskstop.look() || taskstop.stopped() || ownwindowfocused();
+}
 
 void TRune::SendKeys(const std::string& keys) {
     if (taskstop.stopped()) return;
-    platform::sendKeyString(platform::input(), keys, typingstopped);  // malformed: nothing typed
+    const auto stop = [this] { return typingstopped(); };
+    platform::sendKeyString(platform::input(), keys, stop);  // malformed: nothing typed
     platform::clock().handleAllMessages();  // the keys are handled before we go on
 }
 
 void TRune::typeliteral(const std::string& text, bool secret) {
     if (taskstop.stopped()) return;
-    platform::typeText(platform::input(), text, secret, typingstopped);
+    const auto stop = [this] { return typingstopped(); };
+    platform::typeText(platform::input(), text, secret, stop);
     platform::clock().handleAllMessages();
 }
 

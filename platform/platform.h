@@ -74,6 +74,10 @@ public:
     // True when the topmost top-level window at the screen point is one of
     // this program's own (a click there reaches the program, not another one).
     virtual bool ownWindowAt(Point p) = 0;
+    // True when a key typed now would reach one of this program's own
+    // windows: one of them has the keyboard focus, or, where the keys follow
+    // the pointer, the pointer is over one.
+    virtual bool ownWindowFocused() = 0;
 };
 
 using AlarmId = std::uint64_t;

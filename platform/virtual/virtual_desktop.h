@@ -136,6 +136,10 @@ public:
     // their place behind every top-level window of the tree: the simulated
     // world is in front, where the user brought it to click in it.
     bool ownWindowAt(Point p) override;
+    // The keyboard is the simulated world's unless the scripted user gave it
+    // to the program's own window.
+    bool ownWindowFocused() override { return ownFocused_; }
+    void setOwnWindowFocused(bool focused) { ownFocused_ = focused; }
 
     // Clock
     double now() override;
@@ -282,6 +286,7 @@ private:
 
     std::vector<Window> windows_;
     WindowId nextWindow_ = 1;
+    bool ownFocused_ = false;
 
     std::int64_t now_ms_ = 0;
     double start_date_ = 46027.375;  // Monday 5 January 2026, 09:00

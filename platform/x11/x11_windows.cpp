@@ -216,4 +216,34 @@ bool X11Windows::ownWindowAt(Point p) {
     return false;
 }
 
+bool X11Windows::ownWindowFocused() {
+    if (!connection_.alive()) return false;
+    ErrorTrap trap(display_);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == None) return false;
+    const Window root = connection_.root();
+    if (focus == PointerRoot || focus == root) {
+        Window pointerRoot = 0, child = 0;
+        int x = 0, y = 0, winX = 0, winY = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(display_, root, &pointerRoot, &child, &x, &y, &winX, &winY, &mask)) return false;
+        return ownWindowAt({x, y});
+    }
+    // Keys go to the focus window or to a window of it under the pointer:
+    // either way they reach the top-level window the focus lies in.
+    Window window = focus;
+    for (int depth = 0; window != 0 && window != root && depth <= kMaxDepth; ++depth) {
+        if (ownedHere(window)) return true;
+        Window treeRoot = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, window, &treeRoot, &parent, &children, &count)) return false;
+        if (children != nullptr) XFree(children);
+        window = parent;
+    }
+    return false;
+}
+
 }  // namespace platform::x11

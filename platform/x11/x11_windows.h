@@ -33,6 +33,10 @@ public:
     // window manager framed there, carries this process's _NET_WM_PID (and,
     // when it names one, this machine in WM_CLIENT_MACHINE).
     bool ownWindowAt(Point p) override;
+    // The focus window or one of its ancestors is this process's; with the
+    // focus on the root (or following the pointer), the window under the
+    // pointer is asked as ownWindowAt does. No focus: keys reach no one.
+    bool ownWindowFocused() override;
 
     // The title from _NET_WM_NAME, else WM_NAME, as UTF-8; nothing when the
     // window has neither (or is gone).

@@ -1,5 +1,6 @@
 // Start and the task loop on the virtual desktop: locating the game, the
 // prompts, the steps with their waits, stop, pause and resume.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -747,6 +748,74 @@ TEST_F(TaskTest, TypingStopsBetweenKeysOnceTheSecondaryButtonIsHeld) {
         for (const auto& [key, count] : held) EXPECT_EQ(count, 0) << "key " << key << " left down";
         TearDown();
     }
+}
+
+// Keys go to whatever has the keyboard, and never into the program's own
+// window (a space there would press its focused button): typing holds back
+// from the key at which the window has it, and lets go of what it held down.
+// The game played in the embedded page is the game.
+TEST_F(TaskTest, TypingHoldsBackWhileTheProgramsOwnWindowHasTheKeyboard) {
+    struct Case {
+        const char* name;
+        std::function<void(TRune&)> type;
+        int focusAfter;     // the key press after which the window has the keyboard (0: from the start)
+        bool pageFocused;   // the focus inside the window is on the embedded game page
+        int pressesOut;     // key presses sent in all
+    };
+    const Case cases[] = {
+        {"a key string", [](TRune& r) { r.SendKeys("ab~"); }, 0, false, 0},
+        {"a password", [](TRune& r) { r.typeliteral("p+{w}~d", true); }, 0, false, 0},
+        {"taken after the first key", [](TRune& r) { r.SendKeys("a b~"); }, 1, false, 1},
+        {"Shift over a group", [](TRune& r) { r.SendKeys("+(abc)"); }, 2, false, 2},  // Shift and a
+        {"the embedded game page", [](TRune& r) { r.SendKeys("ab~"); }, 0, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        TRune& r = startWithTheGamePageShown();
+        r.activateWindow();
+        if (c.pageFocused) r.web->setFocus();
+        else r.Markbutton->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget() == r.web, c.pageFocused);
+        desktop->setOwnWindowFocused(c.focusAfter == 0);
+        int presses = 0;
+        desktop->setInputListener([&](const platform::InputEvent& e) {
+            if (e.synthetic && e.kind == platform::InputEvent::Kind::KeyDown && ++presses == c.focusAfter)
+                desktop->setOwnWindowFocused(true);
+        });
+        c.type(r);
+        desktop->setInputListener({});
+        int downs = 0;
+        std::map<platform::KeyCode, int> held;
+        for (const platform::InputEvent& e : desktop->syntheticEvents()) {
+            if (e.kind == platform::InputEvent::Kind::KeyDown) {
+                ++downs;
+                ++held[e.key];
+            } else if (e.kind == platform::InputEvent::Kind::KeyUp) {
+                --held[e.key];
+            }
+        }
+        EXPECT_EQ(downs, c.pressesOut);
+        for (const auto& [key, count] : held) EXPECT_EQ(count, 0) << "key " << key << " left down";
+        desktop->setOwnWindowFocused(false);
+        webactive = false;
+        TearDown();
+    }
+}
+
+// The busy server's log-on presses Enter only while the game has the keyboard.
+TEST_F(TaskTest, BusyServerLogOnPressesNoEnterIntoTheProgramsOwnWindow) {
+    TRune& r = start(mode::AutoBusyServer);
+    desktop->setOwnWindowFocused(true);
+    desktop->at(11500, [&] { desktop->setOwnWindowFocused(false); });
+    userHoldSecondaryAt(14500, 1000);
+    r.MarkbuttonClick();
+    std::vector<std::int64_t> enters;
+    for (const platform::InputEvent& e : desktop->syntheticEvents())
+        if (e.kind == platform::InputEvent::Kind::KeyDown) enters.push_back(e.time_ms);
+    EXPECT_EQ(enters, (std::vector<std::int64_t>{13000}));
+    EXPECT_EQ(status(), "Press Start to begin.");
 }
 
 // Start's prompts wait for a click in the game. A click on the program's own

@@ -256,6 +256,46 @@ const Case kCases[] = {
          EXPECT_EQ(o.keys(5000, 5000).size(), thanks.size() + 1);
          EXPECT_EQ(o.firstTime("game", "chat [gre] Almsfair - Giving away free money!"), 2000);
      }},
+    {"autosell_ownwindow",
+     [](const Outcome& o) {
+         // Nothing went out while the program's window had the keyboard, nor after the hold.
+         EXPECT_TRUE(o.keys(0, 11999).empty());
+         EXPECT_EQ(o.inputAfter(16000), 0);
+         EXPECT_EQ(o.run.game().chatSent(),
+                   (std::vector<std::string>{"@dre@Coal for sale", "@dre@Iron too", "@dre@Coal for sale"}));
+         std::vector<std::int64_t> enters;
+         for (const Line& l : o.lines)
+             if (l.text == "key down Enter") enters.push_back(l.time_ms);
+         EXPECT_EQ(enters, (std::vector<std::int64_t>{12000, 13000, 16000}));
+         // The second press returned at once, the first once the hold was seen.
+         const std::string waiting = "Click into the game to go on typing (hold down the right mouse button to stop)";
+         EXPECT_EQ(o.texts("note"), (std::vector<std::string>{"press autosell returns, AutoSell status: " + waiting,
+                                                              "press autosell returns, AutoSell status: Stopped autoselling"}));
+         EXPECT_EQ(o.firstTime("note", "press autosell returns, AutoSell status: " + waiting), 8000);
+         EXPECT_EQ(o.firstTime("note", "press autosell returns, AutoSell status: Stopped autoselling"), 17000);
+         EXPECT_EQ(o.count("user", "space presses the button"), 0);
+     }},
+    {"giveaway_ownwindow",
+     [](const Outcome& o) {
+         const std::string thanks =
+             "@gre@You've been given a Almsfair donation! Please sign our website's guestbook at " + giveawaysite + "!";
+         EXPECT_TRUE(o.keys(0, 5999).empty());
+         EXPECT_EQ(o.run.game().chatSent(), (std::vector<std::string>{thanks.substr(0, 80)}));
+         EXPECT_EQ(o.keys().size(), thanks.size() + 1);
+         EXPECT_EQ(o.firstTime("game", "chat [gre] " + thanks.substr(5, 75)), 7000);
+         EXPECT_EQ(o.texts("dialog"),
+                   (std::vector<std::string>{"title Grindolet",
+                                             "message Nothing was typed: the Grindolet's own window had the keyboard. "
+                                             "Press the button again and click into the game's chat within 2 seconds."}));
+         EXPECT_EQ(o.of("dialog").front().time_ms, 3000);
+         EXPECT_EQ(o.count("user", "space presses the button"), 0);
+     }},
+    {"giveaway_afterautosell",
+     [](const Outcome& o) {
+         EXPECT_EQ(o.texts("note"), (std::vector<std::string>{"AutoSell status: Stopped autoselling"}));
+         EXPECT_EQ(o.run.game().chatSent(),
+                   (std::vector<std::string>{"@dre@Coal", "@gre@Almsfair - Giving away free money!"}));
+     }},
     {"autocustom",
      [](const Outcome& o) {
          const std::vector<std::string> notes = o.texts("note");

@@ -1,6 +1,7 @@
 #include "sim/scenario.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QFile>
@@ -317,7 +318,21 @@ void ScenarioRun::parse(const std::string& text) {
     // One listener for the trace, the game and the user, in that order.
     desktop_->setInputListener([this](const platform::InputEvent& e) {
         trace_->onInput(e);
-        host_->onInput(e);
+        const bool key = e.kind == platform::InputEvent::Kind::KeyDown || e.kind == platform::InputEvent::Kind::KeyUp;
+        if (!(key && desktop_->ownWindowFocused())) {
+            host_->onInput(e);
+            return;
+        }
+        // A key that reaches the program's own window misses the game; a
+        // space let go there presses the button that has the keyboard, once
+        // the program handles its messages.
+        if (e.kind == platform::InputEvent::Kind::KeyUp && e.key == static_cast<platform::KeyCode>(' ') && focusedButton_ != nullptr) {
+            QPushButton* b = focusedButton_;
+            desktop_->setAlarm(0, [this, b] {
+                trace_->onUser("space presses the button");
+                b->click();
+            });
+        }
     });
     desktop_->setDialogListener([this](const platform::DialogRecord& r) {
         user_->onDialog(r);
@@ -634,6 +649,20 @@ std::string ScenarioRun::run() {
     user_->setStarter([this] {
         trace_->onUser("start");
         rune_->Markbutton->click();
+    });
+    user_->setFocuser([this](bool own) {
+        trace_->onUser(own ? "focus grindolet" : "focus game");
+        desktop_->setOwnWindowFocused(own);
+    });
+    user_->setPresser([this](const std::string& name) {
+        trace_->onUser("press " + name);
+        QPushButton* b = name == "autosell" ? rune_->AutoSellButton : name == "advert" ? rune_->Button10 : rune_->Button2;
+        // The click leaves the button with the keyboard, and the window too.
+        focusedButton_ = b;
+        desktop_->setOwnWindowFocused(true);
+        b->click();
+        trace_->note("press " + name + " returns" +
+                     (name == "autosell" ? ", AutoSell status: " + rune_->instruct2->text().toStdString() : ""));
     });
 
     ActionContext c = context();

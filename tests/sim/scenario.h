@@ -23,6 +23,8 @@ namespace platform {
 class VirtualDesktop;
 }
 
+class QPushButton;
+
 namespace sim {
 
 class Game;
@@ -110,6 +112,8 @@ private:
     std::unique_ptr<Trace> trace_;
     std::unique_ptr<User> user_;
     std::unique_ptr<TRune> rune_;
+    // The main window's button the scripted user pressed last: it has the keyboard.
+    QPushButton* focusedButton_ = nullptr;
     // The program's other permanent forms that the engine reads while a task runs.
     struct PermanentForms;
     std::unique_ptr<PermanentForms> forms_;

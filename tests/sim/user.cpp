@@ -96,6 +96,12 @@ bool User::valid(const UserAction& a, std::string* error) const {
     }
     if (v == "type") return a.args.size() == 1 || fail("type wants one text");
     if (v == "swap" || v == "unswap" || v == "close" || v == "start") return a.args.empty() || fail(v + " takes nothing");
+    if (v == "focus")
+        return (a.args.size() == 1 && (a.args[0] == "grindolet" || a.args[0] == "game")) ||
+               fail("focus wants grindolet or game");
+    if (v == "press")
+        return (a.args.size() == 1 && (a.args[0] == "autosell" || a.args[0] == "advert" || a.args[0] == "saythanks")) ||
+               fail("press wants autosell, advert or saythanks");
     return fail("unknown user action " + v);
 }
 
@@ -133,6 +139,10 @@ bool User::perform(const UserAction& a, std::string* error) {
         if (closer_) closer_();
     } else if (v == "start") {
         if (starter_) starter_();
+    } else if (v == "focus") {
+        if (focuser_) focuser_(a.args[0] == "grindolet");
+    } else if (v == "press") {
+        if (presser_) presser_(a.args[0]);
     }
     return true;
 }

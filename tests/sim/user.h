@@ -21,6 +21,10 @@ namespace sim {
 //   type TEXT                                  (one tap per character)
 //   swap | unswap                              (exchange the mouse buttons)
 //   close                                      (closes the program's main window)
+//   focus grindolet|game                       (gives the keyboard to the program's
+//                                               main window or to the game)
+//   press autosell|advert|saythanks            (presses that button of the main
+//                                               window, which then has the keyboard)
 struct UserAction {
     std::string verb;
     std::vector<std::string> args;
@@ -60,6 +64,9 @@ public:
     void setCloser(std::function<void()> closer) { closer_ = std::move(closer); }
     // What "start" does: a press of the main window's Start button.
     void setStarter(std::function<void()> starter) { starter_ = std::move(starter); }
+    // What "press NAME" and "focus grindolet|game" do.
+    void setPresser(std::function<void(const std::string&)> presser) { presser_ = std::move(presser); }
+    void setFocuser(std::function<void(bool)> focuser) { focuser_ = std::move(focuser); }
 
     int clickHold_ms = 100;  // how long a click holds the button
     int clickAfterMove_ms = 50;
@@ -84,6 +91,8 @@ private:
     PointResolver resolve_;
     std::function<void()> closer_;
     std::function<void()> starter_;
+    std::function<void(const std::string&)> presser_;
+    std::function<void(bool)> focuser_;
     std::vector<std::pair<std::int64_t, UserAction>> timed_;
     std::vector<Reaction> onStatus_;
     std::vector<Reaction> onLog_;

@@ -154,6 +154,9 @@ const Sweep kCloseSweeps[] = {
     {"road", "roadmap/scenarios/falador_portsarim.scn", 500, 33000, 1000},
     {"relogon_loop", "longruns/scenarios/relogon_abandon.scn", 250, 6000, 250},
     {"relogon_mining", "longruns/scenarios/relogon.scn", 1000, 40000, 1000},
+    // AutoSell waiting for the game, typing, and the give-away lines waiting their 2 s.
+    {"autosell", "longruns/scenarios/autosell_ownwindow.scn", 500, 17000, 500},
+    {"giveaway", "longruns/scenarios/giveaway_ownwindow.scn", 250, 8000, 250},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stops, CloseSweep, ::testing::ValuesIn(kCloseSweeps),
