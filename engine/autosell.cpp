@@ -107,7 +107,7 @@ bool TRune::typechatlines(const std::string& code, bool waitforgame) {
         // where a space would press the focused button.
         if (ownwindowfocused()) {
             if (!waitforgame) {
-                showmessage("Nothing was typed: the Grindolet's own window had the keyboard. Press the button again "
+                showmessage("Nothing was typed: Grindolet's own window had the keyboard. Press the button again "
                             "and click into the game's chat within 2 seconds.");
                 return false;
             }

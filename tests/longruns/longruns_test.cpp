@@ -285,7 +285,7 @@ const Case kCases[] = {
          EXPECT_EQ(o.firstTime("game", "chat [gre] " + thanks.substr(5, 75)), 7000);
          EXPECT_EQ(o.texts("dialog"),
                    (std::vector<std::string>{"title Grindolet",
-                                             "message Nothing was typed: the Grindolet's own window had the keyboard. "
+                                             "message Nothing was typed: Grindolet's own window had the keyboard. "
                                              "Press the button again and click into the game's chat within 2 seconds."}));
          EXPECT_EQ(o.of("dialog").front().time_ms, 3000);
          EXPECT_EQ(o.count("user", "space presses the button"), 0);

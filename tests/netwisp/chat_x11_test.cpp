@@ -233,7 +233,7 @@ TEST_F(ChatX11Test, AGiveAwayLineGoesOnlyIntoTheGameAndOnce) {
     EXPECT_EQ(ownkeys.presses, 1) << "only the user's space reaches the program's window";
     EXPECT_EQ(typed, "");
     EXPECT_EQ(messages, (std::vector<std::string>{
-                            "Nothing was typed: the Grindolet's own window had the keyboard. Press the button again "
+                            "Nothing was typed: Grindolet's own window had the keyboard. Press the button again "
                             "and click into the game's chat within 2 seconds."}));
 
     // "Say thanks", and the user clicks into the game in time.
