@@ -54,6 +54,9 @@ struct RunWatch {
     std::int64_t pastAsked_ms = 0;       // virtual time beyond it
     std::int64_t roundsAfterEnding = 0;  // screen reads, message rounds and input events once ending
     std::int64_t roundsWhileStill = 0;   // the same while the virtual clock stands still
+    // Questions of the buttons, the keys and the clock while the virtual
+    // clock stands still: a loop that asks only those never moves time.
+    std::int64_t asksWhileStill = 0;
 };
 
 class VirtualDesktop final : public Platform,
@@ -139,7 +142,7 @@ public:
 
     // Clock
     double now() override;
-    std::int64_t tickMs() override { return now_ms_; }
+    std::int64_t tickMs() override;
     AlarmId setAlarm(std::int64_t delay_ms, std::function<void()> fn) override;
     void cancelAlarm(AlarmId id) override;
     void handleOneMessage() override;
@@ -255,6 +258,7 @@ private:
     void fire(Alarms::iterator it);
     void pumpQt();
     void checkWatch();
+    void checkAsk();
     void collectDescendants(WindowId id, std::vector<WindowInfo>& out) const;
     DialogAnswer takeAnswer(bool& had);
     void noteDialog(const std::string& what, const std::string& caption, const std::string& text);
@@ -295,6 +299,11 @@ private:
     RunWatch watchLimits_;
     bool watching_ = false;
     std::int64_t askedUntil_ms_ = -1;  // the end of the runUntil under way
+    // Outside a runUntil: the latest time the test ran the clock to, or when
+    // the watch began (a blocking call the test makes itself goes from there).
+    std::int64_t lastAsked_ms_ = 0;
+    std::int64_t askedAt_ms_ = -1;
+    std::int64_t asksWhileStill_ = 0;
     std::int64_t endingSeen_ms_ = -1;
     std::int64_t roundsAfterEnding_ = 0;
     std::int64_t stillSince_ms_ = -1;
