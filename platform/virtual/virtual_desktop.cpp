@@ -253,6 +253,9 @@ AlarmId VirtualDesktop::setAlarm(std::int64_t delay_ms, std::function<void()> fn
 }
 
 AlarmId VirtualDesktop::at(std::int64_t t_ms, std::function<void()> fn) {
+    // What the test sets for a time (the user's hand, the end) is a time it
+    // runs the clock to.
+    lastAsked_ms_ = std::max(lastAsked_ms_, t_ms);
     return setAlarm(t_ms - now_ms_, std::move(fn));
 }
 
@@ -375,7 +378,7 @@ void VirtualDesktop::watch(const RunWatch& limits) {
     roundsAfterEnding_ = 0;
     stillSince_ms_ = -1;
     roundsWhileStill_ = 0;
-    lastAsked_ms_ = now_ms_;
+    lastAsked_ms_ = std::max(lastAsked_ms_, now_ms_);
     askedAt_ms_ = -1;
     asksWhileStill_ = 0;
 }

@@ -4,6 +4,7 @@
 // clock that jumps from one due alarm to the next.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -214,6 +215,9 @@ public:
     void endAt(std::int64_t t_ms);
     // Runs due alarms up to t_ms, idling between them.
     void runUntil(std::int64_t t_ms);
+    // The test itself runs the clock on to t_ms through blocking calls
+    // outside runUntil: the watch measures them from there.
+    void expectRunTo(std::int64_t t_ms) { lastAsked_ms_ = std::max(lastAsked_ms_, t_ms); }
 
     // The watch: while on, every screen read, message round, input event and
     // wait checks the limits and throws RunDidNotEnd past one of them, once;
@@ -299,8 +303,9 @@ private:
     RunWatch watchLimits_;
     bool watching_ = false;
     std::int64_t askedUntil_ms_ = -1;  // the end of the runUntil under way
-    // Outside a runUntil: the latest time the test ran the clock to, or when
-    // the watch began (a blocking call the test makes itself goes from there).
+    // Outside a runUntil: the latest time the test ran the clock to or set
+    // something for (at, endAt, expectRunTo), or when the watch began (a
+    // blocking call the test makes itself goes from there).
     std::int64_t lastAsked_ms_ = 0;
     std::int64_t askedAt_ms_ = -1;
     std::int64_t asksWhileStill_ = 0;

@@ -169,11 +169,12 @@ TEST_F(VirtualClockTest, TheWatchFailsABlockingCallOutsideRunUntil) {
         }
         EXPECT_EQ(!failure.empty(), c.stopLost) << c.name << ": " << failure;
         if (c.stopLost) {
-            EXPECT_NE(failure.find("ms past the 1000 ms its test ran the clock to (called outside runUntil)"),
+            EXPECT_NE(failure.find("ms past the 4000 ms its test ran the clock to (called outside runUntil)"),
                       std::string::npos)
                 << c.name << ": " << failure;
         }
-        EXPECT_LE(desktop->nowMs(), 1000 + testsupport::kTestWatch.pastAsked_ms + 1000) << c.name;
+        // Measured from the stop the test set for 4000 ms.
+        EXPECT_LE(desktop->nowMs(), 4000 + testsupport::kTestWatch.pastAsked_ms + 1000) << c.name;
     }
 }
 
