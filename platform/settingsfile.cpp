@@ -112,6 +112,7 @@ std::atomic<bool> copiesFolderGone{false};
 struct CopiesFolder {
     std::mutex mutex;
     std::unique_ptr<QTemporaryDir> folder;
+    bool removed = false;  // by the discard
     ~CopiesFolder() { copiesFolderGone = true; }
 };
 CopiesFolder& copiesFolder() {
@@ -147,6 +148,7 @@ std::optional<std::string> discardSettingsCopies(int wait_ms) {
         CopiesFolder& copies = copiesFolder();
         const std::lock_guard lock(copies.mutex);
         if (copies.folder) copies.folder->remove();
+        copies.removed = true;
     }
     return cutShort;
 }
@@ -212,19 +214,43 @@ SettingsCopy::SettingsCopy(const QByteArray& text) {
     settings_ = std::make_unique<QSettings>(ok_ ? path_ : QString("/dev/null/settings.ini"), QSettings::IniFormat);
 }
 
+namespace {
+// Runs f(whether the discard removed the copies' folder) while no discard
+// can remove it.
+template <typename F>
+void besideTheDiscard(F f) {
+    if (copiesFolderGone) return f(true);
+    CopiesFolder& copies = copiesFolder();
+    const std::lock_guard lock(copies.mutex);
+    f(copies.removed);
+}
+}  // namespace
+
 SettingsCopy::~SettingsCopy() {
-    settings_.reset();
-    if (!path_.isEmpty()) QFile::remove(path_);
+    besideTheDiscard([this](bool removed) {
+        // QSettings writes what it still holds as it goes, making its folder
+        // again when that is gone: what it made after the end goes too.
+        settings_.reset();
+        if (!path_.isEmpty()) {
+            QFile::remove(path_);
+            if (removed) QDir().rmdir(QFileInfo(path_).absolutePath());
+        }
+    });
     --liveCopies;
 }
 
 std::optional<QByteArray> SettingsCopy::text() {
     if (!ok_) return std::nullopt;
-    settings_->sync();
-    if (settings_->status() == QSettings::NoError) {
+    std::optional<QByteArray> written;
+    besideTheDiscard([this, &written](bool removed) {
+        // Once the end took the folder away, QSettings would make it again.
+        if (removed) return;
+        settings_->sync();
+        if (settings_->status() != QSettings::NoError) return;
         FileRead read = readRegular(settings_->fileName().toStdString(), kSettingsFileLimit * 8);
-        if (read.result == FileRead::Result::Read) return std::move(read.bytes);
-    }
+        if (read.result == FileRead::Result::Read) written = std::move(read.bytes);
+    });
+    if (written) return written;
     // Its folder removed under it by an end at once, or the folder is full.
     failure_ = copiesRefused ? Failure::Ending : Failure::TemporaryFolder;
     folderTrouble_ = "the private copy in the temporary folder " + tempFolderName() + " could not be written";

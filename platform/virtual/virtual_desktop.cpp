@@ -155,6 +155,7 @@ void VirtualDesktop::sendButton(MouseButton physical, bool down) { setButton(phy
 void VirtualDesktop::userButton(MouseButton physical, bool down) { setButton(physical, down, false); }
 
 bool VirtualDesktop::buttonHeld(MouseButton physical) {
+    checkAsk();
     return synthButtons_[index(physical)] || userButtons_[index(physical)];
 }
 
@@ -169,6 +170,7 @@ void VirtualDesktop::sendKey(KeyCode key, bool down) { setKey(key, down, true); 
 void VirtualDesktop::userKey(KeyCode key, bool down) { setKey(key, down, false); }
 
 std::uint16_t VirtualDesktop::keyState(KeyCode key) {
+    checkAsk();
     KeyLatch& latch = keys_[key];
     std::uint16_t state = 0;
     if (latch.held) state |= kKeyHeld;
@@ -232,7 +234,15 @@ std::vector<WindowInfo> VirtualDesktop::descendants(WindowId window) {
 
 // ---- clock ----
 
-double VirtualDesktop::now() { return start_date_ + static_cast<double>(now_ms_) / 86400000.0; }
+double VirtualDesktop::now() {
+    checkAsk();
+    return start_date_ + static_cast<double>(now_ms_) / 86400000.0;
+}
+
+std::int64_t VirtualDesktop::tickMs() {
+    checkAsk();
+    return now_ms_;
+}
 
 AlarmId VirtualDesktop::setAlarm(std::int64_t delay_ms, std::function<void()> fn) {
     const AlarmId id = nextAlarm_++;
@@ -243,6 +253,9 @@ AlarmId VirtualDesktop::setAlarm(std::int64_t delay_ms, std::function<void()> fn
 }
 
 AlarmId VirtualDesktop::at(std::int64_t t_ms, std::function<void()> fn) {
+    // What the test sets for a time (the user's hand, the end) is a time it
+    // runs the clock to.
+    lastAsked_ms_ = std::max(lastAsked_ms_, t_ms);
     return setAlarm(t_ms - now_ms_, std::move(fn));
 }
 
@@ -350,6 +363,7 @@ void VirtualDesktop::runUntil(std::int64_t t_ms) {
         ~Asked() { until = before; }
     } asked{askedUntil_ms_, askedUntil_ms_};
     askedUntil_ms_ = t_ms;
+    lastAsked_ms_ = std::max(lastAsked_ms_, t_ms);
     while (fireNextDue(t_ms)) {
     }
     now_ms_ = std::max(now_ms_, t_ms);
@@ -364,6 +378,9 @@ void VirtualDesktop::watch(const RunWatch& limits) {
     roundsAfterEnding_ = 0;
     stillSince_ms_ = -1;
     roundsWhileStill_ = 0;
+    lastAsked_ms_ = std::max(lastAsked_ms_, now_ms_);
+    askedAt_ms_ = -1;
+    asksWhileStill_ = 0;
 }
 
 void VirtualDesktop::checkWatch() {
@@ -378,9 +395,13 @@ void VirtualDesktop::checkWatch() {
     if (w.roundsWhileStill > 0 && ++roundsWhileStill_ > w.roundsWhileStill)
         why = std::to_string(w.roundsWhileStill) + " reads and message rounds with the clock standing at " +
               std::to_string(now) + " ms";
-    if (askedUntil_ms_ >= 0 && w.pastAsked_ms > 0 && now - askedUntil_ms_ > w.pastAsked_ms)
-        why = "at " + std::to_string(now) + " ms it went on " + std::to_string(now - askedUntil_ms_) +
-              " ms past the " + std::to_string(askedUntil_ms_) + " ms its test ran the clock to";
+    // A blocking call the test makes itself, outside runUntil, is measured
+    // from the latest time the test ran the clock to.
+    const std::int64_t asked = askedUntil_ms_ >= 0 ? askedUntil_ms_ : lastAsked_ms_;
+    if (w.pastAsked_ms > 0 && now - asked > w.pastAsked_ms)
+        why = "at " + std::to_string(now) + " ms it went on " + std::to_string(now - asked) + " ms past the " +
+              std::to_string(asked) + " ms its test ran the clock to" +
+              (askedUntil_ms_ >= 0 ? "" : " (called outside runUntil)");
     if (ending_) {
         if (endingSeen_ms_ < 0) endingSeen_ms_ = now;
         ++roundsAfterEnding_;
@@ -394,6 +415,19 @@ void VirtualDesktop::checkWatch() {
     if (why.empty()) return;
     watching_ = false;  // once: the unwinding program may read again
     throw RunDidNotEnd("the run did not end: " + why);
+}
+
+void VirtualDesktop::checkAsk() {
+    if (!watching_ || watchLimits_.asksWhileStill <= 0) return;
+    if (now_ms_ != askedAt_ms_) {
+        askedAt_ms_ = now_ms_;
+        asksWhileStill_ = 0;
+    }
+    if (++asksWhileStill_ <= watchLimits_.asksWhileStill) return;
+    watching_ = false;  // once, as checkWatch
+    throw RunDidNotEnd("the run did not end: it asked the buttons, the keys or the clock " +
+                       std::to_string(watchLimits_.asksWhileStill) + " times with the clock standing at " +
+                       std::to_string(now_ms_) + " ms");
 }
 
 // ---- dialogs ----

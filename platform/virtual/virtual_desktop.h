@@ -4,6 +4,7 @@
 // clock that jumps from one due alarm to the next.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -54,6 +55,9 @@ struct RunWatch {
     std::int64_t pastAsked_ms = 0;       // virtual time beyond it
     std::int64_t roundsAfterEnding = 0;  // screen reads, message rounds and input events once ending
     std::int64_t roundsWhileStill = 0;   // the same while the virtual clock stands still
+    // Questions of the buttons, the keys and the clock while the virtual
+    // clock stands still: a loop that asks only those never moves time.
+    std::int64_t asksWhileStill = 0;
 };
 
 class VirtualDesktop final : public Platform,
@@ -143,7 +147,7 @@ public:
 
     // Clock
     double now() override;
-    std::int64_t tickMs() override { return now_ms_; }
+    std::int64_t tickMs() override;
     AlarmId setAlarm(std::int64_t delay_ms, std::function<void()> fn) override;
     void cancelAlarm(AlarmId id) override;
     void handleOneMessage() override;
@@ -215,6 +219,9 @@ public:
     void endAt(std::int64_t t_ms);
     // Runs due alarms up to t_ms, idling between them.
     void runUntil(std::int64_t t_ms);
+    // The test itself runs the clock on to t_ms through blocking calls
+    // outside runUntil: the watch measures them from there.
+    void expectRunTo(std::int64_t t_ms) { lastAsked_ms_ = std::max(lastAsked_ms_, t_ms); }
 
     // The watch: while on, every screen read, message round, input event and
     // wait checks the limits and throws RunDidNotEnd past one of them, once;
@@ -259,6 +266,7 @@ private:
     void fire(Alarms::iterator it);
     void pumpQt();
     void checkWatch();
+    void checkAsk();
     void collectDescendants(WindowId id, std::vector<WindowInfo>& out) const;
     DialogAnswer takeAnswer(bool& had);
     void noteDialog(const std::string& what, const std::string& caption, const std::string& text);
@@ -300,6 +308,12 @@ private:
     RunWatch watchLimits_;
     bool watching_ = false;
     std::int64_t askedUntil_ms_ = -1;  // the end of the runUntil under way
+    // Outside a runUntil: the latest time the test ran the clock to or set
+    // something for (at, endAt, expectRunTo), or when the watch began (a
+    // blocking call the test makes itself goes from there).
+    std::int64_t lastAsked_ms_ = 0;
+    std::int64_t askedAt_ms_ = -1;
+    std::int64_t asksWhileStill_ = 0;
     std::int64_t endingSeen_ms_ = -1;
     std::int64_t roundsAfterEnding_ = 0;
     std::int64_t stillSince_ms_ = -1;

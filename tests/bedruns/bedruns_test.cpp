@@ -98,6 +98,7 @@ struct BranchCase {
     int nearness;            // how close to the start the walk home ends (both ways, strict)
     std::vector<std::string> log;
 };
+void PrintTo(const BranchCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<BranchCase> branchCases() {
     return {
@@ -175,6 +176,7 @@ struct OtherCase {
     const char* name;
     std::function<void(const Outcome&)> check;
 };
+void PrintTo(const OtherCase& c, std::ostream* os) { *os << c.name; }
 
 const OtherCase kOtherCases[] = {
     {"stop_in_leg",

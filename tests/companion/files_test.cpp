@@ -47,6 +47,7 @@ struct ReadCase {
     std::size_t descriptionLines;
     bool complete;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class MapFileReading : public ::testing::TestWithParam<ReadCase> {};
 

@@ -956,6 +956,22 @@ TEST_F(TaskTest, TheMinuteTimersRecordingEndsOnTheUsersStopOutsideAStart) {
     EXPECT_EQ(minutespot.rockx, 330);
 }
 
+// The recording called by the test itself, outside runUntil, whose answer
+// never comes: the desktop's watch fails the test at once, saying so,
+// instead of letting the prompt wait until the test runner's time-out.
+TEST_F(TaskTest, TheMinuteTimersRecordingWhoseAnswerNeverComesFailsItsTestAtOnce) {
+    TRune& r = start(mode::Rockpick);
+    const std::int64_t asked = desktop->nowMs();
+    std::string failure;
+    try {
+        r.recordminutetimer();
+    } catch (const platform::RunDidNotEnd& e) {
+        failure = e.what();
+    }
+    EXPECT_NE(failure.find("its test ran the clock to (called outside runUntil)"), std::string::npos) << failure;
+    EXPECT_LE(desktop->nowMs(), asked + testsupport::kTestWatch.pastAsked_ms + 1000);
+}
+
 // The game played in the main window's embedded page is the game: a click
 // there answers a prompt, a click elsewhere on the main window does not.
 TEST_F(TaskTest, AClickOnTheEmbeddedGamePageIsAClickInTheGame) {

@@ -306,6 +306,24 @@ TEST_F(WalkRunTest, BankerSearchSkipsTheTopRightCornerAndKeepsTheReLogonWatchdog
         EXPECT_FALSE(e.x > kOrigin.x + 300 && e.y < kOrigin.y + 40) << e.x << "," << e.y;
 }
 
+// The banker search called by the test itself, outside runUntil, on a
+// screen without a banker and without the user's stop: the desktop's watch
+// fails the test at once instead of letting it search until the runner's
+// time-out.
+TEST_F(WalkRunTest, ABankerSearchWhoseStopNeverComesFailsItsTestAtOnce) {
+    desktop->fill({kOrigin.x, kOrigin.y, kOrigin.x + 512, kOrigin.y + 344}, rgb(0, 0, 0));
+    const std::int64_t asked = desktop->nowMs();
+    Point point{1, 1};
+    std::string failure;
+    try {
+        bankrun->findbanker(point);
+    } catch (const platform::RunDidNotEnd& e) {
+        failure = e.what();
+    }
+    EXPECT_NE(failure.find("its test ran the clock to (called outside runUntil)"), std::string::npos) << failure;
+    EXPECT_LE(desktop->nowMs(), asked + testsupport::kTestWatch.pastAsked_ms + 1000);
+}
+
 TEST_F(WalkRunTest, TheGeneralWalksFollowThePathUntilTheTargetOrTheButton) {
     const Point path{kMinimap.left + 70, kMinimap.top + 10};
     desktop->setPixel(path.x, path.y, rgb(64, 64, 64));

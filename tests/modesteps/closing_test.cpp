@@ -20,6 +20,7 @@ struct Sweep {
     const char* scenario;
     std::int64_t last_close_ms;
 };
+void PrintTo(const Sweep& c, std::ostream* os) { *os << c.scenario; }
 
 // The steps that wait between a move and its press, or between a right-click
 // and the menu row.

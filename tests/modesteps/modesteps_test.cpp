@@ -113,6 +113,7 @@ struct Case {
     const char* name;  // scenarios/NAME.scn and expected/NAME.trace
     std::function<void(const Outcome&)> check;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The smithing queue of a dagger and arrow heads, started with StayThere~ on.
 void expectDaggerThenArrowHeads(const Outcome& o) {

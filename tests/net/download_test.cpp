@@ -2,6 +2,7 @@
 // failure leaves no file, and the caller's messages keep flowing meanwhile.
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,34 @@ TEST_F(DownloadTest, AFailureKeepsAnOlderFileAndASuccessReplacesIt) {
     }
     EXPECT_FALSE(DownloadToFile("http://127.0.0.1:" + std::to_string(closedPort) + "/x", file));
     EXPECT_EQ(contents(file), "new text");
+}
+
+// The download is written beside its file first; when that file cannot even
+// be made (here its name would be longer than any name the folder can hold,
+// which stops root as well), nothing is fetched, the old file stays as it is
+// and the message names the file that could not be made.
+TEST_F(DownloadTest, APartFileThatCannotBeMadeLeavesTheOldFile) {
+    server.serve("/new", "new text");
+    const std::string longest = inFolder(std::string(250, 'm') + ".inf");
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& address, const std::string& file)> download;
+    } cases[] = {
+        {"binary", [](const std::string& a, const std::string& f) { return DownloadToFile(a, f); }},
+        {"text", [](const std::string& a, const std::string& f) { return DownloadTextToFile(a, f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(longest, "old text");
+        ASSERT_EQ(contents(longest), "old text");
+        const int hitsBefore = server.hits("/new");
+        EXPECT_FALSE(c.download(server.url("/new"), longest));
+        EXPECT_EQ(contents(longest), "old text");
+        EXPECT_EQ(server.hits("/new"), hitsBefore) << "fetched with nowhere to put it";
+        EXPECT_NE(download::lastError().find(longest + ".part"), std::string::npos) << download::lastError();
+        EXPECT_NE(download::lastError().find("could not be created"), std::string::npos) << download::lastError();
+        EXPECT_EQ(folderFiles().size(), 1u);
+    }
 }
 
 TEST_F(DownloadTest, ProgressGrowsToTheWholeSize) {

@@ -91,7 +91,7 @@ TEST_F(VirtualClockTest, CapturesOutsideTheScreenAreBlack) {
 // for, or that spins once the application is ending, at once and saying how
 // far it went, instead of letting the test hang until the runner's time-out.
 TEST_F(VirtualClockTest, TheWatchFailsARunThatGoesFarPastItsTime) {
-    enum class Loop { EndsOnTime, NeverEnds, SpinsAfterTheEnd };
+    enum class Loop { EndsOnTime, NeverEnds, SpinsAfterTheEnd, AsksOnlyTheButtonAndTheClock };
     const struct {
         const char* name;
         Loop loop;
@@ -101,6 +101,8 @@ TEST_F(VirtualClockTest, TheWatchFailsARunThatGoesFarPastItsTime) {
         {"a loop that ends at its stop", Loop::EndsOnTime, false, ""},
         {"a loop whose stop is lost", Loop::NeverEnds, true, "ms past the 5000 ms its test ran the clock to"},
         {"a wait deaf to the end", Loop::SpinsAfterTheEnd, true, "after the application began ending at 3000 ms"},
+        {"a loop asking only the button and the clock", Loop::AsksOnlyTheButtonAndTheClock, true,
+         "times with the clock standing at 1000 ms"},
     };
     for (const auto& c : cases) {
         desktop = testsupport::installVirtualDesktop();
@@ -119,6 +121,13 @@ TEST_F(VirtualClockTest, TheWatchFailsARunThatGoesFarPastItsTime) {
                 case Loop::SpinsAfterTheEnd:
                     while (!clock.applicationEnding()) clock.idle(1000);
                     for (;;) clock.handleAllMessages();
+                case Loop::AsksOnlyTheButtonAndTheClock: {
+                    // Waits for the hold or two seconds, without ever waiting.
+                    const std::int64_t until = clock.tickMs() + 2000;
+                    while (!platform::input().buttonHeld(platform::MouseButton::Right) && clock.tickMs() < until) {
+                    }
+                    break;
+                }
             }
         });
         std::string failure;
@@ -137,6 +146,35 @@ TEST_F(VirtualClockTest, TheWatchFailsARunThatGoesFarPastItsTime) {
         for (int i = 0; i < 200000; ++i) desktop->handleAllMessages();
         desktop->at(desktop->nowMs() + 100000, [] {});
         desktop->runUntil(desktop->nowMs() + 100000);
+    }
+}
+
+// A test that calls a blocking function itself, outside runUntil, is held to
+// the time it last ran the clock to in the same way.
+TEST_F(VirtualClockTest, TheWatchFailsABlockingCallOutsideRunUntil) {
+    const struct {
+        const char* name;
+        bool stopLost;
+    } cases[] = {{"a wait that ends at its stop", false}, {"a wait whose stop is lost", true}};
+    for (const auto& c : cases) {
+        desktop = testsupport::installVirtualDesktop();
+        desktop->runUntil(1000);
+        bool stop = false;
+        desktop->at(4000, [&] { stop = !c.stopLost; });
+        std::string failure;
+        try {
+            while (!stop) platform::clock().idle(1000);
+        } catch (const platform::RunDidNotEnd& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(!failure.empty(), c.stopLost) << c.name << ": " << failure;
+        if (c.stopLost) {
+            EXPECT_NE(failure.find("ms past the 4000 ms its test ran the clock to (called outside runUntil)"),
+                      std::string::npos)
+                << c.name << ": " << failure;
+        }
+        // Measured from the stop the test set for 4000 ms.
+        EXPECT_LE(desktop->nowMs(), 4000 + testsupport::kTestWatch.pastAsked_ms + 1000) << c.name;
     }
 }
 

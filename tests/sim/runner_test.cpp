@@ -20,6 +20,7 @@ struct TraceCase {
     std::string scenario;
     const char* expected;
 };
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
 
 class RunnerTraceTest : public ::testing::TestWithParam<TraceCase> {};
 

@@ -594,11 +594,13 @@ namespace {
 // test well under a second. Every search of the program lets the clock move
 // between a few thousand reads at most. A wait that never returns (a prompt
 // that goes on after the close) reads nothing and sends nothing; it handles
-// messages, and they count alike.
+// messages, and they count alike. A loop that only asks the buttons and the
+// clock never moves the clock either.
 constexpr platform::RunWatch kRunWatch{
     .pastAsked_ms = 60000,
     .roundsAfterEnding = 20000,
     .roundsWhileStill = 200000,
+    .asksWhileStill = 1000000,
 };
 }  // namespace
 

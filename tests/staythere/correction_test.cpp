@@ -332,6 +332,8 @@ TEST_F(HoverCorrection, TheSpiralChecksTheLogOnAfterEverySecondRound) {
     for (const Case& c : cases) {
         links.staythererange = [&c] { return c.range; };  // 0 and 9 lie outside the form's field
         rounds.clear();
+        // Each search blocks for many virtual seconds.
+        desktop->expectRunTo(desktop->nowMs() + 60000);
         EXPECT_FALSE(search());
         EXPECT_EQ(rounds, c.rounds) << "range " << c.range;
     }
@@ -452,6 +454,7 @@ TEST_F(HoverCorrection, TheFreezeWatchTellsAFailingSearchFromAStalledLoop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::int64_t t0 = desktop->nowMs();
+        desktop->expectRunTo(t0 + 210000);
         const VirtualFreezeWatch watch(*desktop, kLimit_ms, kLimit_ms / 4);
         c.stall(t0);
         ASSERT_EQ(watch.reports().size(), c.stalls.size());

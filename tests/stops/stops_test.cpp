@@ -369,6 +369,7 @@ struct WalkHome {
     const char* completion;
     std::size_t stopTests;  // the leg's and the approaches' clicks, and the end of the last wait
 };
+void PrintTo(const WalkHome& c, std::ostream* os) { *os << c.name; }
 
 const WalkHome kWalksHome[] = {
     {"bed", "bedruns/scenarios/swvarrock.scn", 40550, 70450, "Bed Run - Bed Run Complete!", 4},

@@ -79,6 +79,7 @@ struct SiteCase {
     int nearness;          // how close to the start the walk home ends (both ways, strict)
     std::vector<std::string> log;  // the first run's log lines
 };
+void PrintTo(const SiteCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<SiteCase> siteCases() {
     return {
@@ -144,6 +145,7 @@ struct OtherCase {
     const char* name;
     std::function<void(const Outcome&)> check;
 };
+void PrintTo(const OtherCase& c, std::ostream* os) { *os << c.name; }
 
 bool startsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
 
