@@ -121,6 +121,12 @@ void TRune::Timer1Timer() {
         Timer1.setInterval(taskstop.chainsuperseded() ? kChainGone_ms : 0);
         return;
     }
+    // No chain begins inside a Start's prompts and waits: the Start arms its
+    // own first step, or the tick comes back once it is done.
+    if (taskstop.starting()) {
+        Timer1.setInterval(kChainGone_ms);
+        return;
+    }
     ChainGuard chain(Timer1);
     stoplooktimer.setEnabled(false);  // the steps look at the button themselves
     platform::Clock& clock = platform::clock();

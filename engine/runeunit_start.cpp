@@ -83,19 +83,31 @@ void TRune::busyserverlogon() {
         waitseconds(0, 3, true);
     } while (!taskstop.look() && !taskstop.stopped());
     setInstruct("Press Start to begin.");
+    // The hold ends a task under way below the log-on too, and says so.
+    if (Timer1.enabled()) saystopped();
     taskstop.ended();  // the hold ended the log-on, not a task
 }
 
 void TRune::MarkbuttonClick() {
     // The task lives from this press on: a hold at any moment of the Start
     // stops it.
+    const bool waspaused = taskstop.paused();
     taskstop.startpressed();
     const bool started = starttask();
+    if (taskstop.startreplaced()) {
+        // A newer press of Start ran inside this one's prompt and took over.
+        taskstop.startdone(Timer1.enabled());
+        return;
+    }
     if (!started || taskstop.held()) {
         // The user's stop while the Start asked or waited: the task does not
         // start, and one already running stops too, as at any other stop.
         Timer1.setEnabled(false);
         shouldstop();
+    } else if (waspaused && !Timer1.enabled()) {
+        // The paused task is over once a Start that arms nothing is done;
+        // the status line no longer offers F11.
+        saystopped();
     }
     // Nothing armed (the busy-server log-on, custom clicks, a queue form not
     // started): no task lives.

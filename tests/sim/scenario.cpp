@@ -1,6 +1,7 @@
 #include "sim/scenario.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QFile>
@@ -634,6 +635,18 @@ std::string ScenarioRun::run() {
     user_->setStarter([this] {
         trace_->onUser("start");
         rune_->Markbutton->click();
+    });
+    user_->setPresser([this](const std::string& verb, const std::string& arg) {
+        trace_->onUser(verb + " " + arg);
+        if (verb == "choose") {
+            rune_->ChoiceBox->setCurrentIndex(std::stoi(arg));
+            return true;
+        }
+        // The queue form's Start!, shown or not: a form left open or hidden behind the game.
+        if (arg == "craftstart" && AutoCraft != nullptr) AutoCraft->Button4->click();
+        else if (arg == "smithstart" && autosmithform != nullptr) autosmithform->Button4->click();
+        else return false;
+        return true;
     });
 
     ActionContext c = context();

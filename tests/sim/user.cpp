@@ -96,6 +96,10 @@ bool User::valid(const UserAction& a, std::string* error) const {
     }
     if (v == "type") return a.args.size() == 1 || fail("type wants one text");
     if (v == "swap" || v == "unswap" || v == "close" || v == "start") return a.args.empty() || fail(v + " takes nothing");
+    if (v == "press")
+        return (a.args.size() == 1 && (a.args[0] == "craftstart" || a.args[0] == "smithstart")) ||
+               fail("press wants craftstart or smithstart");
+    if (v == "choose") return a.args.size() == 1 || fail("choose wants a mode number");
     return fail("unknown user action " + v);
 }
 
@@ -133,6 +137,8 @@ bool User::perform(const UserAction& a, std::string* error) {
         if (closer_) closer_();
     } else if (v == "start") {
         if (starter_) starter_();
+    } else if (v == "press" || v == "choose") {
+        if (presser_ && !presser_(v, a.args[0])) return false;
     }
     return true;
 }

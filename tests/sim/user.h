@@ -60,6 +60,11 @@ public:
     void setCloser(std::function<void()> closer) { closer_ = std::move(closer); }
     // What "start" does: a press of the main window's Start button.
     void setStarter(std::function<void()> starter) { starter_ = std::move(starter); }
+    // What "press BUTTON" does (a queue form's Start!: craftstart, smithstart)
+    // and "choose N" (the mode list's item N picked); false: no such button.
+    void setPresser(std::function<bool(const std::string& verb, const std::string& arg)> presser) {
+        presser_ = std::move(presser);
+    }
 
     int clickHold_ms = 100;  // how long a click holds the button
     int clickAfterMove_ms = 50;
@@ -84,6 +89,7 @@ private:
     PointResolver resolve_;
     std::function<void()> closer_;
     std::function<void()> starter_;
+    std::function<bool(const std::string&, const std::string&)> presser_;
     std::vector<std::pair<std::int64_t, UserAction>> timed_;
     std::vector<Reaction> onStatus_;
     std::vector<Reaction> onLog_;
