@@ -93,7 +93,8 @@ void TRune::MarkbuttonClick() {
     // stops it.
     const bool waspaused = taskstop.paused();
     taskstop.startpressed();
-    const bool started = starttask();
+    bool armed = false;
+    const bool started = starttask(armed);
     if (taskstop.startreplaced()) {
         // A newer press of Start ran inside this one's prompt and took over.
         taskstop.startdone(Timer1.enabled());
@@ -104,9 +105,10 @@ void TRune::MarkbuttonClick() {
         // start, and one already running stops too, as at any other stop.
         Timer1.setEnabled(false);
         shouldstop();
-    } else if (waspaused && !Timer1.enabled()) {
-        // The paused task is over once a Start that arms nothing is done;
-        // the status line no longer offers F11.
+    } else if (!armed && (waspaused || taskstop.chainheld())) {
+        // A Start that arms nothing leaves no task behind it: a paused one,
+        // or one whose chain a hold ended, is told stopped now (the status
+        // line no longer offers F11; the held chain unwinds without a word).
         saystopped();
     }
     // Nothing armed (the busy-server log-on, custom clicks, a queue form not
@@ -114,7 +116,7 @@ void TRune::MarkbuttonClick() {
     taskstop.startdone(Timer1.enabled());
 }
 
-bool TRune::starttask() {
+bool TRune::starttask(bool& armed) {
     platform::Clock& clock = platform::clock();
 
     // 1. A fresh set of flags.
@@ -364,6 +366,7 @@ bool TRune::starttask() {
     if (arms) {
         setInstruct(stoptext);
         armloop(2000);
+        armed = true;
     }
     return true;
 }

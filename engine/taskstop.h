@@ -91,6 +91,8 @@ public:
     bool startreplaced() const { return !starts_.empty() && starts_.back() != latest_; }
     // The chain under way belongs to a task a newer one replaced.
     bool chainsuperseded() const { return chaindepth_ > 0 && chain_ != latest_; }
+    // The chain under way belongs to a task a hold ended.
+    bool chainheld() const { return chaindepth_ > 0 && chain_ != 0 && chain_ <= dead_; }
 
     // The one timed wait (the main window's and the bank run form's): arms
     // the given one-shot timer, whose handler sets done, and handles messages

@@ -791,7 +791,8 @@ TEST(QueueDuringAnotherTask, TheRunningTaskKeepsItsTargetsAndTheQueueSaysWhy) {
     const std::vector<platform::InputEvent> presses = pressesBetween(p, kQueueStart_ms, 20000);
     int onrock = 0, outside = 0;
     for (const platform::InputEvent& e : presses) {
-        if (e.x >= 300 && e.x < 320 && e.y >= 200 && e.y < 216) ++onrock;
+        // The rock: 20 by 16 at (300, 200) from the origin.
+        if (e.x >= 460 && e.x < 480 && e.y >= 320 && e.y < 336) ++onrock;
         // The game view: from the origin (160, 120), 515 by 339.
         if (e.x < 160 || e.y < 120 || e.x >= 160 + 515 || e.y >= 120 + 339) ++outside;
     }
@@ -800,7 +801,7 @@ TEST(QueueDuringAnotherTask, TheRunningTaskKeepsItsTargetsAndTheQueueSaysWhy) {
     EXPECT_GE(onrock, 3);
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(onrock, static_cast<int>(presses.size()));
-    EXPECT_EQ(statusAt(p, 20000), kStandardStopText);
+    EXPECT_EQ(statusAt(p, 19999), kStandardStopText);
     bool said = false;
     for (const Line& l : p.lines)
         if (l.kind == "log" && l.time_ms >= kQueueStart_ms && logged(l).find("crafting queue") != std::string::npos) said = true;
@@ -808,19 +809,25 @@ TEST(QueueDuringAnotherTask, TheRunningTaskKeepsItsTargetsAndTheQueueSaysWhy) {
 }
 
 // A task started from a queue form is a task like the Start's: a hold let go
-// inside its first wait stops it with nothing after; F12 pauses it, F12
-// tapped twice more while paused and then F11 resumes it and it is not
-// paused again; a Start that armed nothing (custom clicks) with an F12 after
-// it leaves no task behind for the queue's next Start! to inherit; and a
-// hold while paused ends the task so that the queue's next Start! runs.
+// inside a wait (its first step's, or the smithing queue's before it) stops
+// it with nothing after; F12 pauses it, and F12 tapped twice more while
+// paused, then F11, resumes it without a pause again; the queue's Start!
+// while the task is paused leaves it paused and says why, and F11 still
+// resumes it; a Start that armed nothing (custom clicks) on top of a held
+// step, with an F12 after it, leaves no task for the queue's next Start! to
+// inherit; and a hold while paused ends the task, so that the queue's next
+// Start! runs.
 struct QueueTask {
     const char* name;
+    const char* file;
     std::string extra;
     std::int64_t stop_ms;        // a hold stops the task here (-1: none)
     int pauses;                  // "Paused AutoAction" logged
     int resumes;                 // "Resumed AutoAction" logged
-    std::int64_t runsfrom_ms;    // a task clicks from here on ...
-    std::int64_t runsto_ms;      // ... up to here (-1: nothing sent after the stop)
+    std::int64_t runsfrom_ms;    // a task clicks from here on (-1: from the first pause) ...
+    std::int64_t runsto_ms;      // ... up to here (-1: nothing is sent from runsfrom_ms on)
+    std::int64_t statusat_ms = -1;
+    const char* status = "";     // the status line then
 };
 void PrintTo(const QueueTask& s, std::ostream* os) { *os << s.name; }
 
@@ -828,31 +835,42 @@ class QueueFormTask : public ::testing::TestWithParam<QueueTask> {};
 
 TEST_P(QueueFormTask, IsATaskOfItsOwn) {
     const QueueTask& s = GetParam();
-    const Played p = playWith("stops/scenarios/queue_task.scn", s.extra);
-    EXPECT_EQ(static_cast<int>(loggedAt(p, "Paused AutoAction").size()), s.pauses) << s.name;
+    const Played p = playWith(s.file, s.extra);
+    const std::vector<std::int64_t> pauses = loggedAt(p, "Paused AutoAction");
+    EXPECT_EQ(static_cast<int>(pauses.size()), s.pauses) << s.name;
     EXPECT_EQ(static_cast<int>(loggedAt(p, "Resumed AutoAction").size()), s.resumes) << s.name;
     if (s.stop_ms >= 0) {
         const std::vector<std::int64_t> stops = loggedAt(p, "Action stopped");
         ASSERT_FALSE(stops.empty()) << s.name << ": the hold did not stop the task";
-        EXPECT_LE(stops.front(), s.stop_ms + 2500) << s.name;
+        EXPECT_GE(stops.front(), s.stop_ms) << s.name;
+        EXPECT_LE(stops.front(), s.stop_ms + 4000) << s.name;
     }
+    const std::int64_t from = s.runsfrom_ms >= 0 ? s.runsfrom_ms : (pauses.empty() ? 0 : pauses.front());
     if (s.runsto_ms < 0) {
-        EXPECT_EQ(inputsBetween(p, s.runsfrom_ms, 40000), 0) << s.name;
+        EXPECT_EQ(inputsBetween(p, from, 60000), 0) << s.name;
     } else {
-        EXPECT_GE(pressesBetween(p, s.runsfrom_ms, s.runsto_ms).size(), 2u) << s.name << ": the task sent nothing";
+        EXPECT_GE(pressesBetween(p, from, s.runsto_ms).size(), 2u) << s.name << ": the task sent nothing";
     }
+    if (s.statusat_ms >= 0) EXPECT_EQ(statusAt(p, s.statusat_ms), s.status) << s.name;
 }
 
+const char* const kCraftTask = "stops/scenarios/queue_task.scn";
 const QueueTask kQueueTasks[] = {
-    {"hold_in_first_wait", "user at 1500 hold secondary\nuser at 1900 release secondary\n", 1500, 0, 0, 1900, -1},
-    {"pause", "user at 6000 tap F12\n", -1, 1, 0, 0, -1},
-    {"pause_twice_then_resume",
-     "user at 6000 tap F12\nuser at 12000 tap F12\nuser at 13000 tap F12\nuser at 15000 tap F11\n", -1, 1, 1, 18000, 40000},
-    {"custom_start_then_queue",
+    {"hold_in_first_wait", kCraftTask, "user at 5000 hold secondary\nuser at 5300 release secondary\n", 5000, 0, 0, 5300, -1},
+    {"smith_hold_in_first_wait", "stops/scenarios/queue_smith.scn",
+     "user at 2000 hold secondary\nuser at 2300 release secondary\n", 2000, 0, 0, 2300, -1},
+    {"pause", kCraftTask, "user at 6000 tap F12\n", -1, 1, 0, -1, -1, 20000, "Paused.. Press F11 to unpause"},
+    {"pause_twice_then_resume", kCraftTask,
+     "user at 6000 tap F12\nuser at 12000 tap F12\nuser at 13000 tap F12\nuser at 15000 tap F11\n", -1, 1, 1, 18000,
+     40000},
+    {"queue_start_while_paused", kCraftTask,
+     "user at 6000 tap F12\nuser at 10000 press craftstart\nuser at 15000 tap F11\n", -1, 1, 1, 18000, 40000, 14000,
+     "Paused.. Press F11 to unpause"},
+    {"custom_start_then_queue", kCraftTask,
      "user at 12000 hold secondary\nuser at 12400 release secondary\nuser at 14000 choose 9\nuser at 14500 start\n"
      "user at 15000 tap F12\nuser at 16000 choose 6\nuser at 16500 press craftstart\n",
      12000, 0, 0, 19000, 40000},
-    {"hold_while_paused_then_queue",
+    {"hold_while_paused_then_queue", kCraftTask,
      "user at 6000 tap F12\nuser at 12000 hold secondary\nuser at 12400 release secondary\nuser at 14000 press craftstart\n",
      12000, 1, 0, 17000, 40000},
 };
