@@ -105,10 +105,11 @@ void TRune::MarkbuttonClick() {
         // start, and one already running stops too, as at any other stop.
         Timer1.setEnabled(false);
         shouldstop();
-    } else if (!armed && (waspaused || taskstop.chainheld())) {
+    } else if (!armed && ((waspaused && pauseenabletimer.enabled()) || (taskstop.chainheld() && Timer1.enabled()))) {
         // A Start that arms nothing leaves no task behind it: a paused one,
-        // or one whose chain a hold ended, is told stopped now (the status
-        // line no longer offers F11; the held chain unwinds without a word).
+        // or one whose chain a hold ended, whose timers still run, is told
+        // stopped now (the status line no longer offers F11; the held chain
+        // unwinds without a word).
         saystopped();
     }
     // Nothing armed (the busy-server log-on, custom clicks, a queue form not

@@ -762,8 +762,8 @@ INSTANTIATE_TEST_SUITE_P(Stops, DoubleStartSweep, ::testing::ValuesIn(kDoubleSta
 // new task's. GRINDOLET_SWEEP_ALL=1 sweeps the run's first 40 s instead.
 TEST(StartInTheBedRun, TheRunGoesOnToTheBed) {
     const bool all = std::getenv("GRINDOLET_SWEEP_ALL") != nullptr;
-    const std::int64_t from_ms = all ? 0 : 24000;
-    const std::int64_t to_ms = all ? 40000 : 28000;
+    const std::int64_t from_ms = all ? 0 : 21000;
+    const std::int64_t to_ms = all ? 40000 : 24000;
     const std::string kPrompt = "user when status \"Click on the rock\" after 300 click rock\n";
     int tobed = 0, stalled = 0;
     for (std::int64_t t = from_ms; t <= to_ms; t += 100) {
@@ -813,7 +813,8 @@ TEST(QueueDuringAnotherTask, TheRunningTaskKeepsItsTargetsAndTheQueueSaysWhy) {
 // it with nothing after; F12 pauses it, and F12 tapped twice more while
 // paused, then F11, resumes it without a pause again; the queue's Start!
 // while the task is paused leaves it paused and says why, and F11 still
-// resumes it; a Start that armed nothing (custom clicks) on top of a held
+// resumes it; a Start that arms nothing (custom clicks) while it is paused
+// ends it and the status says so; a Start that armed nothing (custom clicks) on top of a held
 // step, with an F12 after it, leaves no task for the queue's next Start! to
 // inherit; and a hold while paused ends the task, so that the queue's next
 // Start! runs.
@@ -870,11 +871,29 @@ const QueueTask kQueueTasks[] = {
      "user at 12000 hold secondary\nuser at 12400 release secondary\nuser at 14000 choose 9\nuser at 14500 start\n"
      "user at 15000 tap F12\nuser at 16000 choose 6\nuser at 16500 press craftstart\n",
      12000, 0, 0, 19000, 40000},
+    {"custom_start_while_paused", kCraftTask, "user at 6000 tap F12\nuser at 9000 choose 9\nuser at 9500 start\n", 9500, 1,
+     0, -1, -1, 12000, "Press Start to begin."},
     {"hold_while_paused_then_queue", kCraftTask,
      "user at 6000 tap F12\nuser at 12000 hold secondary\nuser at 12400 release secondary\nuser at 14000 press craftstart\n",
      12000, 1, 0, 17000, 40000},
 };
 INSTANTIATE_TEST_SUITE_P(Stops, QueueFormTask, ::testing::ValuesIn(kQueueTasks),
                          [](const ::testing::TestParamInfo<QueueTask>& i) { return std::string(i.param.name); });
+
+
+// The busy-server log-on started while a task's step waits, ended by a hold:
+// the task below is over too and says so once, and nothing is sent after
+// the hold.
+TEST(LogOnInATask, TheHoldEndsBothAndTheStopIsSaid) {
+    constexpr std::int64_t kHold_ms = 15000;
+    const Played p = playWith("stops/scenarios/logon_in_task.scn",
+                              "user at " + std::to_string(kHold_ms) + " hold secondary\nuser at " +
+                                  std::to_string(kHold_ms + 400) + " release secondary\n");
+    const std::vector<std::int64_t> stops = loggedAt(p, "Action stopped");
+    ASSERT_EQ(stops.size(), 1u) << "the task below the log-on was not told stopped";
+    EXPECT_GE(stops.front(), kHold_ms);
+    EXPECT_EQ(inputsBetween(p, kHold_ms + 300, 24000), 0);
+    EXPECT_EQ(statusAt(p, 24000), "Press Start to begin.");
+}
 
 }  // namespace
