@@ -83,8 +83,6 @@ void TRune::busyserverlogon() {
         waitseconds(0, 3, true);
     } while (!taskstop.look() && !taskstop.stopped());
     setInstruct("Press Start to begin.");
-    // The hold ends a task under way below the log-on too, and says so.
-    if (Timer1.enabled()) saystopped();
     taskstop.ended();  // the hold ended the log-on, not a task
 }
 

@@ -747,6 +747,22 @@ TEST_P(DoubleStartSweep, OneTaskRunsOrTheStatusSaysNoneDoes) {
     EXPECT_GT(runs, 0) << s.name;
 }
 
+// The second Start pressed just before the first task's first step is due:
+// that step does not run inside the new Start's prompt, so nothing is sent
+// while the prompt waits, and the new task runs after it.
+TEST(DoubleStart, NoStepRunsInsideTheSecondStartsPrompt) {
+    constexpr std::int64_t kSecond_ms = 3500;  // the first task's first step is due at about 3.65 s
+    const Played p = playWith("stops/scenarios/double_start_mining.scn",
+                              "user at " + std::to_string(kSecond_ms) + " start\n");
+    std::int64_t answered = -1;
+    for (const Line& l : p.lines)
+        if (l.kind == "user" && l.time_ms > kSecond_ms && l.text.find("left down") != std::string::npos && answered < 0)
+            answered = l.time_ms;
+    ASSERT_GT(answered, kSecond_ms);
+    EXPECT_EQ(inputsBetween(p, kSecond_ms, answered + 300), 0);
+    EXPECT_GE(pressesBetween(p, answered + 300, 16000).size(), 3u);
+}
+
 const DoubleStart kDoubleStarts[] = {
     {"mining", "stops/scenarios/double_start_mining.scn", kStandardStopText},
     {"cooking", "stops/scenarios/double_start_cooking.scn", kStandardStopText},
@@ -814,10 +830,10 @@ TEST(QueueDuringAnotherTask, TheRunningTaskKeepsItsTargetsAndTheQueueSaysWhy) {
 // paused, then F11, resumes it without a pause again; the queue's Start!
 // while the task is paused leaves it paused and says why, and F11 still
 // resumes it; a Start that arms nothing (custom clicks) while it is paused
-// ends it and the status says so; a Start that armed nothing (custom clicks) on top of a held
-// step, with an F12 after it, leaves no task for the queue's next Start! to
-// inherit; and a hold while paused ends the task, so that the queue's next
-// Start! runs.
+// ends it and the status says so; a Start that arms nothing, on top of a
+// held step or after a stop, with an F12 after it, leaves no task for the
+// queue's next Start! to inherit; and a hold while paused ends the task,
+// so that the queue's next Start! runs.
 struct QueueTask {
     const char* name;
     const char* file;
@@ -871,6 +887,10 @@ const QueueTask kQueueTasks[] = {
      "user at 12000 hold secondary\nuser at 12400 release secondary\nuser at 14000 choose 9\nuser at 14500 start\n"
      "user at 15000 tap F12\nuser at 16000 choose 6\nuser at 16500 press craftstart\n",
      12000, 0, 0, 19000, 40000},
+    {"custom_start_after_a_stop_then_queue", kCraftTask,
+     "user at 12000 hold secondary\nuser at 12400 release secondary\nuser at 15500 choose 9\nuser at 16000 start\n"
+     "user at 16500 tap F12\nuser at 17000 choose 6\nuser at 17500 press craftstart\n",
+     12000, 0, 0, 20000, 40000},
     {"custom_start_while_paused", kCraftTask, "user at 6000 tap F12\nuser at 9000 choose 9\nuser at 9500 start\n", 9500, 1,
      0, -1, -1, 12000, "Press Start to begin."},
     {"hold_while_paused_then_queue", kCraftTask,
@@ -881,19 +901,24 @@ INSTANTIATE_TEST_SUITE_P(Stops, QueueFormTask, ::testing::ValuesIn(kQueueTasks),
                          [](const ::testing::TestParamInfo<QueueTask>& i) { return std::string(i.param.name); });
 
 
-// The busy-server log-on started while a task's step waits, ended by a hold:
-// the task below is over too and says so once, and nothing is sent after
-// the hold.
+// The busy-server log-on started while a task's step waits, or before its
+// first step, ended by a short hold: the task below is over too and says so once,
+// and nothing is sent after the hold.
 TEST(LogOnInATask, TheHoldEndsBothAndTheStopIsSaid) {
     constexpr std::int64_t kHold_ms = 15000;
-    const Played p = playWith("stops/scenarios/logon_in_task.scn",
-                              "user at " + std::to_string(kHold_ms) + " hold secondary\nuser at " +
-                                  std::to_string(kHold_ms + 400) + " release secondary\n");
-    const std::vector<std::int64_t> stops = loggedAt(p, "Action stopped");
-    ASSERT_EQ(stops.size(), 1u) << "the task below the log-on was not told stopped";
-    EXPECT_GE(stops.front(), kHold_ms);
-    EXPECT_EQ(inputsBetween(p, kHold_ms + 300, 24000), 0);
-    EXPECT_EQ(statusAt(p, 24000), "Press Start to begin.");
+    const std::int64_t kLogOn_ms[] = {4500, 1000};  // in the first step's wait; before the first step
+    for (const std::int64_t logon : kLogOn_ms) {
+        const Played p = playWith("stops/scenarios/logon_in_task.scn",
+                                  "user at " + std::to_string(logon - 500) + " choose 4\nuser at " +
+                                      std::to_string(logon) + " start\nuser at " + std::to_string(kHold_ms) +
+                                      " hold secondary\nuser at " + std::to_string(kHold_ms + 40) +
+                                      " release secondary\n");
+        const std::vector<std::int64_t> stops = loggedAt(p, "Action stopped");
+        ASSERT_EQ(stops.size(), 1u) << "log-on at " << logon << ": the task below it was not told stopped once";
+        EXPECT_GE(stops.front(), kHold_ms) << "log-on at " << logon;
+        EXPECT_EQ(inputsBetween(p, kHold_ms + 300, 30000), 0) << "log-on at " << logon;
+        EXPECT_EQ(statusAt(p, 30000), "Press Start to begin.") << "log-on at " << logon;
+    }
 }
 
 }  // namespace
