@@ -58,6 +58,7 @@ void TaskStop::newtask() {
 void TaskStop::startpressed() {
     newtask();
     starts_.push_back(latest_);
+    ++startspressed_;
 }
 
 void TaskStop::startdone(bool armed) {
@@ -203,13 +204,15 @@ void TaskStop::timedwait(platform::EngineTimer& timer, bool& done, std::int64_t 
     // A nested wait re-arms the one timer; a running timer of this interval keeps its countdown.
     timer.setInterval(length_ms > INT_MAX ? INT_MAX : static_cast<int>(length_ms));
     timer.setEnabled(true);
-    // A wait nested in this one (a Start's prompt inside a step's wait) ends
-    // with the timer's done of its own: this wait then runs out its own length.
+    // A Start pressed inside this wait waits on the same timer, but its
+    // prompts are not this wait's business: this wait then runs out its own
+    // length, so a step does not go on before the game is ready.
     const std::int64_t until_ms = clock.tickMs() + length_ms;
+    const std::uint64_t startsbefore = startspressed_;
     for (;;) {
         if (done) {
             const std::int64_t left_ms = until_ms - clock.tickMs();
-            if (left_ms <= 0) return;
+            if (left_ms <= 0 || startspressed_ == startsbefore) return;
             done = false;
             timer.setEnabled(false);
             timer.setInterval(left_ms > INT_MAX ? INT_MAX : static_cast<int>(left_ms));

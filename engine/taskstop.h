@@ -96,7 +96,8 @@ public:
 
     // The one timed wait (the main window's and the bank run form's): arms
     // the given one-shot timer, whose handler sets done, and handles messages
-    // until done is set or the application is ending. The button does not
+    // until done is set or the application is ending. A wait nested in it on
+    // the same timer ends it too, unless a Start was pressed meanwhile. The button does not
     // cut it short, but while the task lives it looks at least every
     // kLook_ms, so a hold let go of before the wait ends is remembered.
     void timedwait(platform::EngineTimer& timer, bool& done, std::int64_t length_ms);
@@ -130,6 +131,7 @@ private:
     std::uint64_t chain_ = 0;   // the task of the chain under way
     int chaindepth_ = 0;
     std::vector<std::uint64_t> starts_;  // the tasks of the Start handlers running, innermost last
+    std::uint64_t startspressed_ = 0;    // presses of Start so far
     // When each key was last read pressed (0: not since it was taken or forgotten).
     std::uint64_t keyreads_ = 0;
     std::uint64_t pausekey_ = 0;
