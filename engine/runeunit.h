@@ -259,6 +259,9 @@ public:
     void pauseenabletimerTimer();
     // Arms the loop timer for a task that starts now (Start, resume, the queue forms).
     void armloop(int interval_ms);
+    // A queue form's Start! (crafting or smithing): true when its task may
+    // start, which then lives from now on; else the log says why.
+    bool queuestart(int queuemode);
     // While the loop is armed and no step runs yet, looks at the button: a
     // hold stops the task before its first step.
     void stoplooktimerTimer();
@@ -645,8 +648,8 @@ private:
 
     // Start helpers. askclick shows the prompt and answers where the user
     // clicked, or nothing when the user's stop or the application's end came
-    // first; starttask then ends early with false.
-    bool starttask();
+    // first; starttask then ends early with false. armed: it armed the loop.
+    bool starttask(bool& armed);
     std::optional<platform::Point> askclick(const std::string& prompt);
     bool storeclick(int index, const std::string& kind, bool withcolour, const std::string& prompt);
     bool positioningneeded() const;

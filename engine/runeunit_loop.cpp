@@ -121,6 +121,12 @@ void TRune::Timer1Timer() {
         Timer1.setInterval(taskstop.chainsuperseded() ? kChainGone_ms : 0);
         return;
     }
+    // No chain begins inside a Start's prompts and waits: the Start arms its
+    // own first step, or the tick comes back once it is done.
+    if (taskstop.starting()) {
+        Timer1.setInterval(kChainGone_ms);
+        return;
+    }
     ChainGuard chain(Timer1);
     stoplooktimer.setEnabled(false);  // the steps look at the button themselves
     platform::Clock& clock = platform::clock();
@@ -214,6 +220,29 @@ void TRune::pauseenabletimerTimer() {
     setInstruct(stoptext);
     logadd("Resumed AutoAction");
     armloop(2000);
+}
+
+bool TRune::queuestart(int queuemode) {
+    const bool crafting = queuemode == mode::AutoCraft;
+    const std::string queue = crafting ? "The crafting queue" : "The smithing queue";
+    // The queue's targets go with its own set-up's: its mode chosen, and no
+    // other mode's Start since that set-up.
+    const std::string kind = firstkind();
+    const bool ownsetup = ChoiceBox->currentIndex() == queuemode &&
+                          (crafting ? kind == "CRAFT" : kind.empty() || kind.rfind("SMITH", 0) == 0);
+    std::string why;
+    if (taskstop.paused())
+        why = queue + " starts nothing while a task is paused: F11 resumes it, holding down the right mouse button stops it";
+    else if (!ownsetup)
+        why = queue + " starts after Start with " + (crafting ? "AutoCraft" : "AutoSmith") + " chosen";
+    if (why.empty()) {
+        taskstop.armed();
+        return true;
+    }
+    logadd(why);
+    // A task that lives keeps its status line.
+    if (!Timer1.enabled() && !taskstop.paused()) setInstruct(why);
+    return false;
 }
 
 void TRune::armloop(int interval_ms) {

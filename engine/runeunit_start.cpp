@@ -102,20 +102,33 @@ void TRune::busyserverlogon() {
 void TRune::MarkbuttonClick() {
     // The task lives from this press on: a hold at any moment of the Start
     // stops it.
+    const bool waspaused = taskstop.paused();
     taskstop.startpressed();
-    const bool started = starttask();
+    bool armed = false;
+    const bool started = starttask(armed);
+    if (taskstop.startreplaced()) {
+        // A newer press of Start ran inside this one's prompt and took over.
+        taskstop.startdone(Timer1.enabled());
+        return;
+    }
     if (!started || taskstop.held()) {
         // The user's stop while the Start asked or waited: the task does not
         // start, and one already running stops too, as at any other stop.
         Timer1.setEnabled(false);
         shouldstop();
+    } else if (!armed && ((waspaused && pauseenabletimer.enabled()) || (taskstop.chainheld() && Timer1.enabled()))) {
+        // A Start that arms nothing leaves no task behind it: a paused one,
+        // or one whose chain a hold ended, whose timers still run, is told
+        // stopped now (the status line no longer offers F11; the held chain
+        // unwinds without a word).
+        saystopped();
     }
     // Nothing armed (the busy-server log-on, custom clicks, a queue form not
     // started): no task lives.
     taskstop.startdone(Timer1.enabled());
 }
 
-bool TRune::starttask() {
+bool TRune::starttask(bool& armed) {
     platform::Clock& clock = platform::clock();
 
     // 1. A fresh set of flags.
@@ -365,6 +378,7 @@ bool TRune::starttask() {
     if (arms) {
         setInstruct(stoptext);
         armloop(2000);
+        armed = true;
     }
     return true;
 }

@@ -41,8 +41,9 @@ int millisecondsUntil(double deadline) {
 
 std::uint64_t TaskStop::context() const {
     // A Start runs for its own task even inside a chain's wait.
-    if (chaindepth_ > 0 && starting_ == 0) return chain_;
-    return live_ ? latest_ : 0;
+    if (chaindepth_ > 0 && starts_.empty()) return chain_;
+    if (!live_) return 0;
+    return starts_.empty() ? latest_ : starts_.back();
 }
 
 void TaskStop::newtask() {
@@ -55,12 +56,16 @@ void TaskStop::newtask() {
 }
 
 void TaskStop::startpressed() {
-    ++starting_;
     newtask();
+    starts_.push_back(latest_);
+    ++startspressed_;
 }
 
 void TaskStop::startdone(bool armed) {
-    if (starting_ > 0) --starting_;
+    const bool replaced = startreplaced();
+    if (!starts_.empty()) starts_.pop_back();
+    // A replaced Start has no say: the Start that replaced it decided.
+    if (replaced) return;
     // A chain under way that saw no hold goes on as this task's; one that saw
     // it stays dead.
     if (chaindepth_ > 0 && chain_ > dead_) chain_ = latest_;
@@ -68,7 +73,7 @@ void TaskStop::startdone(bool armed) {
 }
 
 void TaskStop::armed() {
-    const bool over = latest_ <= dead_ && starting_ == 0 && chaindepth_ == 0 && !paused_;
+    const bool over = latest_ <= dead_ && starts_.empty() && chaindepth_ == 0 && !paused_;
     if (!live_ || over) newtask();
 }
 
@@ -83,7 +88,7 @@ void TaskStop::chainended(bool armed) {
     chain_ = 0;
     // A replaced task's chain has no say over the task that lives now. A
     // paused task waits for F11 or the hold that ends it.
-    if (chain == 0 || starting_ > 0) return;
+    if (chain == 0 || !starts_.empty()) return;
     if (chain != latest_) {
         if (!armed && latest_ <= dead_) ended();
         return;
@@ -117,7 +122,7 @@ void TaskStop::holdseen() {
 void TaskStop::stopsaid() {
     if (live_) dead_ = std::max(dead_, latest_);
     paused_ = false;
-    if (starting_ == 0 && !ownchain()) ended();
+    if (starts_.empty() && !ownchain()) ended();
 }
 
 void TaskStop::ended() {
@@ -190,6 +195,7 @@ TaskStop::Verdict TaskStop::verdict() {
     if (platform::clock().applicationEnding()) return Verdict::Stop;
     const std::uint64_t c = context();
     if (c != 0 && c <= dead_) return c == latest_ ? Verdict::Stop : Verdict::Unwind;
+    if (startreplaced()) return Verdict::Unwind;
     // Held now is the stop, in a task or not.
     if (down) return Verdict::Stop;
     if (paused()) return Verdict::Unwind;
@@ -202,7 +208,7 @@ bool TaskStop::held() const {
 }
 
 bool TaskStop::stopped() const {
-    return held() || (paused() && chaindepth_ > 0) || platform::clock().applicationEnding();
+    return held() || startreplaced() || (paused() && chaindepth_ > 0) || platform::clock().applicationEnding();
 }
 
 void TaskStop::timedwait(platform::EngineTimer& timer, bool& done, std::int64_t length_ms) {
@@ -214,8 +220,20 @@ void TaskStop::timedwait(platform::EngineTimer& timer, bool& done, std::int64_t 
     // A nested wait re-arms the one timer; a running timer of this interval keeps its countdown.
     timer.setInterval(length_ms > INT_MAX ? INT_MAX : static_cast<int>(length_ms));
     timer.setEnabled(true);
+    // A Start pressed inside this wait waits on the same timer, but its
+    // prompts are not this wait's business: this wait then runs out its own
+    // length, so a step does not go on before the game is ready.
+    const std::int64_t until_ms = clock.tickMs() + length_ms;
+    const std::uint64_t startsbefore = startspressed_;
     for (;;) {
-        if (done) return;
+        if (done) {
+            const std::int64_t left_ms = until_ms - clock.tickMs();
+            if (left_ms <= 0 || startspressed_ == startsbefore) return;
+            done = false;
+            timer.setEnabled(false);
+            timer.setInterval(left_ms > INT_MAX ? INT_MAX : static_cast<int>(left_ms));
+            timer.setEnabled(true);
+        }
         clock.handleOneMessage();
         clock.yieldProcessor();
         if (clock.applicationEnding()) return;

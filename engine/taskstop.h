@@ -14,12 +14,17 @@
 // word when it comes back from its wait. A chain that saw no hold and is
 // still under way when a Start ends goes on as the new task's.
 //
+// A Start pressed while another Start still asks for its clicks (a double
+// click on Start) replaces it: the earlier Start sends and arms nothing more
+// and unwinds without a word when it comes back from its wait.
+//
 // The pause belongs to the task too: F12 and F11 are read here only, each
 // read noted in the order it came, so that the later key wins; a task begins
 // without any press from before it; a pause never cancels a hold.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/timer.h"
 #include "platform/types.h"
@@ -94,13 +99,18 @@ public:
     bool paused() const { return live_ && paused_; }
     bool live() const { return live_; }
     bool chainunderway() const { return chaindepth_ > 0; }
-    bool starting() const { return starting_ > 0; }
+    bool starting() const { return !starts_.empty(); }
+    // The Start running now was replaced by a newer press of Start.
+    bool startreplaced() const { return !starts_.empty() && starts_.back() != latest_; }
     // The chain under way belongs to a task a newer one replaced.
     bool chainsuperseded() const { return chaindepth_ > 0 && chain_ != latest_; }
+    // The chain under way belongs to a task a hold ended.
+    bool chainheld() const { return chaindepth_ > 0 && chain_ != 0 && chain_ <= dead_; }
 
     // The one timed wait (the main window's and the bank run form's): arms
     // the given one-shot timer, whose handler sets done, and handles messages
-    // until done is set or the application is ending. The button does not
+    // until done is set or the application is ending. A wait nested in it on
+    // the same timer ends it too, unless a Start was pressed meanwhile. The button does not
     // cut it short, but while the task lives it looks at least every
     // kLook_ms, so a hold let go of before the wait ends is remembered.
     void timedwait(platform::EngineTimer& timer, bool& done, std::int64_t length_ms);
@@ -133,7 +143,8 @@ private:
     std::uint64_t dead_ = 0;    // every task up to this number is over for good
     std::uint64_t chain_ = 0;   // the task of the chain under way
     int chaindepth_ = 0;
-    int starting_ = 0;          // Start handlers running
+    std::vector<std::uint64_t> starts_;  // the tasks of the Start handlers running, innermost last
+    std::uint64_t startspressed_ = 0;    // presses of Start so far
     // When each key was last read pressed (0: not since it was taken or forgotten).
     std::uint64_t keyreads_ = 0;
     std::uint64_t pausekey_ = 0;

@@ -92,6 +92,7 @@ void TAutoCraft::Button2Click() {
 void TAutoCraft::Button3Click() { queue->clear(); }
 
 void TAutoCraft::Button4Click() {
+    if (Rune != nullptr && !Rune->queuestart(mode::AutoCraft)) return;  // the form stays as it is
     // Entry 0, the wheel or furnace of the set-up, stays; the menu rows follow it.
     const std::size_t count = static_cast<std::size_t>(queue->count());
     targets.resize(count + 1);

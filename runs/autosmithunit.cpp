@@ -198,6 +198,7 @@ void Tautosmithform::Button3Click() {
 }
 
 void Tautosmithform::Button4Click() {
+    if (Rune != nullptr && !Rune->queuestart(mode::AutoSmith)) return;  // the form stays as it is
     hide();
     // The first target is the inventory tab, a fixed place: clearing its
     // no-correction marker would send the colour correction after black pixels
@@ -206,6 +207,12 @@ void Tautosmithform::Button4Click() {
     if (Rune != nullptr) {
         Rune->setInstruct("Right click to stop smithing");
         Rune->BSleep(0, kStartPause_s);
+        // A hold in the wait, let go of or not, ends the task before its first step.
+        if (taskstop.held()) {
+            Rune->shouldstop();
+            close();
+            return;
+        }
         Rune->armloop(kLoopInterval_ms);
         // The loop runs inside this call until the task stops or pauses.
         Rune->Timer1Timer();

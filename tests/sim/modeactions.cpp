@@ -49,19 +49,23 @@ int stayspacing() { return staythereform().spacing->value(); }
 int stayrange() { return staythereform().staythererange->value(); }
 
 void registerModeActions(ActionRegistry& r) {
-    r.add("craftqueue", {"craftqueue ITEM...", 0, 30, [](ActionContext&, const Args& a) {
-                             // The crafting queue as the user fills it: each item picked
-                             // and added, then Start! (which arms the loop).
-                             TAutoCraft& form = craftform();
-                             form.show();
-                             for (const std::string& item : a) {
-                                 const auto found = form.craftlist->findItems(QString::fromStdString(item), Qt::MatchExactly);
-                                 if (found.isEmpty()) throw std::invalid_argument("not a crafting item: " + item);
-                                 form.craftlist->setCurrentItem(found.front());
-                                 form.Button1->click();
-                             }
-                             form.Button4->click();
+    // The crafting queue as the user fills it: each item picked and added.
+    const auto craftadd = [](const Args& a) {
+        TAutoCraft& form = craftform();
+        form.show();
+        for (const std::string& item : a) {
+            const auto found = form.craftlist->findItems(QString::fromStdString(item), Qt::MatchExactly);
+            if (found.isEmpty()) throw std::invalid_argument("not a crafting item: " + item);
+            form.craftlist->setCurrentItem(found.front());
+            form.Button1->click();
+        }
+    };
+    r.add("craftqueue", {"craftqueue ITEM...", 0, 30, [craftadd](ActionContext&, const Args& a) {
+                             // Filled, then Start! (which arms the loop).
+                             craftadd(a);
+                             craftform().Button4->click();
                          }});
+    r.add("craftadd", {"craftadd ITEM...", 1, 30, [craftadd](ActionContext&, const Args& a) { craftadd(a); }});
     r.add("smithqueue", {"smithqueue ITEM...", 1, 30, [](ActionContext&, const Args& a) {
                              // The smithing queue as the user fills it: each tree node picked and added.
                              Tautosmithform& form = smithform();

@@ -1,6 +1,7 @@
 #include "sim/scenario.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QCoreApplication>
@@ -656,15 +657,27 @@ std::string ScenarioRun::run() {
         trace_->onUser(own ? "focus grindolet" : "focus game");
         desktop_->setOwnWindowFocused(own);
     });
-    user_->setPresser([this](const std::string& name) {
-        trace_->onUser("press " + name);
-        QPushButton* b = name == "autosell" ? rune_->AutoSellButton : name == "advert" ? rune_->Button10 : rune_->Button2;
+    user_->setPresser([this](const std::string& verb, const std::string& arg) {
+        trace_->onUser(verb + " " + arg);
+        if (verb == "choose") {
+            rune_->ChoiceBox->setCurrentIndex(std::stoi(arg));
+            return true;
+        }
+        // The queue form's Start!, shown or not: a form left open or hidden behind the game.
+        if (arg == "craftstart" || arg == "smithstart") {
+            if (arg == "craftstart" && AutoCraft != nullptr) AutoCraft->Button4->click();
+            else if (arg == "smithstart" && autosmithform != nullptr) autosmithform->Button4->click();
+            else return false;
+            return true;
+        }
+        QPushButton* b = arg == "autosell" ? rune_->AutoSellButton : arg == "advert" ? rune_->Button10 : rune_->Button2;
         // The click leaves the button with the keyboard, and the window too.
         focusedButton_ = b;
         desktop_->setOwnWindowFocused(true);
         b->click();
-        trace_->note("press " + name + " returns" +
-                     (name == "autosell" ? ", AutoSell status: " + rune_->instruct2->text().toStdString() : ""));
+        trace_->note("press " + arg + " returns" +
+                     (arg == "autosell" ? ", AutoSell status: " + rune_->instruct2->text().toStdString() : ""));
+        return true;
     });
 
     ActionContext c = context();

@@ -100,8 +100,10 @@ bool User::valid(const UserAction& a, std::string* error) const {
         return (a.args.size() == 1 && (a.args[0] == "grindolet" || a.args[0] == "game")) ||
                fail("focus wants grindolet or game");
     if (v == "press")
-        return (a.args.size() == 1 && (a.args[0] == "autosell" || a.args[0] == "advert" || a.args[0] == "saythanks")) ||
-               fail("press wants autosell, advert or saythanks");
+        return (a.args.size() == 1 && (a.args[0] == "autosell" || a.args[0] == "advert" || a.args[0] == "saythanks" ||
+                                       a.args[0] == "craftstart" || a.args[0] == "smithstart")) ||
+               fail("press wants autosell, advert, saythanks, craftstart or smithstart");
+    if (v == "choose") return a.args.size() == 1 || fail("choose wants a mode number");
     return fail("unknown user action " + v);
 }
 
@@ -141,8 +143,8 @@ bool User::perform(const UserAction& a, std::string* error) {
         if (starter_) starter_();
     } else if (v == "focus") {
         if (focuser_) focuser_(a.args[0] == "grindolet");
-    } else if (v == "press") {
-        if (presser_) presser_(a.args[0]);
+    } else if (v == "press" || v == "choose") {
+        if (presser_ && !presser_(v, a.args[0])) return false;
     }
     return true;
 }

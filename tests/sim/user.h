@@ -64,8 +64,13 @@ public:
     void setCloser(std::function<void()> closer) { closer_ = std::move(closer); }
     // What "start" does: a press of the main window's Start button.
     void setStarter(std::function<void()> starter) { starter_ = std::move(starter); }
-    // What "press NAME" and "focus grindolet|game" do.
-    void setPresser(std::function<void(const std::string&)> presser) { presser_ = std::move(presser); }
+    // What "press BUTTON" does (a queue form's Start!: craftstart, smithstart;
+    // the chat buttons: autosell, advert, saythanks) and "choose N" (the mode
+    // list's item N picked); false: no such button.
+    void setPresser(std::function<bool(const std::string& verb, const std::string& arg)> presser) {
+        presser_ = std::move(presser);
+    }
+    // What "focus grindolet|game" does.
     void setFocuser(std::function<void(bool)> focuser) { focuser_ = std::move(focuser); }
 
     int clickHold_ms = 100;  // how long a click holds the button
@@ -91,7 +96,7 @@ private:
     PointResolver resolve_;
     std::function<void()> closer_;
     std::function<void()> starter_;
-    std::function<void(const std::string&)> presser_;
+    std::function<bool(const std::string&, const std::string&)> presser_;
     std::function<void(bool)> focuser_;
     std::vector<std::pair<std::int64_t, UserAction>> timed_;
     std::vector<Reaction> onStatus_;

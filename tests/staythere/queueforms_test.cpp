@@ -1,5 +1,6 @@
 // The smithing and crafting queue forms: the targets they write, their limits,
 // and the smithing queue's removal of one item's run.
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -149,6 +150,7 @@ protected:
         targets[0].Y = 240;
         targets[0].setKind("CRAFT");
         targets[0].Colour = 0x4455;
+        rune->ChoiceBox->setCurrentIndex(mode::AutoCraft);  // as the crafting Start leaves it
     }
     void TearDown() override {
         AutoCraft = nullptr;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <iostream>
 #include <ostream>
@@ -686,6 +687,242 @@ TEST(MinuteTimerSpot, AHoldLetGoBeforeTheWaitAfterTheClickStopsTheTaskAtOnce) {
         EXPECT_EQ(inputsBetween(p, t, 40000), 0) << "hold at " << t;
     }
     EXPECT_GT(tried, 0);
+}
+
+
+// The game's presses the program sent from from_ms up to to_ms, and where.
+std::vector<platform::InputEvent> pressesBetween(const Played& p, std::int64_t from_ms, std::int64_t to_ms) {
+    std::vector<platform::InputEvent> out;
+    for (const platform::InputEvent& e : p.inputs)
+        if (e.time_ms > from_ms && e.time_ms < to_ms && e.kind == platform::InputEvent::Kind::ButtonDown) out.push_back(e);
+    return out;
+}
+
+// The status line as it stood at t_ms.
+std::string statusAt(const Played& p, std::int64_t t_ms) {
+    std::string out;
+    for (const Line& l : p.lines)
+        if (l.kind == "status" && l.time_ms <= t_ms) out = l.text;
+    return out;
+}
+
+std::string seconds(std::int64_t ms) { return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s"; }
+
+// Start pressed twice in one mode, the second press from 0 to 1 s after the
+// first at 1 s (a double click, and slower): whatever the gap, the task
+// either sends its mode's clicks or the status line says that none runs; a
+// hold near the end then stops the task once, and nothing follows it.
+struct DoubleStart {
+    const char* name;
+    const char* file;
+    const char* runningtext;  // the status of the running task
+};
+void PrintTo(const DoubleStart& s, std::ostream* os) { *os << s.name; }
+
+class DoubleStartSweep : public ::testing::TestWithParam<DoubleStart> {};
+
+TEST_P(DoubleStartSweep, OneTaskRunsOrTheStatusSaysNoneDoes) {
+    const DoubleStart& s = GetParam();
+    constexpr std::int64_t kFirst_ms = 1000;
+    constexpr std::int64_t kHold_ms = 13000;
+    int runs = 0, saysnot = 0, dead = 0;
+    for (std::int64_t gap = 0; gap <= 1000; gap += 25) {
+        const std::int64_t second = kFirst_ms + gap;
+        const Played p = playWith(s.file, "user at " + std::to_string(second) + " start\nuser at " +
+                                              std::to_string(kHold_ms) + " hold secondary\nuser at " +
+                                              std::to_string(kHold_ms + 400) + " release secondary\n");
+        // The task's first step comes 2 s after its Start's last prompt, the
+        // longest Start asks for 2.5 s.
+        const bool running = !pressesBetween(p, second + 5000, kHold_ms).empty();
+        const std::string status = statusAt(p, kHold_ms - 1);
+        if (running) ++runs;
+        else if (status != s.runningtext) ++saysnot;
+        else ++dead;
+        EXPECT_TRUE(running || status != s.runningtext)
+            << s.name << " second Start " << gap << " ms after the first: nothing sent, and the status says \"" << status << "\"";
+        if (!running) continue;
+        const std::vector<std::int64_t> stops = loggedAt(p, "Action stopped");
+        EXPECT_EQ(stops.size(), 1u) << s.name << " gap " << gap;
+        EXPECT_EQ(inputsBetween(p, kHold_ms + 300, 16000), 0) << s.name << " gap " << gap;
+        EXPECT_EQ(statusAt(p, 16000), "Press Start to begin.") << s.name << " gap " << gap;
+    }
+    std::cout << "Start twice, " << s.name << ": " << runs << " gaps run the task, " << saysnot
+              << " say no task runs, " << dead << " leave a dead task that says it runs (of 41)\n";
+    EXPECT_GT(runs, 0) << s.name;
+}
+
+// The second Start pressed just before the first task's first step is due:
+// that step does not run inside the new Start's prompt, so nothing is sent
+// while the prompt waits, and the new task runs after it.
+TEST(DoubleStart, NoStepRunsInsideTheSecondStartsPrompt) {
+    constexpr std::int64_t kSecond_ms = 3500;  // the first task's first step is due at about 3.65 s
+    const Played p = playWith("stops/scenarios/double_start_mining.scn",
+                              "user at " + std::to_string(kSecond_ms) + " start\n");
+    std::int64_t answered = -1;
+    for (const Line& l : p.lines)
+        if (l.kind == "user" && l.time_ms > kSecond_ms && l.text.find("left down") != std::string::npos && answered < 0)
+            answered = l.time_ms;
+    ASSERT_GT(answered, kSecond_ms);
+    EXPECT_EQ(inputsBetween(p, kSecond_ms, answered + 300), 0);
+    EXPECT_GE(pressesBetween(p, answered + 300, 16000).size(), 3u);
+}
+
+const DoubleStart kDoubleStarts[] = {
+    {"mining", "stops/scenarios/double_start_mining.scn", kStandardStopText},
+    {"cooking", "stops/scenarios/double_start_cooking.scn", kStandardStopText},
+    {"fishing", "stops/scenarios/double_start_fishing.scn", kStandardStopText},
+    {"stealing", "stops/scenarios/double_start_stealing.scn", kStandardStopText},
+    {"clay", "stops/scenarios/double_start_clay.scn", "Right click to stop softening"},
+};
+INSTANTIATE_TEST_SUITE_P(Stops, DoubleStartSweep, ::testing::ValuesIn(kDoubleStarts),
+                         [](const ::testing::TestParamInfo<DoubleStart>& i) { return std::string(i.param.name); });
+
+// A Start pressed while the bed run walks into the bed's room and looks for
+// the bed, its prompt answered: the run goes on to the bed and back, as the
+// new task's. GRINDOLET_SWEEP_ALL=1 sweeps the run's first 40 s instead.
+TEST(StartInTheBedRun, TheRunGoesOnToTheBed) {
+    const bool all = std::getenv("GRINDOLET_SWEEP_ALL") != nullptr;
+    const std::int64_t from_ms = all ? 0 : 21000;
+    const std::int64_t to_ms = all ? 40000 : 24000;
+    const std::string kPrompt = "user when status \"Click on the rock\" after 300 click rock\n";
+    int tobed = 0, stalled = 0;
+    for (std::int64_t t = from_ms; t <= to_ms; t += 100) {
+        const Played p = playWith("bedruns/scenarios/swvarrock.scn",
+                                  "user when status \"Click on the rock\" after 300 times always click rock\nuser at " +
+                                      std::to_string(t) + " start\n",
+                                  kPrompt);
+        const bool slept = !loggedAt(p, "Bed Run - Bed Run Complete!").empty();
+        if (slept) ++tobed;
+        else ++stalled;
+        EXPECT_TRUE(slept) << "Start at " << seconds(t) << ": the run stands at \"" << statusAt(p, 120000) << "\"";
+    }
+    std::cout << "Start in the bed run from " << seconds(from_ms) << " to " << seconds(to_ms) << ": " << tobed
+              << " go on to the bed, " << stalled << " stall\n";
+}
+
+// The crafting queue left open from an earlier crafting Start, its Start!
+// pressed while a mining task runs: the mining task goes on with its own
+// rock, no click goes outside the game view, and the log says why the queue
+// did not start.
+TEST(QueueDuringAnotherTask, TheRunningTaskKeepsItsTargetsAndTheQueueSaysWhy) {
+    constexpr std::int64_t kQueueStart_ms = 8000;
+    const Played p = playWith("stops/scenarios/queue_during_mining.scn",
+                              "user at " + std::to_string(kQueueStart_ms) + " press craftstart\n");
+    const std::vector<platform::InputEvent> presses = pressesBetween(p, kQueueStart_ms, 20000);
+    int onrock = 0, outside = 0;
+    for (const platform::InputEvent& e : presses) {
+        // The rock: 20 by 16 at (300, 200) from the origin.
+        if (e.x >= 460 && e.x < 480 && e.y >= 320 && e.y < 336) ++onrock;
+        // The game view: from the origin (160, 120), 515 by 339.
+        if (e.x < 160 || e.y < 120 || e.x >= 160 + 515 || e.y >= 120 + 339) ++outside;
+    }
+    std::cout << "queue Start! during mining: " << presses.size() << " presses after it, " << onrock << " on the rock, "
+              << outside << " outside the game view\n";
+    EXPECT_GE(onrock, 3);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(onrock, static_cast<int>(presses.size()));
+    EXPECT_EQ(statusAt(p, 19999), kStandardStopText);
+    bool said = false;
+    for (const Line& l : p.lines)
+        if (l.kind == "log" && l.time_ms >= kQueueStart_ms && logged(l).find("crafting queue") != std::string::npos) said = true;
+    EXPECT_TRUE(said) << "the queue's Start! was refused without a word";
+}
+
+// A task started from a queue form is a task like the Start's: a hold let go
+// inside a wait (its first step's, or the smithing queue's before it) stops
+// it with nothing after; F12 pauses it, and F12 tapped twice more while
+// paused, then F11, resumes it without a pause again; the queue's Start!
+// while the task is paused leaves it paused and says why, and F11 still
+// resumes it; a Start that arms nothing (custom clicks) while it is paused
+// ends it and the status says so; a Start that arms nothing, on top of a
+// held step or after a stop, with an F12 after it, leaves no task for the
+// queue's next Start! to inherit; and a hold while paused ends the task,
+// so that the queue's next Start! runs.
+struct QueueTask {
+    const char* name;
+    const char* file;
+    std::string extra;
+    std::int64_t stop_ms;        // a hold stops the task here (-1: none)
+    int pauses;                  // "Paused AutoAction" logged
+    int resumes;                 // "Resumed AutoAction" logged
+    std::int64_t runsfrom_ms;    // a task clicks from here on (-1: from the first pause) ...
+    std::int64_t runsto_ms;      // ... up to here (-1: nothing is sent from runsfrom_ms on)
+    std::int64_t statusat_ms = -1;
+    const char* status = "";     // the status line then
+};
+void PrintTo(const QueueTask& s, std::ostream* os) { *os << s.name; }
+
+class QueueFormTask : public ::testing::TestWithParam<QueueTask> {};
+
+TEST_P(QueueFormTask, IsATaskOfItsOwn) {
+    const QueueTask& s = GetParam();
+    const Played p = playWith(s.file, s.extra);
+    const std::vector<std::int64_t> pauses = loggedAt(p, "Paused AutoAction");
+    EXPECT_EQ(static_cast<int>(pauses.size()), s.pauses) << s.name;
+    EXPECT_EQ(static_cast<int>(loggedAt(p, "Resumed AutoAction").size()), s.resumes) << s.name;
+    if (s.stop_ms >= 0) {
+        const std::vector<std::int64_t> stops = loggedAt(p, "Action stopped");
+        ASSERT_FALSE(stops.empty()) << s.name << ": the hold did not stop the task";
+        EXPECT_GE(stops.front(), s.stop_ms) << s.name;
+        EXPECT_LE(stops.front(), s.stop_ms + 4000) << s.name;
+    }
+    const std::int64_t from = s.runsfrom_ms >= 0 ? s.runsfrom_ms : (pauses.empty() ? 0 : pauses.front());
+    if (s.runsto_ms < 0) {
+        EXPECT_EQ(inputsBetween(p, from, 60000), 0) << s.name;
+    } else {
+        EXPECT_GE(pressesBetween(p, from, s.runsto_ms).size(), 2u) << s.name << ": the task sent nothing";
+    }
+    if (s.statusat_ms >= 0) EXPECT_EQ(statusAt(p, s.statusat_ms), s.status) << s.name;
+}
+
+const char* const kCraftTask = "stops/scenarios/queue_task.scn";
+const QueueTask kQueueTasks[] = {
+    {"hold_in_first_wait", kCraftTask, "user at 5000 hold secondary\nuser at 5300 release secondary\n", 5000, 0, 0, 5300, -1},
+    {"smith_hold_in_first_wait", "stops/scenarios/queue_smith.scn",
+     "user at 2000 hold secondary\nuser at 2300 release secondary\n", 2000, 0, 0, 2300, -1},
+    {"pause", kCraftTask, "user at 6000 tap F12\n", -1, 1, 0, -1, -1, 20000, "Paused.. Press F11 to unpause"},
+    {"pause_twice_then_resume", kCraftTask,
+     "user at 6000 tap F12\nuser at 12000 tap F12\nuser at 13000 tap F12\nuser at 15000 tap F11\n", -1, 1, 1, 18000,
+     40000},
+    {"queue_start_while_paused", kCraftTask,
+     "user at 6000 tap F12\nuser at 10000 press craftstart\nuser at 15000 tap F11\n", -1, 1, 1, 18000, 40000, 14000,
+     "Paused.. Press F11 to unpause"},
+    {"custom_start_then_queue", kCraftTask,
+     "user at 12000 hold secondary\nuser at 12400 release secondary\nuser at 14000 choose 9\nuser at 14500 start\n"
+     "user at 15000 tap F12\nuser at 16000 choose 6\nuser at 16500 press craftstart\n",
+     12000, 0, 0, 19000, 40000},
+    {"custom_start_after_a_stop_then_queue", kCraftTask,
+     "user at 12000 hold secondary\nuser at 12400 release secondary\nuser at 15500 choose 9\nuser at 16000 start\n"
+     "user at 16500 tap F12\nuser at 17000 choose 6\nuser at 17500 press craftstart\n",
+     12000, 0, 0, 20000, 40000},
+    {"custom_start_while_paused", kCraftTask, "user at 6000 tap F12\nuser at 9000 choose 9\nuser at 9500 start\n", 9500, 1,
+     0, -1, -1, 12000, "Press Start to begin."},
+    {"hold_while_paused_then_queue", kCraftTask,
+     "user at 6000 tap F12\nuser at 12000 hold secondary\nuser at 12400 release secondary\nuser at 14000 press craftstart\n",
+     12000, 1, 0, 17000, 40000},
+};
+INSTANTIATE_TEST_SUITE_P(Stops, QueueFormTask, ::testing::ValuesIn(kQueueTasks),
+                         [](const ::testing::TestParamInfo<QueueTask>& i) { return std::string(i.param.name); });
+
+
+// The busy-server log-on started while a task's step waits, or before its
+// first step, ended by a short hold: the task below is over too and says so once,
+// and nothing is sent after the hold.
+TEST(LogOnInATask, TheHoldEndsBothAndTheStopIsSaid) {
+    constexpr std::int64_t kHold_ms = 15000;
+    const std::int64_t kLogOn_ms[] = {4500, 1000};  // in the first step's wait; before the first step
+    for (const std::int64_t logon : kLogOn_ms) {
+        const Played p = playWith("stops/scenarios/logon_in_task.scn",
+                                  "user at " + std::to_string(logon - 500) + " choose 4\nuser at " +
+                                      std::to_string(logon) + " start\nuser at " + std::to_string(kHold_ms) +
+                                      " hold secondary\nuser at " + std::to_string(kHold_ms + 40) +
+                                      " release secondary\n");
+        const std::vector<std::int64_t> stops = loggedAt(p, "Action stopped");
+        ASSERT_EQ(stops.size(), 1u) << "log-on at " << logon << ": the task below it was not told stopped once";
+        EXPECT_GE(stops.front(), kHold_ms) << "log-on at " << logon;
+        EXPECT_EQ(inputsBetween(p, kHold_ms + 300, 30000), 0) << "log-on at " << logon;
+        EXPECT_EQ(statusAt(p, 30000), "Press Start to begin.") << "log-on at " << logon;
+    }
 }
 
 }  // namespace
