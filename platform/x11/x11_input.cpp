@@ -242,8 +242,16 @@ void holdOpenUntilAnswered(int fd) {
     if (pid != 0) return;
     ::setsid();
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
-    for (int other = 0; other < 4096; ++other)
-        if (other != fd) ::close(other);
+    // Nothing of the run is kept busy: not its folder, nor its output's pipes
+    // (whoever reads them sees their end when the run ends).
+    [[maybe_unused]] const int left = ::chdir("/");
+    const bool below = fd == 0 || ::close_range(0, static_cast<unsigned>(fd) - 1, 0) == 0;
+    const bool above = ::close_range(static_cast<unsigned>(fd) + 1, ~0U, 0) == 0;
+    if (!below || !above) {
+        const long most = ::sysconf(_SC_OPEN_MAX);
+        for (int other = 0; other < (most > 0 ? most : 4096); ++other)
+            if (other != fd) ::close(other);
+    }
     awaitReply(fd, kHoldOpen_ms);
     ::_exit(0);
 }

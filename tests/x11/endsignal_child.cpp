@@ -11,10 +11,11 @@
 // "slowexit" with an exit handler that takes two minutes (it prints
 // "exiting" first). "linger" has the process stay a second after the run has
 // ended. "splashsignal" sends the run SIGTERM when the splash is shown, so
-// that its handler runs while the splash waits for its window. "latepress"
-// holds nothing at first: once ready it prints "pressing" and, half a second
-// later, presses the primary button (for a test that stops the X server in
-// between). Once ready, the run prints its main window's id ("window N").
+// that its handler runs while the splash waits for its window. "keys" also
+// holds the key q and the shifted key !. "latepress" holds nothing at first:
+// once ready it prints "pressing" and, half a second later, presses the
+// primary button (for a test that stops the X server in between). Once ready,
+// the run prints its main window's id ("window N").
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -70,7 +71,8 @@ void onReady() {
     }
     if (what == "latepress") {
         say("pressing");
-        platform::clock().idle(500);
+        // Asks nothing of the X server meanwhile, which the test stops.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         pressAt(600, 500);
     }
 }
@@ -89,6 +91,10 @@ public:
         if (!shown_ && Rune != nullptr && watched == Rune) {
             shown_ = true;
             if (then() != "latepress") pressAt(600, 500);
+            if (then() == "keys") {
+                platform::input().sendKey('q', true);
+                platform::input().sendKey('!', true);
+            }
             QTimer::singleShot(300, [] { onReady(); });
         }
         return false;
