@@ -70,10 +70,11 @@ void onReady() {
         }
     }
     if (what == "latepress") {
+        platform::input().setCursorPos(600, 500);
         say("pressing");
         // Asks nothing of the X server meanwhile, which the test stops.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        pressAt(600, 500);
+        platform::input().sendButton(platform::MouseButton::Left, true);
     }
 }
 

@@ -328,8 +328,8 @@ TEST(X11EndSignals, TheSecondEndsTheRunWhenTheXServerDoesNotAnswer) {
         {"a run that takes the first one", "", "ready", 0},
         // The keys' codes on the server are known before it stops.
         {"a held key and a shifted one", "keys", "ready", 0},
-        // The press went out but the server has not taken it: it counts as
-        // held all the same.
+        // The press is under way when the server stops: nothing of it stays
+        // held.
         {"a press the server has not taken yet", "latepress", "pressing", 1000},
     };
     for (const auto& c : cases) {
