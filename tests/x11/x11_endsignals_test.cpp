@@ -428,9 +428,11 @@ TEST(X11EndSignals, TheSecondSignalLetsASaveUnderWayFinish) {
         home.start(run, "");
         ASSERT_TRUE(run.waitForStarted(10000));
         ASSERT_TRUE(testsupport::waitForOutput(run, "ready"));
+        // Two different signals: a second of the same kind sent before the
+        // first was taken would be merged with it.
         sendTo(run, SIGTERM);
         if (gap_ms > 0) QThread::msleep(static_cast<unsigned long>(gap_ms));
-        sendTo(run, SIGTERM);
+        sendTo(run, SIGINT);
         bool finished = false;
         const std::string errors = finish(run, finished);
         EXPECT_TRUE(finished) << errors;
