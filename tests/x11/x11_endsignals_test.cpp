@@ -1,5 +1,6 @@
-// The ends of a run on the X11 desktop, against a run of the program that
-// holds the primary button down: the server sees the button let go after end
+// The ends of a run on the X11 desktop, against a run of the program (its own
+// main, see endsignal_child.cpp) that holds the primary button down, and in
+// one case keys as well: the server sees the button let go after end
 // signals (when the settings cannot be written, no dialog waits for an answer
 // and no private copy of the settings is left behind, after one signal and
 // after two in a row, during the splash and after the run, also when the X
@@ -7,7 +8,7 @@
 // that stood still or a force quit took Qt's connection; the run's display
 // vanishing or answering nothing ends it all the same; one signal ends a run
 // that can no longer take it to its message loop; a second signal lets the
-// save under way finish.
+// save under way, or about to begin, finish.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
