@@ -14,7 +14,8 @@
 // that its handler runs while the splash waits for its window. "keys" also
 // holds the key q and the shifted key !. "latepress" holds nothing at first:
 // once ready it prints "pressing" and, half a second later, presses the
-// primary button (for a test that stops the X server in between). Once ready,
+// primary button (for a test that stops the X server in between), then stands
+// still. Once ready,
 // the run prints its main window's id ("window N").
 #include <QCoreApplication>
 #include <QEvent>
@@ -75,6 +76,7 @@ void onReady() {
         // Asks nothing of the X server meanwhile, which the test stops.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         platform::input().sendButton(platform::MouseButton::Left, true);
+        std::this_thread::sleep_for(std::chrono::minutes(2));
     }
 }
 

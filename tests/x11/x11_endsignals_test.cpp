@@ -320,18 +320,21 @@ TEST(X11EndSignals, TheSecondEndsTheRunWhenTheXServerDoesNotAnswer) {
         const char* then;
         const char* waitFor;  // before the server is stopped
         int pressWait_ms;     // after it is stopped, before the signals
+        bool resumeEarly;     // the server runs again before the run has ended
     } cases[] = {
         // Standing still, the run cannot let go of the button itself: the
         // second signal has to.
-        {"a run that stands still", "freeze", "ready", 0},
+        {"a run that stands still", "freeze", "ready", 0, false},
         // The first one's close is still letting go of the button, waiting
         // for the server, when the second comes.
-        {"a run that takes the first one", "", "ready", 0},
+        {"a run that takes the first one", "", "ready", 0, false},
         // The keys' codes on the server are known before it stops.
-        {"a held key and a shifted one", "keys", "ready", 0},
-        // The press is under way when the server stops: nothing of it stays
-        // held.
-        {"a press the server has not taken yet", "latepress", "pressing", 1000},
+        {"a held key and a shifted one", "keys", "ready", 0, false},
+        // The press is under way when the server stops: it counts as held,
+        // and stays let go when the server, running again while the run
+        // ends, takes it in the same turn as the releases.
+        {"a press the server has not taken yet", "latepress", "pressing", 1000, false},
+        {"a press the server takes while the run ends", "latepress", "pressing", 1000, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,9 +357,14 @@ TEST(X11EndSignals, TheSecondEndsTheRunWhenTheXServerDoesNotAnswer) {
         sendTo(run, SIGTERM);
         QThread::msleep(300);
         sendTo(run, SIGINT);
+        if (c.resumeEarly) {
+            QThread::msleep(700);
+            server.signal(SIGCONT);
+        }
         bool finished = false;
         finish(run, finished, 15000);
-        // Still stopped: the keeper of the connection lives on meanwhile.
+        // Still stopped (unless resumed early): the keeper of the connection
+        // lives on meanwhile.
         const bool outputEnded = output.waitForFinished(10000);
         const std::string errors = output.readAllStandardOutput().toStdString();
         EXPECT_TRUE(outputEnded) << "the run's output stays open after it ended";
