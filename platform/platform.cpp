@@ -14,8 +14,11 @@
 namespace platform {
 
 namespace {
+// The slot and the gate are never destroyed: exit() runs the handlers of the
+// end (which let go through them, from another thread too) after the statics
+// made later than the handlers' registration are gone.
 std::unique_ptr<Platform>& slot() {
-    static std::unique_ptr<Platform> instance;
+    static auto& instance = *new std::unique_ptr<Platform>;
     return instance;
 }
 }  // namespace
@@ -76,7 +79,7 @@ int indexOf(MouseButton button) { return static_cast<int>(button); }
 }  // namespace
 
 InputGate& inputGate() {
-    static InputGate gate;
+    static auto& gate = *new InputGate;
     return gate;
 }
 

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace platform::x11 {
@@ -38,9 +40,19 @@ int recordError(Display* display, XErrorEvent* event) {
     return 0;
 }
 
+// Whether the loss of this display was told already: every connection to it
+// breaks with it, each on its next use.
+bool firstToTell(const char* display) {
+    // Never destroyed: a connection may break during exit().
+    static auto& mutex = *new std::mutex;
+    static auto& told = *new std::set<std::string>;
+    const std::lock_guard lock(mutex);
+    return told.insert(display).second;
+}
+
 int reportLostConnection(Display* display) {
-    std::fprintf(stderr, "Grindolet: the connection to X display %s broke\n",
-                 display != nullptr ? DisplayString(display) : "?");
+    const char* name = display != nullptr ? DisplayString(display) : "?";
+    if (firstToTell(name)) std::fprintf(stderr, "Grindolet: the connection to X display %s broke\n", name);
     // Returning hands over to the display's exit handler: ours marks our own
     // connections dead and keeps the program running; others end the process
     // as Xlib always did.

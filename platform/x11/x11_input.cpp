@@ -201,7 +201,9 @@ enum class Heard { Nothing, Reply, Closed };
 
 // Reads what the server sent without waiting: a reply among it (the only
 // request of ours with one is the last), or the connection closed. Only
-// calls that a forked child of a threaded process may make.
+// calls that a forked child of a threaded process may make; the child also
+// writes through Xlib on this connection, which no other thread of the run
+// locks (the line is used once, by the thread that forks).
 Heard readAnswers(int fd) {
     unsigned char unit[32];  // every event, error and reply of ours is 32 bytes
     for (;;) {
@@ -234,17 +236,43 @@ Heard awaitReply(int fd, int wait_ms) {
     }
 }
 
+// Asks for an answer behind Xlib's back (Xlib reads nothing more on the line).
+bool askForAnswer(int fd) {
+    unsigned char request[4] = {43 /* GetInputFocus */, 0, 0, 0};
+    const std::uint16_t units = 1;
+    std::memcpy(request + 2, &units, sizeof units);  // in the connection's byte order, ours
+    return ::send(fd, request, sizeof request, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof request);
+}
+
+// A server that was not answering may take, in the same turn as the releases,
+// a press still waiting on another connection of the run, and take it after
+// them: once it has answered, the releases go out again, now behind it.
+void letGoAgain(Display* d, const HeldInput& held, int wait_ms) {
+    writeReleases(d, held);
+    XFlush(d);
+    if (askForAnswer(ConnectionNumber(d))) awaitReply(ConnectionNumber(d), wait_ms);
+}
+
 // An X server drops what a client wrote but it had not read yet once it finds
 // the client gone: a process of its own keeps the connection open until the
 // server has answered (or for kHoldOpen_ms), whenever this one ends.
-void holdOpenUntilAnswered(int fd) {
+void holdOpenUntilAnswered(Display* d, const HeldInput& held) {
+    const int fd = ConnectionNumber(d);
     const pid_t pid = ::fork();
     if (pid != 0) return;
     ::setsid();
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
-    for (int other = 0; other < 4096; ++other)
-        if (other != fd) ::close(other);
-    awaitReply(fd, kHoldOpen_ms);
+    // Nothing of the run is kept busy: not its folder, nor its output's pipes
+    // (whoever reads them sees their end when the run ends).
+    [[maybe_unused]] const int left = ::chdir("/");
+    const bool below = fd == 0 || ::close_range(0, static_cast<unsigned>(fd) - 1, 0) == 0;
+    const bool above = ::close_range(static_cast<unsigned>(fd) + 1, ~0U, 0) == 0;
+    if (!below || !above) {
+        const long most = ::sysconf(_SC_OPEN_MAX);
+        for (int other = 0; other < (most > 0 ? most : 4096); ++other)
+            if (other != fd) ::close(other);
+    }
+    if (awaitReply(fd, kHoldOpen_ms) == Heard::Reply) letGoAgain(d, held, kAnswerWait_ms * 4);
     ::_exit(0);
 }
 }  // namespace
@@ -279,14 +307,10 @@ bool ReleaseLine::letGo(const HeldInput& held) {
     // that has one, written behind Xlib's back: the line serves once.
     const int fd = ConnectionNumber(d);
     if (readAnswers(fd) == Heard::Closed) return false;
-    unsigned char request[4] = {43 /* GetInputFocus */, 0, 0, 0};
-    const std::uint16_t units = 1;
-    std::memcpy(request + 2, &units, sizeof units);  // in the connection's byte order, ours
     spent_ = true;
-    if (::send(fd, request, sizeof request, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof request))
-        return false;
+    if (!askForAnswer(fd)) return false;
     const Heard heard = awaitReply(fd, kAnswerWait_ms);
-    if (heard == Heard::Nothing) holdOpenUntilAnswered(fd);
+    if (heard == Heard::Nothing) holdOpenUntilAnswered(d, held);
     return heard != Heard::Closed;
 }
 

@@ -1,5 +1,6 @@
-// The ends of a run on the X11 desktop, against a run of the program that
-// holds the primary button down: the server sees the button let go after end
+// The ends of a run on the X11 desktop, against a run of the program (its own
+// main, see endsignal_child.cpp) that holds the primary button down, and in
+// one case keys as well: the server sees the button let go after end
 // signals (when the settings cannot be written, no dialog waits for an answer
 // and no private copy of the settings is left behind, after one signal and
 // after two in a row, during the splash and after the run, also when the X
@@ -7,7 +8,7 @@
 // that stood still or a force quit took Qt's connection; the run's display
 // vanishing or answering nothing ends it all the same; one signal ends a run
 // that can no longer take it to its message loop; a second signal lets the
-// save under way finish.
+// save under way, or about to begin, finish.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,7 @@
 #include "x11_test_display.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -62,6 +65,7 @@ public:
         env.remove("GRINDOLET_PLATFORM");
         if (!display.isEmpty()) env.insert("DISPLAY", display);
         run.setProcessEnvironment(env);
+        run.setWorkingDirectory(home_.path());
         QStringList args{settings(), root_.filePath("program")};
         if (!then.isEmpty()) args << then;
         run.start(QStringLiteral(ENDSIGNAL_CHILD), args);
@@ -83,6 +87,20 @@ public:
         if (!root_.rename("config", "config-away")) return false;
         QFile blocker(root_.filePath("config"));
         return blocker.open(QIODevice::WriteOnly);
+    }
+    // The processes whose working folder lies in the home.
+    std::string keptBusyBy() const {
+        const std::string home = std::filesystem::canonical(home_.path().toStdString()).string();
+        std::string found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            const std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
+            if (error) continue;
+            if (cwd.string() == home || cwd.string().rfind(home + "/", 0) == 0) found += pid + " ";
+        }
+        return found;
     }
     // What the run left in its TMPDIR.
     QString leftBehind() const {
@@ -120,16 +138,33 @@ unsigned long mainWindowOf(QProcess& run) {
     return seen.mid(at + 7, end - at - 7).toULong();
 }
 
-// Whether the server's buttons come up within a second (a server that was
-// stopped handles what waited for it first).
-bool buttonsComeUp(const std::string& display) {
+// Whether the server's buttons, the keys q and 1 (which ! is on) and Shift
+// come up within a second (a server that was stopped handles what waited for
+// it first).
+bool inputComesUp(const std::string& display) {
     std::unique_ptr<Display, int (*)(Display*)> looking(XOpenDisplay(display.c_str()), XCloseDisplay);
     if (!looking) return false;
+    std::vector<unsigned> codes;
+    for (const KeySym keysym : {XK_q, XK_1, XK_Shift_L, XK_Shift_R})
+        if (const unsigned code = XKeysymToKeycode(looking.get(), keysym); code != 0) codes.push_back(code);
     for (int i = 0; i < 50; ++i) {
-        if (serverButtons(looking.get()) == 0) return true;
+        char keys[32] = {};
+        XQueryKeymap(looking.get(), keys);
+        bool anyKey = false;
+        for (const unsigned code : codes) anyKey = anyKey || (keys[code / 8] & (1 << (code % 8))) != 0;
+        if (serverButtons(looking.get()) == 0 && !anyKey) return true;
         QThread::msleep(20);
     }
     return false;
+}
+
+// How often the run said that a connection of its own broke.
+std::size_t brokeLines(const std::string& errors) {
+    std::size_t count = 0;
+    for (std::size_t at = errors.find("the connection to X display"); at != std::string::npos;
+         at = errors.find("the connection to X display", at + 1))
+        ++count;
+    return count;
 }
 
 TEST(X11EndSignals, HeldInputIsLetGoAndNothingIsLeftWhenTheSettingsCannotBeWritten) {
@@ -268,24 +303,38 @@ TEST(X11DisplayLoss, TheRunEndsInItsOwnWordsWhenItsDisplayVanishes) {
             EXPECT_EQ(errors.find("the connection to the display was lost"), std::string::npos) << errors;
         }
         EXPECT_EQ(errors.find(crashreport::kErrorHeadline), std::string::npos) << errors;
+        // One loss, told once, however many connections of its own broke.
+        EXPECT_LE(brokeLines(errors), 1u) << errors;
         EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
     }
 }
 
 // Two end signals while the X server answers nothing: the second ends the run
 // by that signal all the same, in about 2 s (the guard here is far longer),
-// and the server lets go of the button once it runs again.
+// and the server lets go of the button, and of the keys held, once it runs
+// again. The process that keeps the releases' connection open meanwhile keeps
+// nothing else of the run: its folder is free, its output ends with it.
 TEST(X11EndSignals, TheSecondEndsTheRunWhenTheXServerDoesNotAnswer) {
     const struct {
         const char* what;
         const char* then;
+        const char* waitFor;  // before the server is stopped
+        int pressWait_ms;     // after it is stopped, before the signals
+        bool resumeEarly;     // the server runs again before the run has ended
     } cases[] = {
         // Standing still, the run cannot let go of the button itself: the
         // second signal has to.
-        {"a run that stands still", "freeze"},
+        {"a run that stands still", "freeze", "ready", 0, false},
         // The first one's close is still letting go of the button, waiting
         // for the server, when the second comes.
-        {"a run that takes the first one", ""},
+        {"a run that takes the first one", "", "ready", 0, false},
+        // The keys' codes on the server are known before it stops.
+        {"a held key and a shifted one", "keys", "ready", 0, false},
+        // The press is under way when the server stops: it counts as held,
+        // and stays let go when the server, running again while the run
+        // ends, takes it in the same turn as the releases.
+        {"a press the server has not taken yet", "latepress", "pressing", 1000, false},
+        {"a press the server takes while the run ends", "latepress", "pressing", 1000, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,22 +342,41 @@ TEST(X11EndSignals, TheSecondEndsTheRunWhenTheXServerDoesNotAnswer) {
         ASSERT_FALSE(server.name().empty()) << "no Xvfb of the test's own";
         ChildHome home;
         ASSERT_TRUE(home.valid());
+        // The run's output, both streams, ends where this one's input does.
+        QProcess output;
         QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setStandardOutputProcess(&output);
         home.start(run, c.then, QString::fromStdString(server.name()));
+        output.start("cat", {});
         ASSERT_TRUE(run.waitForStarted(10000));
-        ASSERT_TRUE(testsupport::waitForOutput(run, "ready"));
+        ASSERT_TRUE(output.waitForStarted(10000));
+        ASSERT_TRUE(testsupport::waitForOutput(output, c.waitFor));
         server.signal(SIGSTOP);
+        QThread::msleep(static_cast<unsigned long>(c.pressWait_ms));
         sendTo(run, SIGTERM);
         QThread::msleep(300);
         sendTo(run, SIGINT);
+        if (c.resumeEarly) {
+            QThread::msleep(700);
+            server.signal(SIGCONT);
+        }
         bool finished = false;
-        const std::string errors = finish(run, finished, 15000);
+        finish(run, finished, 15000);
+        // Still stopped (unless resumed early): the keeper of the connection
+        // lives on meanwhile.
+        const bool outputEnded = output.waitForFinished(10000);
+        const std::string errors = output.readAllStandardOutput().toStdString();
+        EXPECT_TRUE(outputEnded) << "the run's output stays open after it ended";
+        EXPECT_EQ(home.keptBusyBy(), "") << "processes in the run's folder";
         server.signal(SIGCONT);
         EXPECT_TRUE(finished) << errors;
         EXPECT_EQ(run.exitStatus(), QProcess::CrashExit) << "ended with status " << run.exitCode() << ": " << errors;
         EXPECT_EQ(run.exitCode(), SIGINT);
         EXPECT_EQ(home.leftBehind().toStdString(), "") << "left behind in TMPDIR";
-        EXPECT_TRUE(buttonsComeUp(server.name())) << "the button stays held: " << errors;
+        EXPECT_TRUE(inputComesUp(server.name())) << "a button or key stays held: " << errors;
+        if (!outputEnded) output.kill();
+        output.waitForFinished(5000);
     }
 }
 
@@ -354,12 +422,13 @@ TEST(X11EndSignals, OneSignalOutsideTheMessageLoopEndsTheRun) {
     }
 }
 
-// Two signals close together: the second comes while the first one's close
-// saves the settings (a large file makes the save long enough to be met),
-// and waits for that save instead of taking its private copy away.
+// Two signals close together: the second comes before the first one's close
+// has begun to save the settings (back to back), or while it saves them (a
+// large file makes the save long enough to be met), and waits for that save
+// instead of taking its private copy away.
 TEST(X11EndSignals, TheSecondSignalLetsASaveUnderWayFinish) {
     testx::TestDisplay display;
-    for (const int gap_ms : {5, 10, 20}) {
+    for (const int gap_ms : {0, 5, 10, 20}) {
         SCOPED_TRACE("gap " + std::to_string(gap_ms) + " ms");
         ChildHome home;
         ASSERT_TRUE(home.valid());
@@ -368,9 +437,11 @@ TEST(X11EndSignals, TheSecondSignalLetsASaveUnderWayFinish) {
         home.start(run, "");
         ASSERT_TRUE(run.waitForStarted(10000));
         ASSERT_TRUE(testsupport::waitForOutput(run, "ready"));
+        // Two different signals: a second of the same kind sent before the
+        // first was taken would be merged with it.
         sendTo(run, SIGTERM);
-        QThread::msleep(static_cast<unsigned long>(gap_ms));
-        sendTo(run, SIGTERM);
+        if (gap_ms > 0) QThread::msleep(static_cast<unsigned long>(gap_ms));
+        sendTo(run, SIGINT);
         bool finished = false;
         const std::string errors = finish(run, finished);
         EXPECT_TRUE(finished) << errors;
