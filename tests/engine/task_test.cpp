@@ -708,6 +708,23 @@ TEST_F(TaskTest, BusyServerLogOnPressesEnterUntilTheSecondaryButton) {
     EXPECT_FALSE(r.Timer1.enabled());
 }
 
+// The synthetic key presses sent in all are the expected number, and every
+// key pressed was let go.
+void expectKeyPresses(const platform::VirtualDesktop& desktop, int expected) {
+    int downs = 0;
+    std::map<platform::KeyCode, int> held;
+    for (const platform::InputEvent& e : desktop.syntheticEvents()) {
+        if (e.kind == platform::InputEvent::Kind::KeyDown) {
+            ++downs;
+            ++held[e.key];
+        } else if (e.kind == platform::InputEvent::Kind::KeyUp) {
+            --held[e.key];
+        }
+    }
+    EXPECT_EQ(downs, expected);
+    for (const auto& [key, count] : held) EXPECT_EQ(count, 0) << "key " << key << " left down";
+}
+
 TEST_F(TaskTest, TypingStopsBetweenKeysOnceTheSecondaryButtonIsHeld) {
     // The user presses the secondary button just as the nth key goes down:
     // that key is let go, and no further key goes down.
@@ -734,18 +751,7 @@ TEST_F(TaskTest, TypingStopsBetweenKeysOnceTheSecondaryButtonIsHeld) {
         });
         c.type(r);
         desktop->setInputListener({});
-        int downs = 0;
-        std::map<platform::KeyCode, int> held;
-        for (const platform::InputEvent& e : desktop->syntheticEvents()) {
-            if (e.kind == platform::InputEvent::Kind::KeyDown) {
-                ++downs;
-                ++held[e.key];
-            } else if (e.kind == platform::InputEvent::Kind::KeyUp) {
-                --held[e.key];
-            }
-        }
-        EXPECT_EQ(downs, c.pressesOut);
-        for (const auto& [key, count] : held) EXPECT_EQ(count, 0) << "key " << key << " left down";
+        expectKeyPresses(*desktop, c.pressesOut);
         TearDown();
     }
 }
@@ -786,18 +792,7 @@ TEST_F(TaskTest, TypingHoldsBackWhileTheProgramsOwnWindowHasTheKeyboard) {
         });
         c.type(r);
         desktop->setInputListener({});
-        int downs = 0;
-        std::map<platform::KeyCode, int> held;
-        for (const platform::InputEvent& e : desktop->syntheticEvents()) {
-            if (e.kind == platform::InputEvent::Kind::KeyDown) {
-                ++downs;
-                ++held[e.key];
-            } else if (e.kind == platform::InputEvent::Kind::KeyUp) {
-                --held[e.key];
-            }
-        }
-        EXPECT_EQ(downs, c.pressesOut);
-        for (const auto& [key, count] : held) EXPECT_EQ(count, 0) << "key " << key << " left down";
+        expectKeyPresses(*desktop, c.pressesOut);
         desktop->setOwnWindowFocused(false);
         webactive = false;
         TearDown();
@@ -898,7 +893,9 @@ TEST_F(TaskTest, PromptsTakeOnlyAClickInTheGameAndEndOnTheUsersStop) {
         if (c.stopat < 0) {
             EXPECT_EQ(targets.back().X, 300 + 10 * static_cast<int>(c.prompts.size() - 1));
             EXPECT_EQ(targets.back().Y, 400);
-            if (c.minutetimer) EXPECT_EQ(minutespot.spotx, 310);
+            if (c.minutetimer) {
+                EXPECT_EQ(minutespot.spotx, 310);
+            }
             EXPECT_TRUE(r.Timer1.enabled());  // the task is under way
             EXPECT_EQ(status(), kStandardStopText);
         } else {
