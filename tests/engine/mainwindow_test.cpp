@@ -329,7 +329,9 @@ TEST_F(MainWindowTest, AReplacementLargerThanTheGameViewLeavesTheBuiltInPicture)
         r.FormPaint();
         EXPECT_LT(testsupport::bytesReadSoFar() - read, 1LL << 20);
         EXPECT_EQ(r.settingsimage("fish")->Picture.width, c.width);
-        if (c.width == builtin.width) EXPECT_EQ(r.settingsimage("fish")->Picture.pixels, builtin.pixels);
+        if (c.width == builtin.width) {
+            EXPECT_EQ(r.settingsimage("fish")->Picture.pixels, builtin.pixels);
+        }
         platform::setProgramDir("");
     }
 }

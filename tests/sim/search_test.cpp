@@ -352,7 +352,9 @@ TEST_F(SearchTest, APictureStrayingOneOverTheToleranceIsMissed) {
             Rect found{};
             const bool hit = findbitmap(templ, found, area);
             EXPECT_EQ(hit, spread == sim::kDrawnSpread);
-            if (hit) EXPECT_EQ((Point{found.left, found.top}), at);
+            if (hit) {
+                EXPECT_EQ((Point{found.left, found.top}), at);
+            }
         }
     }
 }

@@ -872,7 +872,9 @@ TEST_P(QueueFormTask, IsATaskOfItsOwn) {
     } else {
         EXPECT_GE(pressesBetween(p, from, s.runsto_ms).size(), 2u) << s.name << ": the task sent nothing";
     }
-    if (s.statusat_ms >= 0) EXPECT_EQ(statusAt(p, s.statusat_ms), s.status) << s.name;
+    if (s.statusat_ms >= 0) {
+        EXPECT_EQ(statusAt(p, s.statusat_ms), s.status) << s.name;
+    }
 }
 
 const char* const kCraftTask = "stops/scenarios/queue_task.scn";
