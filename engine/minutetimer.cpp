@@ -68,7 +68,7 @@ void TRune::dominutetimertrain() {
         BSleep(0, 1);
         mouseclick(0, 0);
     }
-    const int m = ChoiceBox->currentIndex();
+    const int m = runningmode();
     if ((m == mode::AutoWoodCut && woodautorotate->isChecked()) || (m == mode::AutoTrain && autorotatecheck->isChecked())) {
         const bool left = Random(2) == 0;  // the side first, then the count
         const int count = 1 + Random(2);

@@ -139,6 +139,10 @@ inline bool webactive = false;
 
 // Steps of the task loop running now (the loop handler never nests a chain).
 inline int loopdepth = 0;
+// The mode whose targets the task holds, from its Start or its queue form's
+// Start!: its steps, walks and minute timer follow it, not a later pick in
+// the mode list.
+inline int taskmode = -1;
 
 // Puts the engine's module variables back to their program-start values
 // (zero, false, empty) and clears the test stand-ins; the links stay as wired.
@@ -286,6 +290,8 @@ public:
     // Too many failed StayThere+ searches: beep, warn, switch it off, stop the task.
     void warnaboutst();
     StepEnd modestep(int modeindex);
+    // The running task's mode; the mode list's while no task lives.
+    int runningmode() const;
     // Types a key string ("~" is Enter) into the focused window and lets the
     // keys be handled. Nothing goes out once the user's stop was seen or the
     // application is ending, nor while one of the program's own windows has

@@ -60,6 +60,8 @@ TRepeatWait repeatwait(const std::string& firstkind, std::size_t targetcount, in
     return {static_cast<int>(std::nearbyint(delaysecs * 1000.0)), false};
 }
 
+int TRune::runningmode() const { return taskstop.live() ? taskmode : ChoiceBox->currentIndex(); }
+
 std::string TRune::firstkind() const { return targets.empty() ? std::string() : targets.front().Kind; }
 
 void TRune::showruntime() {
@@ -152,7 +154,7 @@ void TRune::Timer1Timer() {
         if (minuteactive && toms(minuteref) + intervalms(minutemins, minutesecs) <= toms(clock.now()) && !searching)
             dominuteminder();
 
-        if (modestep(ChoiceBox->currentIndex()) == StepEnd::End) return;
+        if (modestep(runningmode()) == StepEnd::End) return;
 
         if (shouldpause()) return;
         if (shouldstop()) return;
@@ -237,6 +239,7 @@ bool TRune::queuestart(int queuemode) {
         why = queue + " starts after Start with " + (crafting ? "AutoCraft" : "AutoSmith") + " chosen";
     if (why.empty()) {
         taskstop.armed();
+        taskmode = queuemode;
         return true;
     }
     logadd(why);

@@ -214,7 +214,9 @@ bool TRune::starttask(bool& armed) {
     relogonref = 0;
     starttime = clock.now();
 
-    // 4. Targets, counters and the text shown while the task runs.
+    // 4. Targets, counters and the text shown while the task runs. The
+    // modes that record none leave a running task its own mode.
+    if (m != mode::AutoBusyServer && m != mode::AutoCustom) taskmode = m;
     bool arms = true;
     switch (m) {
         case mode::Rockpick:

@@ -23,6 +23,7 @@ void resetEngineState() {
     diagmode = webactive = false;
     diagwordpos = 0;
     loopdepth = 0;
+    taskmode = -1;
     taskstop.reset();
     statslist.reset();
     standins = EngineStandIns{};

@@ -98,7 +98,7 @@ void Tbankrun::dobedrun() {
     if (!setoff(*this, "Bed Run", "bed")) return;
 
     // Mode 0 is the mining branch; every other mode the fishing one.
-    const bool mining = rune().ChoiceBox->currentIndex() == mode::Rockpick;
+    const bool mining = rune().runningmode() == mode::Rockpick;
     const int site = (mining ? miningsite : fishingsite)->currentIndex();
     Walker walker(*this);
     if (!walker.walk(bedlegs(mining, site))) return;

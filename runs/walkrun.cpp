@@ -135,7 +135,7 @@ Route homeroute(int modeindex, int site, bool bed) {
     return {};
 }
 
-int currentmode() { return rune().ChoiceBox->currentIndex(); }
+int currentmode() { return rune().runningmode(); }
 
 // The site list of the current mode; -1 for other modes or no selection.
 int currentsite(const Tbankrun& form) {

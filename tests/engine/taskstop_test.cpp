@@ -134,6 +134,8 @@ const Case kCases[] = {
     {"a_paused_task_outlives_its_chain", "start done chain pause end0 ?l ?p ?s", "live paused going"},
     {"a_hold_seen_while_a_paused_chain_unwinds_ends_the_task",
      "start done chain pause hold end0 ?l ?v ?p", "live Stop paused"},
+    {"the_stop_said_while_a_paused_chain_unwinds_ends_the_task_and_a_queue_start_begins_anew",
+     "start done chain pause hold said end0 ?l ?p arm ?l ?p ?v ?s", "over running live running Go going"},
     {"a_hold_while_paused_stops_the_task", "start done chain pause end0 holdsecondary look letgo ?v",
      "Stop"},
     {"a_resumed_task_runs_its_next_chain", "start done chain pause end0 resume arm chain ?p ?v ?s",

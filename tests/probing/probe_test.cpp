@@ -362,6 +362,7 @@ TEST_F(ProbeTest, TheLoopLeavesTheMinuteTimerOfTheSearchingModesToTheSearch) {
         SetUp();
         TRune& r = makeRune();
         r.ChoiceBox->setCurrentIndex(m);
+        taskmode = m;  // as the Start in that mode leaves it
         targets.resize(1);
         targets[0].setKind(m == mode::BoneCollector ? "BONE" : m == mode::AutoWoodCut ? "TREE" : "TRAIN");
         int clickingActions = 0, searchActions = 0;

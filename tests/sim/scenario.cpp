@@ -670,6 +670,12 @@ std::string ScenarioRun::run() {
             else return false;
             return true;
         }
+        // The smithing queue's Clear, and its Add with the tree's node as it is picked.
+        if (arg == "smithclear" || arg == "smithadd") {
+            if (autosmithform == nullptr) return false;
+            (arg == "smithclear" ? autosmithform->Button3 : autosmithform->Button1)->click();
+            return true;
+        }
         QPushButton* b = arg == "autosell" ? rune_->AutoSellButton : arg == "advert" ? rune_->Button10 : rune_->Button2;
         // The click leaves the button with the keyboard, and the window too.
         focusedButton_ = b;

@@ -101,8 +101,9 @@ bool User::valid(const UserAction& a, std::string* error) const {
                fail("focus wants grindolet or game");
     if (v == "press")
         return (a.args.size() == 1 && (a.args[0] == "autosell" || a.args[0] == "advert" || a.args[0] == "saythanks" ||
-                                       a.args[0] == "craftstart" || a.args[0] == "smithstart")) ||
-               fail("press wants autosell, advert, saythanks, craftstart or smithstart");
+                                       a.args[0] == "craftstart" || a.args[0] == "smithstart" ||
+                                       a.args[0] == "smithclear" || a.args[0] == "smithadd")) ||
+               fail("press wants autosell, advert, saythanks, craftstart, smithstart, smithclear or smithadd");
     if (v == "choose") return a.args.size() == 1 || fail("choose wants a mode number");
     return fail("unknown user action " + v);
 }

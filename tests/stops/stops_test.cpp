@@ -928,3 +928,112 @@ TEST(LogOnInATask, TheHoldEndsBothAndTheStopIsSaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another mode picked in the mode list while a task runs: the task goes on as
+// the mode it was started in. The mining task keeps clicking its rock and
+// nothing else; the bank and bed runs walk the mining site's way and come
+// back; woodcutting's minute timer still turns the camera.
+struct ModeChange {
+    const char* name;
+    const char* file;
+    std::int64_t choose_ms;
+    int mode;
+    const char* logged = "";   // a line the task logs after the pick ("": none asked)
+    const char* input = "";    // a synthetic input line it sends after the pick ("": none asked)
+    int rockclicks = 0;        // presses on the rock after the pick, and none elsewhere (0: not asked)
+};
+void PrintTo(const ModeChange& s, std::ostream* os) { *os << s.name; }
+
+class ModeChangeDuringATask : public ::testing::TestWithParam<ModeChange> {};
+
+TEST_P(ModeChangeDuringATask, TheTaskKeepsItsOwnMode) {
+    const ModeChange& s = GetParam();
+    const Played p = playWith(s.file, "user at " + std::to_string(s.choose_ms) + " choose " + std::to_string(s.mode) + "\n");
+    bool saw = false, sent = false;
+    std::int64_t stopped_ms = -1;
+    for (const Line& l : p.lines) {
+        if (l.time_ms < s.choose_ms) continue;
+        if (l.kind == "log" && logged(l) == s.logged) saw = true;
+        // The run's end at 30 s stops the task too.
+        if (l.kind == "log" && logged(l) == "Action stopped" && stopped_ms < 0 && l.time_ms < 29999) stopped_ms = l.time_ms;
+        if (l.kind == "input" && *s.input != '\0' && l.text.rfind(s.input, 0) == 0) sent = true;
+    }
+    if (*s.logged != '\0') EXPECT_TRUE(saw) << s.name << ": never logged " << s.logged;
+    if (*s.input != '\0') EXPECT_TRUE(sent) << s.name << ": never sent " << s.input;
+    if (s.rockclicks > 0) {
+        const std::vector<platform::InputEvent> presses = pressesBetween(p, s.choose_ms, 30000);
+        int onrock = 0;
+        for (const platform::InputEvent& e : presses)
+            if (e.x >= 460 && e.x < 480 && e.y >= 320 && e.y < 336) ++onrock;  // the rock, from the origin (160, 120)
+        EXPECT_GE(onrock, s.rockclicks) << s.name;
+        EXPECT_EQ(onrock, static_cast<int>(presses.size())) << s.name << ": a press went beside the rock";
+        EXPECT_EQ(stopped_ms, -1) << s.name << ": the task stopped at " << stopped_ms;
+        EXPECT_EQ(statusAt(p, 29999), kStandardStopText) << s.name;
+    }
+}
+
+const char* const kMining = "stops/scenarios/mode_change.scn";
+const ModeChange kModeChanges[] = {
+    {"mining_to_cooking", kMining, 6000, 1, "", "", 6},
+    {"mining_to_smelting", kMining, 6000, 2, "", "", 6},
+    {"mining_to_crafting", kMining, 6000, 6, "", "", 6},
+    {"mining_to_fighting", kMining, 6000, 8, "", "", 6},
+    {"mining_to_custom", kMining, 6000, 9, "", "", 6},
+    {"bank_run_to_fishing", "walkruns/scenarios/swvarrock.scn", 3000, 3, "Bank Run - Bank Run Complete!"},
+    {"bed_run_to_fishing", "bedruns/scenarios/swvarrock.scn", 3000, 3, "Bed Run - Bed Run Complete!"},
+    {"woodcut_rotation_to_fighting", "longruns/scenarios/minutetimer_rotate.scn", 1000, 8, "", "key down Left"},
+};
+INSTANTIATE_TEST_SUITE_P(Stops, ModeChangeDuringATask, ::testing::ValuesIn(kModeChanges),
+                         [](const ::testing::TestParamInfo<ModeChange>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The smithing queue's Start! after a mining Start that a hold ended at its
+// prompt (the queue left open from the smithing Start before it): the task is
+// the smithing queue's, with nothing queued, so it finishes at once and
+// nothing is clicked (the loop's one move before the step aside).
+TEST(QueueStartAfterAnotherModesStart, RunsTheQueuesOwnStep) {
+    const Played p = playWith("stops/scenarios/queue_smith.scn",
+                              "user at 3000 choose 0\nuser at 3500 start\nuser at 4000 hold secondary\n"
+                              "user at 4300 release secondary\nuser at 6000 choose 7\nuser at 6500 press smithstart\n",
+                              "do smithqueue Dagger Dagger Dagger\ndo smithstart\n");
+    EXPECT_TRUE(pressesBetween(p, 6500, 20000).empty());
+    EXPECT_EQ(statusAt(p, 19999), "Finished smithing");
+}
+
+}  // namespace
+
+namespace {
+
+// F12 in the minute timer's StayThere+ search pauses a mining task while its
+// chain still has the minute timer's last wait to run; a quick hold in that
+// wait stops the task. The smithing queue, left open from before, cleared,
+// filled again and started, then runs its own task: nothing was sent from the
+// hold on, and the smithing task clicks until it finishes.
+TEST(StopWhileAPausedChainWaits, TheQueuesStartAfterItRuns) {
+    const Played p = playWith("stops/scenarios/paused_chain_stop.scn", "");
+    std::int64_t hold_ms = -1, queuestart_ms = -1;
+    bool refused = false;
+    for (const Line& l : p.lines) {
+        if (l.kind == "user" && l.text == "user right down" && hold_ms < 0) hold_ms = l.time_ms;
+        if (l.kind == "user" && l.text == "user press smithstart") queuestart_ms = l.time_ms;
+        if (l.kind == "log" && logged(l).find("starts nothing") != std::string::npos) refused = true;
+    }
+    const std::vector<std::int64_t> pauses = loggedAt(p, "Paused AutoAction");
+    ASSERT_EQ(pauses.size(), 1u) << "F12 did not pause the task in the search";
+    ASSERT_GT(hold_ms, pauses.front());
+    ASSERT_GT(queuestart_ms, hold_ms);
+    const std::vector<std::int64_t> stops = loggedAt(p, "Action stopped");
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops.front(), hold_ms) << "the hold did not stop the paused task";
+    EXPECT_EQ(inputsBetween(p, hold_ms, queuestart_ms), 0);
+    EXPECT_FALSE(refused) << "the queue's Start! was refused";
+    EXPECT_GE(pressesBetween(p, queuestart_ms, 60000).size(), 3u) << "the smithing task sent nothing";
+    EXPECT_EQ(statusAt(p, 59999), "Finished smithing");
+}
+
+}  // namespace
