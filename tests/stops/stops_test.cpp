@@ -960,8 +960,12 @@ TEST_P(ModeChangeDuringATask, TheTaskKeepsItsOwnMode) {
         if (l.kind == "log" && logged(l) == "Action stopped" && stopped_ms < 0 && l.time_ms < 29999) stopped_ms = l.time_ms;
         if (l.kind == "input" && *s.input != '\0' && l.text.rfind(s.input, 0) == 0) sent = true;
     }
-    if (*s.logged != '\0') EXPECT_TRUE(saw) << s.name << ": never logged " << s.logged;
-    if (*s.input != '\0') EXPECT_TRUE(sent) << s.name << ": never sent " << s.input;
+    if (*s.logged != '\0') {
+        EXPECT_TRUE(saw) << s.name << ": never logged " << s.logged;
+    }
+    if (*s.input != '\0') {
+        EXPECT_TRUE(sent) << s.name << ": never sent " << s.input;
+    }
     if (s.rockclicks > 0) {
         const std::vector<platform::InputEvent> presses = pressesBetween(p, s.choose_ms, 30000);
         int onrock = 0;
