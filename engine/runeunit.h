@@ -347,6 +347,8 @@ public:
     // A key typed now would go into one of the program's own windows (not
     // into the game played in the embedded page). Typing is held back then.
     bool ownwindowfocused();
+    // The game is played in the embedded page, which shows now.
+    bool gamepageshown() const;
     void movemouse(int x, int y);
     void mouseclick(int x, int y);
     void rightclick();

@@ -29,10 +29,12 @@ std::optional<platform::Point> TRune::askclick(const std::string& prompt) {
     return platform::input().cursorPos();
 }
 
+// The game played in the embedded page is the game, for clicks and keys alike.
+bool TRune::gamepageshown() const { return webactive && web != nullptr && web->isVisible(); }
+
 bool TRune::ownwindowat(platform::Point p) {
     if (!platform::windows().ownWindowAt(p)) return false;
-    // The game played in the embedded page is the game.
-    if (webactive && web != nullptr && web->isVisible()) {
+    if (gamepageshown()) {
         const QRect page(web->mapToGlobal(QPoint(0, 0)), web->size());
         if (page.contains(p.x, p.y)) return false;
     }
@@ -41,7 +43,7 @@ bool TRune::ownwindowat(platform::Point p) {
 
 bool TRune::ownwindowfocused() {
     if (!platform::windows().ownWindowFocused()) return false;
-    if (webactive && web != nullptr && web->isVisible()) {
+    if (gamepageshown()) {
         const QWidget* focus = QApplication::focusWidget();
         if (focus != nullptr && (focus == web || web->isAncestorOf(focus))) return false;
     }
